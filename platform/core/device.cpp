@@ -1,0 +1,70 @@
+#include "platform/device.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+Device* g_device = nullptr;
+}
+
+Device::Device(DeviceOptions options) : options_(std::move(options)) {
+    if (!options_.settingsFile) options_.settingsFile = options_.home / "settings.reg";
+    g_device = this;
+}
+
+Device::~Device() {
+    // Modules tear down in the reverse order of their start; the backend goes
+    // last because their shutdown may still present or drain input.
+    for (auto it = shutdown_.rbegin(); it != shutdown_.rend(); ++it) (*it)();
+    shutdown_.clear();
+    backend_.reset();
+    if (g_device == this) g_device = nullptr;
+}
+
+Device& Device::Get() { return *g_device; }
+
+bool Device::Exists() { return g_device != nullptr; }
+
+void Device::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+
+void Device::AddIoSource(int fd, std::function<void()> onReadable) {
+    RemoveIoSource(fd);
+    ioSources_.push_back({fd, std::move(onReadable)});
+}
+
+void Device::RemoveIoSource(int fd) {
+    std::erase_if(ioSources_, [fd](const IoSource& s) { return s.fd == fd; });
+}
+
+bool Device::PollIo(int timeoutMs) {
+    if (ioSources_.empty()) {
+        if (timeoutMs > 0) poll(nullptr, 0, timeoutMs);
+        return false;
+    }
+    std::vector<pollfd> fds;
+    fds.reserve(ioSources_.size());
+    for (const IoSource& s : ioSources_) fds.push_back({s.fd, POLLIN, 0});
+    int ready = poll(fds.data(), fds.size(), timeoutMs);
+    if (ready <= 0) return false;
+    // A callback may add or remove sources, so look each ready one up again.
+    bool ran = false;
+    for (const pollfd& p : fds) {
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        auto it = std::find_if(ioSources_.begin(), ioSources_.end(), [&](const IoSource& s) { return s.fd == p.fd; });
+        if (it == ioSources_.end()) continue;
+        auto callback = it->onReadable;
+        callback();
+        ran = true;
+    }
+    return ran;
+}
+
+void Device::OnShutdown(std::function<void()> callback) { shutdown_.push_back(std::move(callback)); }
+
+void Device::RecordLaunch(std::u16string line) { launches_.push_back(std::move(line)); }
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+// The device: the one object that stands for the telephone a program runs
+// on. It carries the profile (screen, dpi, platform facts), the per-user
+// home (settings store, device root, instance socket), the backend that
+// shows the screen and delivers input, and the hooks that automation uses.
+// Launcher, backends and tests use this header; the program does not.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wintypes.h"
+
+namespace platform {
+
+struct DeviceProfile {
+    std::string name;
+    int screenWidth = 240;
+    int screenHeight = 320;
+    int dpi = 131;
+    std::u16string platformType = u"SmartPhone";
+    int osMajor = 5;
+    int osMinor = 1;
+    bool hasKeyboard = false;
+};
+
+// The built-in profiles: smartphone (default), smartphone-176,
+// smartphone-qwerty, smartphone-2003, pocketpc.
+std::span<const DeviceProfile> Profiles();
+std::optional<DeviceProfile> FindProfile(std::string_view name);
+
+// A folder of the device mounted onto a host folder ("\My Documents",
+// "\My Documents\My Pictures", or a root folder, which is a storage card).
+struct Mount {
+    std::u16string devicePath;
+    std::filesystem::path hostPath;
+};
+
+struct DeviceOptions {
+    DeviceProfile profile;
+    std::filesystem::path home;  // every piece of per-user state lives under it
+    std::vector<Mount> mounts;
+    std::optional<std::filesystem::path> settingsFile;  // default: home / "settings.reg"
+};
+
+// What a backend delivers. Stylus positions are device-screen pixels.
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, StylusDown, StylusMove, StylusUp, End };
+    Kind kind = Kind::End;
+    int key = 0;        // virtual-key code, 0 for a character without a key
+    char16_t ch = 0;    // character the key types (KeyDown), 0 for none
+    bool repeat = false;  // KeyDown: an auto-repeat of a key that is down
+    bool ctrl = false;
+    bool shift = false;
+    int x = 0;
+    int y = 0;
+};
+
+// The composed device screen: 0x00RRGGBB pixels, rows top first.
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::span<const uint32_t> pixels;
+};
+
+// What the screen shows besides pixels, for automation and tests.
+struct ScreenFacts {
+    std::u16string title;     // title strip
+    std::u16string softKey1;  // left soft-key label
+    std::u16string softKey2;
+    bool menuOpen = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows the screen. Called when the screen changed and the program is idle.
+    virtual void Present(const ScreenImage& screen) = 0;
+    // Waits for the next input, up to timeoutMs (-1: without limit), while
+    // the message queue is empty. Returns false when it gave up waiting (the
+    // timeout, or Device::PollIo ran a source so that messages may be queued).
+    virtual bool NextEvent(InputEvent& event, int timeoutMs) = 0;
+};
+
+// Called for automation commands that the platform does not know itself
+// (the program's "dump" and "picture", and "quit" at the end of a script).
+// Returns an empty string on success, else the reason for the failure.
+using AutomationHandler = std::function<std::string(std::string_view command, std::string_view argument)>;
+
+class Device {
+public:
+    explicit Device(DeviceOptions options);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    static Device& Get();       // the current device; there is always exactly one while one exists
+    static bool Exists();
+
+    const DeviceProfile& profile() const { return options_.profile; }
+    const DeviceOptions& options() const { return options_; }
+    const std::filesystem::path& home() const { return options_.home; }
+
+    void SetBackend(std::unique_ptr<Backend> backend);
+    Backend* backend() const { return backend_.get(); }
+
+    // Sources of input besides the backend (the instance socket): `onReadable`
+    // runs on the message-loop thread when the descriptor is readable.
+    void AddIoSource(int fd, std::function<void()> onReadable);
+    void RemoveIoSource(int fd);
+    // Waits up to timeoutMs for a source; runs the ready ones; true when any ran.
+    bool PollIo(int timeoutMs);
+
+    void SetAutomationHandler(AutomationHandler handler) { automation_ = std::move(handler); }
+    const AutomationHandler& automationHandler() const { return automation_; }
+
+    // Runs when the device goes away, last registered first: modules drop
+    // their state here so that the next device starts clean.
+    void OnShutdown(std::function<void()> callback);
+
+    // Program starts requested through the launching service, as
+    // "PROGRAM PARAMETERS"; headless devices only record them.
+    void RecordLaunch(std::u16string line);
+    const std::vector<std::u16string>& launches() const { return launches_; }
+    bool launchesForReal() const { return launchForReal_; }
+    void SetLaunchForReal(bool on) { launchForReal_ = on; }
+
+private:
+    struct IoSource {
+        int fd;
+        std::function<void()> onReadable;
+    };
+    DeviceOptions options_;
+    std::unique_ptr<Backend> backend_;
+    std::vector<IoSource> ioSources_;
+    AutomationHandler automation_;
+    std::vector<std::function<void()>> shutdown_;
+    std::vector<std::u16string> launches_;
+    bool launchForReal_ = false;
+};
+
+// The screen as it stands now (composed on demand) and its facts.
+ScreenImage ComposeScreen();
+ScreenFacts CurrentScreenFacts();
+// Writes the screen as a PNG file; false with errno-style reason on failure.
+bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error);
+
+// UTF-8 <-> platform wide text.
+std::u16string Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::u16string_view text);
+
+}  // namespace platform

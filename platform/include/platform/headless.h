@@ -1,0 +1,45 @@
+// The headless backend: no display; input comes from automation scripts or
+// from events queued by a test, and is handed out only while the program
+// waits for input (so a key that opens a dialog returns once the dialog
+// waits, and the next line goes to it). When both run out it reports End.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/device.h"
+
+namespace platform {
+
+class ScriptRunner;
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    // Script lines, run one at a time when the program waits for input.
+    void AddScript(std::string_view text, std::string name = "script");
+    // Events delivered before any further script line.
+    void Queue(const InputEvent& event);
+    void QueueKey(int key, int times = 1);  // key-down and key-up, `times` times
+    void QueueText(std::u16string_view text);
+    void QueueTap(int x, int y);
+
+    // The first script failure as "NAME:LINE: reason"; empty when none.
+    const std::string& error() const;
+    bool failed() const { return !error().empty(); }
+    int presentCount() const { return presents_; }
+
+    void Present(const ScreenImage& screen) override;
+    bool NextEvent(InputEvent& event, int timeoutMs) override;
+
+private:
+    std::deque<InputEvent> queued_;
+    std::unique_ptr<ScriptRunner> runner_;
+    int presents_ = 0;
+};
+
+}  // namespace platform

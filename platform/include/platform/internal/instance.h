@@ -1,0 +1,25 @@
+// The single-instance hand-over between two processes of the same home.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/wintypes.h"
+
+namespace platform::instance {
+
+// First copy: listen on the per-user socket of the device's home, so a
+// later copy can find this one's windows. False when another copy already
+// listens (the caller then hands over instead).
+bool StartListening();
+void StopListening();
+
+// Second copy: ask the running copy.
+bool RemoteHasWindow(std::u16string_view className);
+bool RemoteActivate(std::u16string_view className);
+// Delivers WM_COMMAND with wParam and a text as lParam to the running copy's
+// top-level window of the class, and waits until it has been handled.
+std::optional<LRESULT> RemoteSendText(std::u16string_view className, UINT message, WPARAM wParam,
+                                      std::u16string_view text);
+
+}  // namespace platform::instance
