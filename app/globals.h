@@ -1,0 +1,11 @@
+// The objects that live for the whole run.
+#pragma once
+
+#include "editor/canvas_editor.h"
+#include "input/cursor_accelerator.h"
+#include "platform/windows.h"
+
+extern CCanvasEditor g_editor;
+extern CCursorAccelerator g_accelerator;
+extern HINSTANCE g_instance;
+extern HWND g_menuBar;
