@@ -1,0 +1,342 @@
+#include "app/main_window.h"
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "dialogs/color_chooser.h"
+#include "dialogs/pen_width_chooser.h"
+#include "imagefile/text_string.h"
+#include "shared/about_screen.h"
+#include "shared/dialog_helpers.h"
+#include "shared/help.h"
+
+const WCHAR kMainWindowClass[] = u"Brivok Tintora";
+
+namespace {
+
+SHACTIVATEINFO g_activateInfo;
+
+constexpr UINT kMenuButton = 102;
+
+// The popup of the "Menu" soft key, which holds the check marks.
+HMENU MenuPopup(HWND window) {
+    TBBUTTONINFO info = {};
+    info.cbSize = 32;
+    info.dwMask = TBIF_LPARAM;
+    SendMessageW(SHFindMenuBar(window), TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
+    return reinterpret_cast<HMENU>(info.lParam);
+}
+
+void ShowFileError(HWND window, LPCWSTR text, LPCWSTR caption) {
+    MessageBoxW(window, text, caption, MB_OK | MB_ICONERROR);
+}
+
+void ShowOpenError(HWND window) { ShowFileError(window, u"Unable to open the file.", u"Open File Error"); }
+
+void ShowSaveError(HWND window) { ShowFileError(window, u"Unable to save the file.", u"Save File Error"); }
+
+void ToggleToolbox(HWND window) {
+    HMENU menu = MenuPopup(window);
+    if (g_editor.displayFlags & 2) {
+        g_editor.toolbox.SetVisible(false);
+        g_editor.SetDisplayFlags(g_editor.displayFlags & ~2u);
+        CheckMenuItem(menu, 40027, MF_BYCOMMAND | MF_UNCHECKED);
+    } else {
+        g_editor.toolbox.SetVisible(true);
+        g_editor.SetDisplayFlags(g_editor.displayFlags | 2);
+        CheckMenuItem(menu, 40027, MF_BYCOMMAND | MF_CHECKED);
+    }
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+void ToggleCursorWrap(HWND window) {
+    HMENU menu = MenuPopup(window);
+    if (g_editor.cursorWrap) {
+        g_editor.SetCursorWrap(false);
+        CheckMenuItem(menu, 40061, MF_BYCOMMAND | MF_UNCHECKED);
+    } else {
+        g_editor.SetCursorWrap(true);
+        CheckMenuItem(menu, 40061, MF_BYCOMMAND | MF_CHECKED);
+    }
+}
+
+// Commands of the File and Edit menus, About and Help, and the path handed
+// over by a second start; false for commands that are not among them.
+bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
+    switch (command) {
+    case 40025:
+        if (g_editor.Save() < 0) ShowSaveError(window);
+        return true;
+    case 40024:
+        g_editor.NewDocument();
+        return true;
+    case 40023:
+        if (g_editor.OpenDocument(false) < 0) ShowOpenError(window);
+        return true;
+    case 40026:
+        if (g_editor.SaveAs(false) < 0) ShowSaveError(window);
+        return true;
+    case 40051:
+        g_editor.ShowProperties();
+        return true;
+    case 40042:
+        if (g_editor.CopyTo() < 0) ShowSaveError(window);
+        return true;
+    case 40043:
+        if (g_editor.PasteFrom() < 0) ShowOpenError(window);
+        return true;
+    case 40003:
+        OpenAboutScreen(window, g_instance);
+        InvalidateRect(window, nullptr, FALSE);
+        return true;
+    case 18055:
+        ShowHelp(window, 102);
+        return true;
+    case kOpenPathCommand: {
+        CTextString path(reinterpret_cast<LPCWSTR>(lParam));
+        g_editor.OpenPath(path);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool OnCommand(HWND window, UINT command, LPARAM lParam) {
+    switch (command) {
+    case 40031:
+        g_editor.CopySelection();
+        return true;
+    case 40032:
+        g_editor.SetPasteMode(true);
+        return true;
+    case 40033:
+        g_editor.ClearSelection();
+        return true;
+    case 40028:
+        g_editor.SelectTool(0);
+        return true;
+    case 40029:
+        g_editor.SelectTool(1);
+        return true;
+    case 40030:
+        g_editor.SelectTool(2);
+        return true;
+    case 40048:
+        g_editor.SelectTool(3);
+        return true;
+    case 40062:
+        g_editor.SelectTool(4);
+        return true;
+    case 40027:
+        ToggleToolbox(window);
+        return true;
+    case 40061:
+        ToggleCursorWrap(window);
+        return true;
+    case 51:
+        SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        return true;
+    case 40039:
+    case 40040:
+    case 40041:
+        OnCursorModeCommand(static_cast<int>(command));
+        return true;
+    default:
+        return OnDocumentCommand(window, command, lParam);
+    }
+}
+
+// Keys that pick a toolbox cell end the action and any floating paste first.
+bool IsToolboxCellKey(WPARAM key) {
+    if (key >= '1' && key <= '9') return true;
+    switch (key) {
+    case 'A': case 'E': case 'I': case 'O': case 'R': case 'T': case 'U': case 'W': case 'Y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsToolboxScrollKey(WPARAM key) { return key == 'P' || key == 'Q' || key == VK_F8 || key == VK_F9; }
+
+bool OnKeyDown(WPARAM key) {
+    if (key == VK_RETURN) {
+        g_accelerator.Reset();
+        g_editor.SetActive(!g_editor.active);
+        return true;
+    }
+    if (key >= VK_LEFT && key <= VK_DOWN) {
+        g_accelerator.KeyDown(static_cast<int>(key));
+        return true;
+    }
+    if (IsToolboxCellKey(key)) {
+        g_editor.SetActive(false);
+        g_editor.SetPasteMode(false);
+    }
+    if (IsToolboxCellKey(key) || IsToolboxScrollKey(key)) {
+        g_accelerator.Reset();
+        InvalidateRect(g_editor.window, nullptr, TRUE);
+        g_editor.toolbox.HandleKey(static_cast<int>(key));
+        return true;
+    }
+    g_accelerator.Reset();
+    return false;
+}
+
+}  // namespace
+
+ATOM RegisterMainWindowClass(HINSTANCE instance, LPCWSTR className) {
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCE(101));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = className;
+    return RegisterClassW(&windowClass);
+}
+
+HWND CreateMenuBar(HWND window) {
+    SHMENUBARINFO info = {};
+    info.cbSize = 36;
+    info.hwndParent = window;
+    info.nToolBarId = 102;
+    info.hInstRes = g_instance;
+    if (!SHCreateMenuBar(&info)) return nullptr;
+    SendMessageW(info.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK,
+                 MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+    return info.hwndMB;
+}
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        g_activateInfo = {};
+        g_activateInfo.cbSize = 12;
+        g_menuBar = CreateMenuBar(window);
+        g_editor.menuBar = g_menuBar;
+        AddHelpMenuItem(window, kMenuButton);
+        FitWindowToVisibleDesktop(window, SPI_SETSIPINFO, 0);
+        return 0;
+    case WM_DESTROY:
+        SaveSettings();
+        if (g_menuBar) DestroyWindow(g_menuBar);
+        g_menuBar = nullptr;
+        g_editor.menuBar = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        SHHandleWMActivate(window, wParam, lParam, &g_activateInfo, 0);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        g_editor.DrawWindow(dc);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_SETTINGCHANGE:
+        FitWindowToVisibleDesktop(window, static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+        SHHandleWMSettingChange(window, wParam, lParam, &g_activateInfo);
+        g_editor.Layout(window);
+        return 0;
+    case WM_HELP:
+        ShowHelp(window, 102);
+        return 0;
+    case WM_KEYDOWN:
+        if (OnKeyDown(wParam)) return 0;
+        break;
+    case WM_KEYUP:
+        if (wParam >= VK_LEFT && wParam <= VK_DOWN) g_accelerator.KeyUp(static_cast<int>(wParam));
+        break;
+    case WM_COMMAND:
+        if (OnCommand(window, LOWORD(wParam), lParam)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        g_editor.StylusMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(window);
+        g_editor.StylusDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        g_editor.StylusUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_HOTKEY:
+        if (HIWORD(lParam) == VK_ESCAPE) {
+            g_editor.SetActive(false);
+            g_editor.SetPasteMode(false);
+            g_accelerator.Reset();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
+    g_instance = instance;
+    WCHAR title[100] = {};
+    LoadStringW(instance, 1, title, 100);
+
+    HWND running = FindWindowW(kMainWindowClass, nullptr);
+    if (running) {
+        // The lowest bit also brings the window's owned windows forward.
+        SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(running) | 1));
+        if (path) SendMessageW(running, WM_COMMAND, kOpenPathCommand, reinterpret_cast<LPARAM>(path));
+        return FALSE;
+    }
+
+    RegisterMainWindowClass(instance, kMainWindowClass);
+    HWND window = CreateWindowExW(0, kMainWindowClass, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
+    if (!window) {
+        MessageBoxW(nullptr, u"Unable to start application.\r\nPlease reset your device.", u"Tintora Error",
+                    MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+
+    g_editor.Layout(window);
+
+    g_editor.selectCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(111)), 7, 7);
+    g_editor.penDownCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(112)), 1, 14);
+    g_editor.penUpCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(113)), 1, 14);
+    g_editor.eraserCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(116)), 1, 14);
+
+    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(117)), -2);
+    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(118)), -1);
+    g_editor.AddToolboxItem(0, LoadIconW(g_instance, MAKEINTRESOURCE(119)), OnToolItemSelected, 40028);
+    g_editor.AddToolboxItem(1, LoadIconW(g_instance, MAKEINTRESOURCE(112)), OnToolItemSelected, 40029);
+    g_editor.AddToolboxItem(2, LoadIconW(g_instance, MAKEINTRESOURCE(116)), OnToolItemSelected, 40030);
+    g_editor.AddToolboxItem(3, nullptr, OnChooseColorCommand, 0);
+    g_editor.AddToolboxItem(4, nullptr, OnPenWidthCommand, 0);
+
+    g_editor.SelectTool(1);
+    g_editor.SetCursorWrap(true);
+
+    g_accelerator.SetMode(0);
+    g_accelerator.stepCallback = OnCursorStep;
+
+    RECT client;
+    GetClientRect(window, &client);
+    g_editor.NewPicture(client.right - client.left, client.bottom - client.top);
+
+    if (path) {
+        CTextString openPath(path);
+        g_editor.OpenPath(openPath);
+    }
+
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+
+    LoadSettings();
+
+    HMENU menu = MenuPopup(window);
+    CheckMenuItem(menu, 40027, MF_BYCOMMAND | ((g_editor.displayFlags & 2) ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, 40061, MF_BYCOMMAND | (g_editor.cursorWrap ? MF_CHECKED : MF_UNCHECKED));
+    return TRUE;
+}
