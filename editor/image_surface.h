@@ -1,0 +1,62 @@
+// A picture held as a device-independent bitmap selected into an off-screen
+// drawing context, with the state of its drawing pen; and the bitmap
+// factories that the clipboard and the file readers and writers share.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows.h"
+
+// A copied block of 24-bit pixels: rows bottom first, blue-green-red, each
+// row padded to four bytes. `bits` comes from malloc; whoever asked for the
+// copy frees it with free(). Clear the block to zero before asking for a
+// copy: a block whose `bits` is still null holds nothing.
+struct PixelBlock {
+    int32_t width;
+    int32_t height;
+    int32_t bytesPerRow;
+    uint16_t bitsPerPixel;
+    uint8_t* bits;
+};
+
+class CImageSurface {
+public:
+    CImageSurface();
+    virtual ~CImageSurface();
+    CImageSurface(const CImageSurface&) = delete;
+    CImageSurface& operator=(const CImageSurface&) = delete;
+
+    // Makes (or remakes) the off-screen context compatible with dc; the
+    // pixels held are kept. On the first call width and height become the
+    // surface's size.
+    void BindToDevice(HDC dc, int width, int height);
+    // Takes ownership of bitmap (destroying the one held); null detaches.
+    void AttachBitmap(HBITMAP bitmap);
+    void BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY);
+    void FillRect(int x, int y, int w, int h, COLORREF color);
+    // One segment from the pen point to (x, y) with a pen made from
+    // penWidth and penColor; the pen point moves to (x, y).
+    void LineTo(int x, int y);
+    // Sets the pen point and marks it with the zero-length segment.
+    void MoveTo(int x, int y);
+    // A 24-bit copy of the w x h region at (x, y); what lies outside the
+    // bitmap comes back as zero bytes. Returns 1.
+    int CopyRegion(PixelBlock& out, int x, int y, int w, int h);
+    // Copies all of src onto this surface with its top-left corner at (x, y).
+    int DrawSurface(const CImageSurface& src, int x, int y);
+
+    HDC memoryDC;
+    HBITMAP savedBitmap;
+    HBITMAP bitmap;
+    int32_t width;
+    int32_t height;
+    int32_t penX;
+    int32_t penY;
+    int32_t penWidth;
+    COLORREF penColor;
+};
+
+// A new white 24-bit bitmap; null when the platform refuses it.
+HBITMAP CreateBlankBitmap(int width, int height);
+// A new bitmap holding a copy of the block's pixels; null when refused.
+HBITMAP CreateBitmapFromBlock(const PixelBlock& block);

@@ -1,0 +1,31 @@
+// Turns the stream of key-downs of a held arrow key into cursor steps that
+// grow with the length of the run: 1; 2, 2, 2; 3, 3, 3; ... 6.
+#pragma once
+
+typedef int (*CursorStepProc)(int key, int step);
+
+class CCursorAccelerator {
+public:
+    CCursorAccelerator();
+    virtual ~CCursorAccelerator();
+
+    void KeyDown(int key);
+    // Any arrow key's release ends the run.
+    void KeyUp(int key);
+    // Restarts the count of the current run without ending it.
+    void Reset();
+    // 0 steps as above; 1 passes only the first two key-downs of a run (step
+    // 1 each); 3 passes none.
+    void SetMode(int mode);
+
+    int mode;
+    int lastKey;
+    int repeatCount;
+    CursorStepProc stepCallback;
+};
+
+// The shell's step callback: moves the editor's cursor by the step in the
+// arrow's direction. Returns 0.
+int OnCursorStep(int key, int step);
+// Commands 40039 to 40041: 40040 selects mode 1, 40041 mode 3, any other 0.
+int OnCursorModeCommand(int commandId);
