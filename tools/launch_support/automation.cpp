@@ -1,0 +1,153 @@
+#include "tools/launch_support/automation.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "imagefile/bmp_file.h"
+#include "platform/device.h"
+#include "platform/internal/files.h"
+#include "platform/internal/windowing.h"
+
+namespace {
+
+class JsonObject {
+public:
+    void Number(const char* name, long long value) { Key(name) += std::to_string(value); }
+    void Flag(const char* name, bool value) { Key(name) += value ? "true" : "false"; }
+    void Text(const char* name, std::u16string_view value) { Quote(Key(name), value); }
+    void Null(const char* name) { Key(name) += "null"; }
+    void Texts(const char* name, const std::vector<std::u16string>& values) {
+        std::string& out = Key(name);
+        out += '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) out += ',';
+            Quote(out, values[i]);
+        }
+        out += ']';
+    }
+    std::string Finish() { return out_ + "}\n"; }
+
+private:
+    std::string& Key(const char* name) {
+        out_ += out_.size() > 1 ? ",\n \"" : "\n \"";
+        out_ += name;
+        out_ += "\": ";
+        return out_;
+    }
+    static void Quote(std::string& out, std::u16string_view text) {
+        out += '"';
+        for (char c : platform::WideToUtf8(text)) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '"';
+    }
+    std::string out_ = "{";
+};
+
+int BitsPerPixel(HBITMAP bitmap) {
+    BITMAP info = {};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return 0;
+    return info.bmBitsPixel;
+}
+
+std::string WritePicture(std::string_view file) {
+    if (!g_editor.picture.bitmap) return "there is no picture";
+    std::optional<std::u16string> devicePath = platform::files::HostToDevice(std::filesystem::absolute(file));
+    if (!devicePath) return "cannot reach " + std::string(file) + " from the device";
+    PixelBlock block = {};
+    g_editor.picture.CopyRegion(block, 0, 0, g_editor.picture.width, g_editor.picture.height);
+    int written = block.bits ? WriteBmpFile(block, devicePath->c_str()) : 0;
+    free(block.bits);
+    return written ? "" : "cannot write " + std::string(file);
+}
+
+std::string Handle(std::string_view command, std::string_view argument) {
+    if (command == "dump") {
+        std::ofstream out{std::string(argument), std::ios::binary};
+        out << DumpEditorState();
+        return out.good() ? "" : "cannot write " + std::string(argument);
+    }
+    if (command == "picture") return WritePicture(argument);
+    if (command == "quit") {
+        HWND window = platform::user::FindLocalWindow(kMainWindowClass);
+        if (window) {
+            SendMessageW(window, WM_COMMAND, 51, 0);
+        } else {
+            PostQuitMessage(0);
+        }
+        return "";
+    }
+    return "unknown command " + std::string(command);
+}
+
+}  // namespace
+
+void InstallAutomation() { platform::Device::Get().SetAutomationHandler(Handle); }
+
+std::string DumpEditorState() {
+    const CCanvasEditor& e = g_editor;
+    CCanvasEditor& editor = g_editor;
+    JsonObject json;
+    json.Number("cursorX", e.cursorX);
+    json.Number("cursorY", e.cursorY);
+    json.Number("anchorX", e.anchorX);
+    json.Number("anchorY", e.anchorY);
+    json.Number("scrollX", e.scrollX);
+    json.Number("scrollY", e.scrollY);
+    json.Number("tool", editor.toolbox.GetSelectedType());
+    json.Number("penWidth", e.picture.penWidth);
+    json.Number("penColor", e.picture.penColor);
+    json.Flag("active", e.active != 0);
+    json.Flag("pasteMode", e.pasteMode != 0);
+    json.Flag("cursorWrap", e.cursorWrap != 0);
+    json.Number("displayFlags", e.displayFlags);
+    json.Number("pictureWidth", e.picture.width);
+    json.Number("pictureHeight", e.picture.height);
+    json.Number("pictureBitsPerPixel", BitsPerPixel(e.picture.bitmap));
+    json.Number("pasteWidth", e.pasteBuffer.width);
+    json.Number("pasteHeight", e.pasteBuffer.height);
+    CTextString path(editor.documentPath);
+    LPCWSTR wide = path.GetWide();
+    if (wide) {
+        json.Text("documentPath", wide);
+    } else {
+        json.Null("documentPath");
+    }
+    json.Number("documentType", e.documentType);
+    json.Number("toolboxFirstVisible", e.toolbox.firstVisible);
+    json.Number("toolboxSelectedIndex", e.toolbox.selectedIndex);
+    RECT client = {};
+    POINT origin = {0, 0};
+    if (e.window) {
+        GetClientRect(e.window, &client);
+        ClientToScreen(e.window, &origin);
+    }
+    json.Number("clientLeft", origin.x);
+    json.Number("clientTop", origin.y);
+    json.Number("clientWidth", client.right - client.left);
+    json.Number("clientHeight", client.bottom - client.top);
+    json.Number("stripHeight", editor.toolbox.GetHeight());
+    platform::ScreenFacts facts = platform::CurrentScreenFacts();
+    json.Text("activeTitle", facts.title);
+    json.Flag("menuOpen", facts.menuOpen);
+    json.Text("softKey1", facts.softKey1);
+    json.Text("softKey2", facts.softKey2);
+    json.Texts("launches", platform::Device::Get().launches());
+    return json.Finish();
+}

@@ -1,0 +1,34 @@
+#include "tools/launch_support/help_page.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/internal/files.h"
+
+namespace {
+
+// The installed copy wins over the one in the source tree, so an installed
+// program shows the page it was installed with.
+std::filesystem::path FindHelpSource() {
+    for (const char* candidate : {TINTORA_HELP_INSTALLED, TINTORA_HELP_SOURCE}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+void CopyIfOlder(const std::filesystem::path& from, std::u16string_view deviceTarget) {
+    std::optional<std::filesystem::path> to = platform::files::DeviceToHost(deviceTarget);
+    if (!to) return;
+    std::error_code ec;
+    std::filesystem::copy_file(from, *to, std::filesystem::copy_options::update_existing, ec);
+}
+
+}  // namespace
+
+void InstallHelpPage() {
+    std::filesystem::path source = FindHelpSource();
+    if (source.empty()) return;
+    CopyIfOlder(source, u"\\Program Files\\Tintora\\Tintora.htm");
+    CopyIfOlder(source, u"\\Windows\\Tintora.htm");
+}
