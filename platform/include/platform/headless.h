@@ -21,6 +21,7 @@ public:
     ~HeadlessBackend() override;
 
     // Script lines, run one at a time when the program waits for input.
+    // Scripts added later run after the earlier ones.
     void AddScript(std::string_view text, std::string name = "script");
     // Events delivered before any further script line.
     void Queue(const InputEvent& event);

@@ -1,0 +1,252 @@
+#include <chrono>
+#include <optional>
+#include <set>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/internal/script.h"
+#include "platform/user.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat = false) {
+    InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    e.ch = kind == InputEvent::Kind::KeyDown ? ch : 0;
+    e.repeat = repeat;
+    return e;
+}
+
+InputEvent StylusEvent(InputEvent::Kind kind, int x, int y) {
+    InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+// The character a key carries when pressed on its own: digits and letters
+// type themselves (letters in lower case, as an unshifted keyboard does).
+char16_t CharOfKey(int key) {
+    if (key >= '0' && key <= '9') return char16_t(key);
+    if (key >= 'A' && key <= 'Z') return char16_t(key - 'A' + 'a');
+    return 0;
+}
+
+void AppendText(std::deque<InputEvent>& out, std::u16string_view text) {
+    for (char16_t c : text) {
+        int key = 0;
+        bool shift = false;
+        if (c >= u'a' && c <= u'z') key = c - u'a' + 'A';
+        if (c >= u'A' && c <= u'Z') key = c, shift = true;
+        if ((c >= u'0' && c <= u'9') || c == u' ') key = c;
+        InputEvent down = KeyEvent(InputEvent::Kind::KeyDown, key, c);
+        down.shift = shift;
+        InputEvent up = KeyEvent(InputEvent::Kind::KeyUp, key);
+        up.shift = shift;
+        out.push_back(down);
+        out.push_back(up);
+    }
+}
+
+}  // namespace
+
+// The scripts and the position in them; turns one line at a time into events
+// or runs its action.
+class ScriptRunner {
+public:
+    enum class Step { Events, Acted, Finished };
+
+    void Add(std::string_view text, std::string name) {
+        Script script{std::move(name), {}};
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            script.lines.emplace_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        scripts_.push_back(std::move(script));
+    }
+
+    const std::string& error() const { return error_; }
+    std::optional<Clock::time_point>& sleepUntil() { return sleepUntil_; }
+
+    // Runs the next line that does something.
+    Step Next(std::deque<InputEvent>& out) {
+        while (!finished_ && script_ < scripts_.size()) {
+            const Script& script = scripts_[script_];
+            if (line_ >= script.lines.size()) {
+                ++script_;
+                line_ = 0;
+                continue;
+            }
+            const std::string& text = script.lines[line_++];
+            std::string reason;
+            std::optional<script::Command> command = script::ParseLine(text, &reason);
+            if (!command) return Fail(reason);
+            if (command->op == script::Command::Op::Nothing) continue;
+            return Run(*command, out);
+        }
+        return Step::Finished;
+    }
+
+private:
+    struct Script {
+        std::string name;
+        std::vector<std::string> lines;
+    };
+
+    Step Fail(const std::string& reason) {
+        const Script& script = scripts_[script_];
+        error_ = script.name + ":" + std::to_string(line_) + ": " + reason;
+        finished_ = true;
+        return Step::Acted;
+    }
+
+    Step Forward(std::string_view command, const std::string& argument) {
+        const AutomationHandler* handler = Device::Exists() ? &Device::Get().automationHandler() : nullptr;
+        if (!handler || !*handler) {
+            if (command == "quit") return Step::Acted;
+            return Fail(std::string(command) + ": no handler in this program");
+        }
+        std::string failure = (*handler)(command, argument);
+        if (!failure.empty()) return Fail(std::string(command) + ": " + failure);
+        return Step::Acted;
+    }
+
+    Step Run(const script::Command& c, std::deque<InputEvent>& out) {
+        using Op = script::Command::Op;
+        using Kind = InputEvent::Kind;
+        switch (c.op) {
+            case Op::Nothing: return Step::Events;
+            case Op::Key:
+                for (int i = 0; i < c.count; ++i) {
+                    out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch));
+                    out.push_back(KeyEvent(Kind::KeyUp, c.key));
+                }
+                down_.erase(c.key);
+                return Step::Events;
+            case Op::Down:
+                out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, down_.contains(c.key)));
+                down_.insert(c.key);
+                return Step::Events;
+            case Op::Up:
+                out.push_back(KeyEvent(Kind::KeyUp, c.key));
+                down_.erase(c.key);
+                return Step::Events;
+            case Op::Hold:
+                for (int i = 0; i < c.count; ++i)
+                    out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, i > 0 || down_.contains(c.key)));
+                out.push_back(KeyEvent(Kind::KeyUp, c.key));
+                down_.erase(c.key);
+                return Step::Events;
+            case Op::Type: AppendText(out, Utf8ToWide(c.text)); return Step::Events;
+            case Op::Tap:
+                out.push_back(StylusEvent(Kind::StylusDown, c.x, c.y));
+                out.push_back(StylusEvent(Kind::StylusUp, c.x, c.y));
+                return Step::Events;
+            case Op::Press: out.push_back(StylusEvent(Kind::StylusDown, c.x, c.y)); return Step::Events;
+            case Op::Drag: out.push_back(StylusEvent(Kind::StylusMove, c.x, c.y)); return Step::Events;
+            case Op::Release: out.push_back(StylusEvent(Kind::StylusUp, c.x, c.y)); return Step::Events;
+            case Op::Screenshot: {
+                std::string reason;
+                if (!SaveScreenshotPng(c.text, &reason))
+                    return Fail("screenshot: cannot write '" + c.text + "': " + reason);
+                return Step::Acted;
+            }
+            case Op::Dump: return Forward("dump", c.text);
+            case Op::Picture: return Forward("picture", c.text);
+            case Op::Sleep:
+                sleepUntil_ = Clock::now() + std::chrono::milliseconds(c.count);
+                return Step::Acted;
+            case Op::Quit: {
+                Step step = Forward("quit", "");
+                finished_ = true;
+                return step;
+            }
+        }
+        return Step::Events;
+    }
+
+    std::vector<Script> scripts_;
+    size_t script_ = 0;
+    size_t line_ = 0;
+    bool finished_ = false;
+    std::string error_;
+    std::set<int> down_;
+    std::optional<Clock::time_point> sleepUntil_;
+};
+
+HeadlessBackend::HeadlessBackend() : runner_(std::make_unique<ScriptRunner>()) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::AddScript(std::string_view text, std::string name) { runner_->Add(text, std::move(name)); }
+
+void HeadlessBackend::Queue(const InputEvent& event) { queued_.push_back(event); }
+
+void HeadlessBackend::QueueKey(int key, int times) {
+    for (int i = 0; i < times; ++i) {
+        queued_.push_back(KeyEvent(InputEvent::Kind::KeyDown, key, CharOfKey(key)));
+        queued_.push_back(KeyEvent(InputEvent::Kind::KeyUp, key));
+    }
+}
+
+void HeadlessBackend::QueueText(std::u16string_view text) { AppendText(queued_, text); }
+
+void HeadlessBackend::QueueTap(int x, int y) {
+    queued_.push_back(StylusEvent(InputEvent::Kind::StylusDown, x, y));
+    queued_.push_back(StylusEvent(InputEvent::Kind::StylusUp, x, y));
+}
+
+const std::string& HeadlessBackend::error() const { return runner_->error(); }
+
+void HeadlessBackend::Present(const ScreenImage&) { ++presents_; }
+
+bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (!queued_.empty()) {
+            event = queued_.front();
+            queued_.pop_front();
+            return true;
+        }
+        // A sleeping script hands out nothing but keeps serving the other
+        // sources (a second start handing over a path).
+        if (auto& until = runner_->sleepUntil()) {
+            Clock::time_point now = Clock::now();
+            if (now >= *until) {
+                until.reset();
+                continue;
+            }
+            Clock::time_point limit = *until;
+            if (timeoutMs >= 0) limit = std::min(limit, start + std::chrono::milliseconds(timeoutMs));
+            if (now >= limit) return false;
+            int wait = int(std::chrono::ceil<std::chrono::milliseconds>(limit - now).count());
+            if (!Device::Exists()) {
+                std::this_thread::sleep_for(limit - now);
+                continue;
+            }
+            if (Device::Get().PollIo(wait)) return false;
+        }
+        if (Device::Exists() && Device::Get().PollIo(0)) return false;
+        switch (runner_->Next(queued_)) {
+            case ScriptRunner::Step::Events: continue;
+            case ScriptRunner::Step::Acted: return false;
+            case ScriptRunner::Step::Finished:
+                event = InputEvent{};
+                event.kind = InputEvent::Kind::End;
+                return true;
+        }
+    }
+}
+
+}  // namespace platform

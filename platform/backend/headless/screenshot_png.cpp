@@ -1,0 +1,104 @@
+// Screenshots through libpng. The file is written beside its final name and
+// renamed into place, so a failure never leaves a half-written picture under
+// the name asked for.
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace platform {
+
+namespace {
+
+struct PngFailure {
+    std::string reason;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    static_cast<PngFailure*>(png_get_error_ptr(png))->reason = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Kept apart from the caller's objects: longjmp skips destructors here.
+bool WriteRows(FILE* file, const ScreenImage& image, const std::vector<png_bytep>& rows, PngFailure* failure) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
+    if (!png) {
+        failure->reason = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (failure->reason.empty()) failure->reason = "out of memory";
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, const_cast<png_bytepp>(rows.data()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error) {
+    auto fail = [&](std::string reason) {
+        if (error) *error = std::move(reason);
+        return false;
+    };
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height))
+        return fail("no screen to save");
+
+    std::vector<png_byte> rgb(size_t(image.width) * image.height * 3);
+    std::vector<png_bytep> rows(image.height);
+    for (int y = 0; y < image.height; ++y) {
+        png_bytep row = rgb.data() + size_t(y) * image.width * 3;
+        rows[y] = row;
+        for (int x = 0; x < image.width; ++x) {
+            uint32_t p = image.pixels[size_t(y) * image.width + x];
+            row[x * 3] = png_byte(p >> 16);
+            row[x * 3 + 1] = png_byte(p >> 8);
+            row[x * 3 + 2] = png_byte(p);
+        }
+    }
+
+    std::filesystem::path temporary = file;
+    temporary += ".part";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return fail(std::strerror(errno));
+    PngFailure failure;
+    bool written = WriteRows(out, image, rows, &failure);
+    if (std::fflush(out) != 0 && written) {
+        written = false;
+        failure.reason = std::strerror(errno);
+    }
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        failure.reason = std::strerror(errno);
+    }
+    std::error_code ec;
+    if (written) {
+        std::filesystem::rename(temporary, file, ec);
+        if (!ec) return true;
+        failure.reason = ec.message();
+    }
+    std::filesystem::remove(temporary, ec);
+    return fail(failure.reason);
+}
+
+}  // namespace
+
+bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error) {
+    return WritePng(file, ComposeScreen(), error);
+}
+
+}  // namespace platform

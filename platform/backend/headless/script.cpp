@@ -1,0 +1,182 @@
+#include "platform/internal/script.h"
+
+#include <charconv>
+#include <vector>
+
+#include "platform/user.h"
+
+namespace platform::script {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Cuts a trailing comment: a word that starts with '#'.
+std::string_view CutComment(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '#' && (i == 0 || IsBlank(s[i - 1]))) return Trim(s.substr(0, i));
+    }
+    return Trim(s);
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        size_t start = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        if (i > start) words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+bool Fail(std::string* error, std::string reason) {
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+std::nullopt_t Reject(std::string* error, std::string reason) {
+    Fail(error, std::move(reason));
+    return std::nullopt;
+}
+
+bool ParseNumber(std::string_view word, int low, int high, int* out, std::string* error) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size())
+        return Fail(error, "bad number '" + std::string(word) + "'");
+    if (value < low || value > high)
+        return Fail(error, "number out of range " + std::to_string(low) + ".." + std::to_string(high) + ": '" +
+                               std::string(word) + "'");
+    *out = value;
+    return true;
+}
+
+struct NamedKey {
+    std::string_view name;
+    int key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT}, {"UP", VK_UP},       {"DOWN", VK_DOWN},   {"ENTER", VK_RETURN},
+    {"BACK", VK_ESCAPE}, {"SOFT1", VK_F1},    {"SOFT2", VK_F2},    {"STAR", VK_F8},     {"POUND", VK_F9},
+};
+
+}  // namespace
+
+std::optional<KeyName> ParseKeyName(std::string_view name) {
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.name == name) return KeyName{k.key, 0};
+    }
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return KeyName{name[0], char16_t(name[0])};
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return KeyName{name[0], char16_t(name[0] - 'A' + 'a')};
+    if (name.size() >= 2 && name.size() <= 3 && name[0] >= '1' && name[0] <= '9') {
+        int code = 0;
+        auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), code);
+        if (ec == std::errc() && end == name.data() + name.size() && code >= 1 && code <= 254) return KeyName{code, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<Command> ParseLine(std::string_view line, std::string* error) {
+    std::string_view body = Trim(line);
+    Command command;
+    if (body.empty() || body.front() == '#') return command;
+
+    size_t split = 0;
+    while (split < body.size() && !IsBlank(body[split])) ++split;
+    std::string_view name = body.substr(0, split);
+    std::string_view rest = Trim(body.substr(split));
+
+    if (name == "type") {
+        if (rest.empty()) return Reject(error, "type: missing text");
+        command.op = Command::Op::Type;
+        command.text = std::string(rest);
+        return command;
+    }
+
+    rest = CutComment(rest);
+    struct Spec {
+        std::string_view name;
+        Command::Op op;
+        enum Args { None, Key, KeyCount, KeyOptionalCount, Point, File, Number } args;
+    };
+    static constexpr Spec kSpecs[] = {
+        {"key", Command::Op::Key, Spec::KeyOptionalCount},
+        {"down", Command::Op::Down, Spec::Key},
+        {"up", Command::Op::Up, Spec::Key},
+        {"hold", Command::Op::Hold, Spec::KeyCount},
+        {"tap", Command::Op::Tap, Spec::Point},
+        {"press", Command::Op::Press, Spec::Point},
+        {"drag", Command::Op::Drag, Spec::Point},
+        {"release", Command::Op::Release, Spec::Point},
+        {"screenshot", Command::Op::Screenshot, Spec::File},
+        {"dump", Command::Op::Dump, Spec::File},
+        {"picture", Command::Op::Picture, Spec::File},
+        {"sleep", Command::Op::Sleep, Spec::Number},
+        {"quit", Command::Op::Quit, Spec::None},
+    };
+    const Spec* spec = nullptr;
+    for (const Spec& s : kSpecs) {
+        if (s.name == name) spec = &s;
+    }
+    if (!spec) return Reject(error, "unknown command '" + std::string(name) + "'");
+    command.op = spec->op;
+    const std::string prefix = std::string(name) + ": ";
+
+    if (spec->args == Spec::File) {
+        if (rest.empty()) return Reject(error, prefix + "missing file name");
+        command.text = std::string(rest);
+        return command;
+    }
+
+    std::vector<std::string_view> args = Words(rest);
+    size_t wanted = 0, optional = 0;
+    switch (spec->args) {
+        case Spec::None: break;
+        case Spec::Key: wanted = 1; break;
+        case Spec::KeyCount: wanted = 2; break;
+        case Spec::KeyOptionalCount: wanted = 1, optional = 1; break;
+        case Spec::Point: wanted = 2; break;
+        case Spec::Number: wanted = 1; break;
+        case Spec::File: break;
+    }
+    if (args.size() < wanted) return Reject(error, prefix + "missing argument");
+    if (args.size() > wanted + optional)
+        return Reject(error, prefix + "unexpected '" + std::string(args[wanted + optional]) + "'");
+
+    std::string reason;
+    auto failWith = [&](const std::string& why) { return Reject(error, prefix + why); };
+    switch (spec->args) {
+        case Spec::Key:
+        case Spec::KeyCount:
+        case Spec::KeyOptionalCount: {
+            std::optional<KeyName> key = ParseKeyName(args[0]);
+            if (!key) return failWith("unknown key '" + std::string(args[0]) + "'");
+            command.key = key->key;
+            command.ch = key->ch;
+            if (args.size() > 1 && !ParseNumber(args[1], 1, kMaxRepeat, &command.count, &reason))
+                return failWith(reason);
+            break;
+        }
+        case Spec::Point:
+            if (!ParseNumber(args[0], -kMaxCoordinate, kMaxCoordinate, &command.x, &reason) ||
+                !ParseNumber(args[1], -kMaxCoordinate, kMaxCoordinate, &command.y, &reason))
+                return failWith(reason);
+            break;
+        case Spec::Number:
+            if (!ParseNumber(args[0], 0, kMaxSleepMs, &command.count, &reason)) return failWith(reason);
+            break;
+        case Spec::None:
+        case Spec::File: break;
+    }
+    return command;
+}
+
+}  // namespace platform::script

@@ -1,0 +1,43 @@
+// The automation script language, parsed one line at a time: a pure
+// function, so the headless backend, tests and the fuzzer share it.
+//
+// One command a line. A line whose first non-blank character is '#' is a
+// comment; in every command but `type` (whose text may hold '#'), a word
+// that starts with '#' begins a trailing comment. File arguments take the
+// rest of the line, so host paths may hold spaces.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::script {
+
+struct Command {
+    enum class Op { Nothing, Key, Down, Up, Hold, Type, Tap, Press, Drag, Release, Screenshot, Dump, Picture, Sleep, Quit };
+    Op op = Op::Nothing;
+    int key = 0;        // virtual-key code (Key, Down, Up, Hold)
+    char16_t ch = 0;    // the character a digit or letter key types
+    int count = 1;      // Key: presses; Hold: key-downs; Sleep: milliseconds
+    int x = 0;          // stylus commands: device-screen pixels
+    int y = 0;
+    std::string text;   // Type: UTF-8 text; Screenshot, Dump, Picture: host path
+};
+
+// Limits that keep a single line's cost bounded.
+inline constexpr int kMaxRepeat = 10000;
+inline constexpr int kMaxSleepMs = 3600000;
+inline constexpr int kMaxCoordinate = 32767;
+
+// The command of one line, or nullopt with the reason in `error`.
+std::optional<Command> ParseLine(std::string_view line, std::string* error);
+
+// A key name (LEFT, ENTER, SOFT1, 0-9, A-Z, ... or a decimal code 1-254):
+// its virtual-key code and the character it types, or nullopt.
+struct KeyName {
+    int key = 0;
+    char16_t ch = 0;
+};
+std::optional<KeyName> ParseKeyName(std::string_view name);
+
+}  // namespace platform::script
