@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ bool WritePng(const char* file, int width, int height, const std::vector<uint8_t
 
 }  // namespace
 
+int Export(const char* file, int scale, platform::DeviceOptions options);
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: export_icon FILE SCALE\n");
@@ -44,10 +47,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "export_icon: bad scale %s\n", argv[2]);
         return 2;
     }
+    // A throw-away home: nothing of this run is kept.
+    std::string home = (std::filesystem::temp_directory_path() / "tintora-icon-XXXXXX").string();
+    if (!mkdtemp(home.data())) return 1;
     platform::DeviceOptions options;
     options.profile = *platform::FindProfile("smartphone");
-    options.home = std::filesystem::temp_directory_path();
-    platform::Device device(options);
+    options.home = home;
+    int status = Export(argv[1], scale, options);
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+    return status;
+}
+
+int Export(const char* file, int scale, platform::DeviceOptions options) {
+    platform::Device device(std::move(options));
     HINSTANCE instance = platform::RegisterModule(tintora::kModule);
     HICON icon = LoadIconW(instance, MAKEINTRESOURCE(101));
     ICONINFO info = {};
@@ -73,8 +86,8 @@ int main(int argc, char** argv) {
     }
     DeleteObject(info.hbmColor);
     if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (!WritePng(argv[1], width, height, rgba)) {
-        std::fprintf(stderr, "export_icon: cannot write %s\n", argv[1]);
+    if (!WritePng(file, width, height, rgba)) {
+        std::fprintf(stderr, "export_icon: cannot write %s\n", file);
         return 1;
     }
     return 0;
