@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "platform/internal/script.h"
+#include "platform/user.h"
+
+namespace {
+
+using platform::script::Command;
+using platform::script::ParseLine;
+using Op = Command::Op;
+
+struct GoodLine {
+    const char* line;
+    Op op;
+    int key = 0;
+    char16_t ch = 0;
+    int count = 1;
+    int x = 0;
+    int y = 0;
+    const char* text = "";
+};
+
+TEST(ScriptParse, GoodLines) {
+    const GoodLine cases[] = {
+        {"", Op::Nothing},
+        {"   \t", Op::Nothing},
+        {"# a comment", Op::Nothing},
+        {"  # indented comment", Op::Nothing},
+        {"key LEFT", Op::Key, VK_LEFT},
+        {"key RIGHT 12", Op::Key, VK_RIGHT, 0, 12},
+        {"key ENTER # centre key", Op::Key, VK_RETURN},
+        {"key BACK", Op::Key, VK_ESCAPE},
+        {"key SOFT1", Op::Key, VK_F1},
+        {"key SOFT2", Op::Key, VK_F2},
+        {"key STAR", Op::Key, VK_F8},
+        {"key POUND", Op::Key, VK_F9},
+        {"key UP\r", Op::Key, VK_UP},
+        {"key 7", Op::Key, '7', u'7'},
+        {"key Q 3", Op::Key, 'Q', u'q', 3},
+        {"key 27", Op::Key, 27},
+        {"key 254", Op::Key, 254},
+        {"down DOWN", Op::Down, VK_DOWN},
+        {"up DOWN", Op::Up, VK_DOWN},
+        {"hold RIGHT 20", Op::Hold, VK_RIGHT, 0, 20},
+        {"type Hello, world", Op::Type, 0, 0, 1, 0, 0, "Hello, world"},
+        {"type a#b # not a comment", Op::Type, 0, 0, 1, 0, 0, "a#b # not a comment"},
+        {"tap 10 20", Op::Tap, 0, 0, 1, 10, 20},
+        {"press 0 0", Op::Press},
+        {"drag -5 400", Op::Drag, 0, 0, 1, -5, 400},
+        {"release 239 319", Op::Release, 0, 0, 1, 239, 319},
+        {"screenshot out/shot.png", Op::Screenshot, 0, 0, 1, 0, 0, "out/shot.png"},
+        {"screenshot my shots/a b.png  # keep", Op::Screenshot, 0, 0, 1, 0, 0, "my shots/a b.png"},
+        {"dump state.json", Op::Dump, 0, 0, 1, 0, 0, "state.json"},
+        {"picture pic.bmp", Op::Picture, 0, 0, 1, 0, 0, "pic.bmp"},
+        {"sleep 250", Op::Sleep, 0, 0, 250},
+        {"sleep 0", Op::Sleep, 0, 0, 0},
+        {"quit", Op::Quit},
+    };
+    for (const GoodLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        std::optional<Command> command = ParseLine(c.line, &error);
+        ASSERT_TRUE(command) << error;
+        EXPECT_EQ(command->op, c.op);
+        EXPECT_EQ(command->key, c.key);
+        EXPECT_EQ(command->ch, c.ch);
+        EXPECT_EQ(command->count, c.count);
+        EXPECT_EQ(command->x, c.x);
+        EXPECT_EQ(command->y, c.y);
+        EXPECT_EQ(command->text, c.text);
+    }
+}
+
+TEST(ScriptParse, BadLinesSayWhy) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"jump 3", "unknown command 'jump'"},
+        {"Key LEFT", "unknown command 'Key'"},
+        {"key", "key: missing argument"},
+        {"key SIDEWAYS", "key: unknown key 'SIDEWAYS'"},
+        {"key left", "key: unknown key 'left'"},
+        {"key 255", "key: unknown key '255'"},
+        {"key 0x25", "key: unknown key '0x25'"},
+        {"key LEFT x", "key: bad number 'x'"},
+        {"key LEFT 0", "key: number out of range 1..10000: '0'"},
+        {"key LEFT 99999999999", "key: bad number '99999999999'"},
+        {"key LEFT 2 3", "key: unexpected '3'"},
+        {"down", "down: missing argument"},
+        {"up LEFT RIGHT", "up: unexpected 'RIGHT'"},
+        {"hold RIGHT", "hold: missing argument"},
+        {"hold RIGHT -1", "hold: number out of range 1..10000: '-1'"},
+        {"type", "type: missing text"},
+        {"tap 10", "tap: missing argument"},
+        {"tap 10 y", "tap: bad number 'y'"},
+        {"tap 10 20 30", "tap: unexpected '30'"},
+        {"press 1.5 2", "press: bad number '1.5'"},
+        {"drag 40000 0", "drag: number out of range -32767..32767: '40000'"},
+        {"screenshot", "screenshot: missing file name"},
+        {"screenshot # only a comment", "screenshot: missing file name"},
+        {"dump", "dump: missing file name"},
+        {"picture", "picture: missing file name"},
+        {"sleep", "sleep: missing argument"},
+        {"sleep -1", "sleep: number out of range 0..3600000: '-1'"},
+        {"sleep soon", "sleep: bad number 'soon'"},
+        {"quit now", "quit: unexpected 'now'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        EXPECT_FALSE(ParseLine(c.line, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
