@@ -36,6 +36,11 @@ public:
     CToolbox(const CToolbox&) = delete;
     CToolbox& operator=(const CToolbox&) = delete;
 
+    // Chooses the label set and whether labels show from the platform type
+    // and the "HasKeyboard" setting. The constructor does it; the editor
+    // does it again at layout, since the global editor is built before the
+    // device is there to ask.
+    void ReadDeviceFacts();
     void SetFont(HFONT labelFont);
     void SetVisible(bool on);
     int GetHeight();

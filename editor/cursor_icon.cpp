@@ -1,0 +1,15 @@
+#include "editor/cursor_icon.h"
+
+CCursorIcon::CCursorIcon() : icon(nullptr), hotX(0), hotY(0) {}
+
+CCursorIcon::~CCursorIcon() = default;
+
+void CCursorIcon::Set(HICON newIcon, int newHotX, int newHotY) {
+    icon = newIcon;
+    hotX = newHotX;
+    hotY = newHotY;
+}
+
+void CCursorIcon::Draw(HDC dc, int x, int y) {
+    if (icon) DrawIconEx(dc, x - hotX, y - hotY, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}

@@ -1,0 +1,214 @@
+#include "editor/image_surface.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr LONG kPixelsPerMetre = 2835;
+
+int64_t RowBytes24(int64_t width) { return ((24 * width + 31) / 32) * 4; }
+
+BITMAPINFO DibHeader(int width, int height, WORD bitsPerPixel) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bitsPerPixel;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = 0;
+    info.bmiHeader.biXPelsPerMeter = kPixelsPerMetre;
+    info.bmiHeader.biYPelsPerMeter = kPixelsPerMetre;
+    return info;
+}
+
+// The initial bitmap of a fresh context, learnt by selecting something else
+// into it and taking back what the selection hands out.
+HBITMAP LearnInitialBitmap(HDC memoryDC, int width, int height) {
+    HBITMAP probe = CreateCompatibleBitmap(memoryDC, width > 0 ? width : 1, height > 0 ? height : 1);
+    HBITMAP initial = static_cast<HBITMAP>(SelectObject(memoryDC, probe));
+    SelectObject(memoryDC, initial);
+    DeleteObject(probe);
+    return initial;
+}
+
+}  // namespace
+
+CImageSurface::CImageSurface()
+    : memoryDC(nullptr),
+      savedBitmap(nullptr),
+      bitmap(nullptr),
+      width(0),
+      height(0),
+      penX(0),
+      penY(0),
+      penWidth(1),
+      penColor(0) {}
+
+CImageSurface::~CImageSurface() {
+    if (memoryDC) {
+        SelectObject(memoryDC, savedBitmap);
+        DeleteDC(memoryDC);
+    }
+    if (bitmap) DeleteObject(bitmap);
+}
+
+void CImageSurface::BindToDevice(HDC dc, int newWidth, int newHeight) {
+    if (!memoryDC) {
+        memoryDC = CreateCompatibleDC(dc);
+        if (!memoryDC) return;
+        savedBitmap = LearnInitialBitmap(memoryDC, newWidth, newHeight);
+        if (bitmap) {
+            // A bitmap attached before there was a context: put it in now
+            // and keep its own size.
+            SelectObject(memoryDC, bitmap);
+            return;
+        }
+        width = newWidth;
+        height = newHeight;
+        return;
+    }
+    HBITMAP current = static_cast<HBITMAP>(SelectObject(memoryDC, savedBitmap));
+    DeleteDC(memoryDC);
+    memoryDC = CreateCompatibleDC(dc);
+    if (!memoryDC) {
+        savedBitmap = nullptr;
+        return;
+    }
+    if (bitmap && current == bitmap) {
+        savedBitmap = static_cast<HBITMAP>(SelectObject(memoryDC, bitmap));
+    } else {
+        // The old context's own bitmap went with it; the new context has its own.
+        savedBitmap = LearnInitialBitmap(memoryDC, width, height);
+    }
+}
+
+void CImageSurface::AttachBitmap(HBITMAP newBitmap) {
+    if (!newBitmap) {
+        if (memoryDC) SelectObject(memoryDC, savedBitmap);
+        if (bitmap) DeleteObject(bitmap);
+        bitmap = nullptr;
+        width = 0;
+        height = 0;
+        return;
+    }
+    if (newBitmap == bitmap) return;
+    HBITMAP previous = bitmap;
+    bitmap = newBitmap;
+    BITMAP facts = {};
+    GetObjectW(bitmap, sizeof facts, &facts);
+    width = facts.bmWidth;
+    height = facts.bmHeight < 0 ? -facts.bmHeight : facts.bmHeight;
+    if (memoryDC) {
+        HBITMAP handedBack = static_cast<HBITMAP>(SelectObject(memoryDC, bitmap));
+        if (handedBack && handedBack != savedBitmap) DeleteObject(handedBack);
+        if (previous && previous != handedBack) DeleteObject(previous);
+    } else if (previous) {
+        DeleteObject(previous);
+    }
+}
+
+void CImageSurface::BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY) {
+    if (!memoryDC) return;
+    BitBlt(dc, destRect.left, destRect.top, destRect.right - destRect.left, destRect.bottom - destRect.top, memoryDC,
+           srcX, srcY, SRCCOPY);
+}
+
+void CImageSurface::FillRect(int x, int y, int w, int h, COLORREF color) {
+    if (!memoryDC) return;
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT rect = {x, y, x + w, y + h};
+    ::FillRect(memoryDC, &rect, brush);
+    DeleteObject(brush);
+}
+
+void CImageSurface::LineTo(int x, int y) {
+    if (!memoryDC) return;
+    HPEN pen = CreatePen(PS_SOLID, penWidth, penColor);
+    HGDIOBJ previous = SelectObject(memoryDC, pen);
+    POINT points[2] = {{penX, penY}, {x, y}};
+    Polyline(memoryDC, points, 2);
+    SelectObject(memoryDC, previous);
+    DeleteObject(pen);
+    penX = x;
+    penY = y;
+}
+
+void CImageSurface::MoveTo(int x, int y) {
+    if (!memoryDC) return;
+    penX = x;
+    penY = y;
+    LineTo(x, y);
+}
+
+int CImageSurface::CopyRegion(PixelBlock& out, int x, int y, int w, int h) {
+    if (!memoryDC) return 1;
+    HDC copyDC = CreateCompatibleDC(memoryDC);
+    if (!copyDC) return 1;
+    BITMAPINFO info = DibHeader(w, h, 24);
+    void* pixels = nullptr;
+    HBITMAP copy = CreateDIBSection(copyDC, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!copy) {
+        DeleteDC(copyDC);
+        return 1;
+    }
+    HGDIOBJ previous = SelectObject(copyDC, copy);
+    BitBlt(copyDC, 0, 0, w, h, memoryDC, x, y, SRCCOPY);
+    SelectObject(copyDC, previous);
+
+    DIBSECTION facts = {};
+    GetObjectW(copy, sizeof facts, &facts);
+    out.width = facts.dsBm.bmWidth;
+    out.height = facts.dsBm.bmHeight;
+    out.bytesPerRow = facts.dsBm.bmWidthBytes;
+    out.bitsPerPixel = facts.dsBm.bmBitsPixel;
+    const size_t size = static_cast<size_t>(out.bytesPerRow) * static_cast<size_t>(out.height);
+    out.bits = static_cast<uint8_t*>(std::malloc(size));
+    if (out.bits && facts.dsBm.bmBits) std::memcpy(out.bits, facts.dsBm.bmBits, size);
+
+    DeleteObject(copy);
+    DeleteDC(copyDC);
+    return 1;
+}
+
+int CImageSurface::DrawSurface(const CImageSurface& src, int x, int y) {
+    if (memoryDC && src.memoryDC) BitBlt(memoryDC, x, y, src.width, src.height, src.memoryDC, 0, 0, SRCCOPY);
+    return 1;
+}
+
+HBITMAP CreateBlankBitmap(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    BITMAPINFO info = DibHeader(width, height, 24);
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!bitmap || !pixels) {
+        if (bitmap) DeleteObject(bitmap);
+        return nullptr;
+    }
+    std::memset(pixels, 255, static_cast<size_t>(RowBytes24(width)) * static_cast<size_t>(height));
+    return bitmap;
+}
+
+HBITMAP CreateBitmapFromBlock(const PixelBlock& block) {
+    if (!block.bits || block.width <= 0 || block.height <= 0 || block.bytesPerRow <= 0) return nullptr;
+    BITMAPINFO info = DibHeader(block.width, block.height, block.bitsPerPixel);
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!bitmap || !pixels) {
+        if (bitmap) DeleteObject(bitmap);
+        return nullptr;
+    }
+    BITMAP facts = {};
+    GetObjectW(bitmap, sizeof facts, &facts);
+    // Copy row by row so that a block whose rows are laid out differently
+    // from the new bitmap's never reads or writes past either.
+    const size_t rowBytes = static_cast<size_t>(block.bytesPerRow < facts.bmWidthBytes ? block.bytesPerRow
+                                                                                        : facts.bmWidthBytes);
+    auto* target = static_cast<uint8_t*>(pixels);
+    for (int row = 0; row < block.height; ++row) {
+        std::memcpy(target + static_cast<size_t>(row) * facts.bmWidthBytes,
+                    block.bits + static_cast<size_t>(row) * block.bytesPerRow, rowBytes);
+    }
+    return bitmap;
+}
