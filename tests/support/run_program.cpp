@@ -142,8 +142,9 @@ RunResult ProgramRun::Run(const std::string& script, const std::vector<std::stri
     std::ofstream(scriptFile, std::ios::binary) << text;
 
     std::string command = ShellQuote(TINTORA_LAUNCHER) + " --headless --home " + ShellQuote(home_.string());
+    command += " --script " + ShellQuote(scriptFile.string());
     for (const std::string& a : args) command += " " + ShellQuote(a);
-    command += " --script " + ShellQuote(scriptFile.string()) + " 2>&1";
+    command += " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;

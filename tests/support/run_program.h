@@ -41,7 +41,7 @@ public:
     // The host folder behind a device path of this run's device root.
     std::filesystem::path DeviceFile(const std::string& devicePath) const;
 
-    // Runs `tintora --headless --home HOME [args] --script FILE` with the
+    // Runs `tintora --headless --home HOME --script FILE [args]` with the
     // script's text; "DUMP" in the script stands for this run's dump file.
     RunResult Run(const std::string& script, const std::vector<std::string>& args = {});
     Dump LastDump() const { return Dump::Read(File("dump.json")); }
