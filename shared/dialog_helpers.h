@@ -1,0 +1,50 @@
+// Helpers that make the program's windows and dialogs behave as full-screen
+// programs of a keypad telephone: platform facts, the wait cursor, fitting
+// to the space the input panel leaves, soft-key bars, the label font, the
+// stretched control layout and starting the web browser.
+#pragma once
+
+#include "platform/windows.h"
+
+// Written by DetectPlatform only. Once a detection found a Pocket PC the
+// flag stays set for the rest of the run.
+extern bool g_isPocketPC;
+extern int g_osMajorVersion;
+
+void DetectPlatform();
+// The Pocket PC test made afresh; g_isPocketPC is left alone.
+bool IsPocketPC();
+
+// The returned handle (null when no wait cursor exists) goes to EndWaitCursor.
+HCURSOR BeginWaitCursor();
+int EndWaitCursor(HCURSOR cursor);
+
+// The WM_SETTINGCHANGE handler of a full-screen window: on SPI_SETSIPINFO
+// sizes it to the visible desktop, less its soft-key bar unless the input
+// panel is on and docked. False when it changed nothing.
+bool FitWindowToVisibleDesktop(HWND window, UINT settingId, UINT settingParam);
+
+// Full-screen set-up with soft-key bar menuBarId of resourceInstance, and
+// optionally the Back key delivered to the dialog as WM_HOTKEY. False when
+// the bar cannot be made; the dialog then ends itself.
+bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags,
+                       bool overrideBackKey);
+
+// Gives the soft key buttonCommandId of window's bar the command
+// newCommandId and the text of string textStringId of g_instance. Returns 1.
+int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStringId);
+
+// Appends "Help" (command 18055) to the popup of soft key buttonCommandId,
+// except on a Pocket PC. False when nothing was added.
+bool AddHelpMenuItem(HWND window, int buttonCommandId);
+
+// The system font at semi-bold weight; the caller deletes it.
+HFONT CreateLabelFont();
+
+// Stretches every child across the dialog: one starting within 10 pixels of
+// the left edge ends as far from the right edge, one further right ends 3
+// pixels from it. Labels (id 65535) get labelFont when it is given.
+void FitDialogControls(HWND dialog, HFONT labelFont);
+
+// Starts the web browser with parameters as its command line.
+bool OpenInBrowser(LPCWSTR parameters);
