@@ -1,7 +1,9 @@
 // The single-instance hand-over between two processes of the same home.
 #pragma once
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/wintypes.h"
@@ -21,5 +23,10 @@ bool RemoteActivate(std::u16string_view className);
 // top-level window of the class, and waits until it has been handled.
 std::optional<LRESULT> RemoteSendText(std::u16string_view className, UINT message, WPARAM wParam,
                                       std::u16string_view text);
+
+// The socket of the current device's home, in a folder that only this user
+// may enter (made when missing); nullopt with the reason when that folder
+// belongs to someone else or is open to others.
+std::optional<std::filesystem::path> SocketPath(std::string* reason = nullptr);
 
 }  // namespace platform::instance

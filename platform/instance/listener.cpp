@@ -1,0 +1,227 @@
+// The first copy's side of the hand-over. The listening socket and every
+// accepted connection are non-blocking I/O sources of the device, so
+// requests are served on the message-loop thread and a slow or silent peer
+// never holds the program up: a connection that has not sent its whole
+// request within a few seconds, or one past the limit of open connections,
+// is dropped.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "instance/protocol.h"
+#include "instance/state.h"
+#include "platform/device.h"
+#include "platform/internal/instance.h"
+#include "platform/internal/windowing.h"
+#include "platform/user.h"
+
+namespace platform::instance {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRequestDeadline = std::chrono::seconds(5);
+constexpr size_t kMaxConnections = 16;
+
+struct Connection {
+    std::vector<uint8_t> buffer;
+    Clock::time_point opened;
+};
+
+struct Listener {
+    int fd = -1;
+    std::filesystem::path path;
+    ino_t inode = 0;
+    std::map<int, Connection> connections;
+};
+
+std::unique_ptr<Listener> g_listener;
+
+void Refuse(const char* why) { std::fprintf(stderr, "tintora: refused a hand-over request: %s\n", why); }
+
+void Close(int fd) {
+    if (Device::Exists()) Device::Get().RemoveIoSource(fd);
+    if (g_listener) g_listener->connections.erase(fd);
+    close(fd);
+}
+
+void Answer(int fd, const protocol::Reply& reply) {
+    std::vector<uint8_t> frame = protocol::EncodeReply(reply);
+    // A reply is a few bytes and the socket's buffer is empty, so one send
+    // goes through; a peer that has gone away just misses it.
+    (void)send(fd, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+protocol::Reply Serve(const protocol::Request& request) {
+    protocol::Reply reply;
+    HWND window = user::FindLocalWindow(request.className);
+    if (!window) {
+        reply.status = protocol::Reply::Status::NoWindow;
+        return reply;
+    }
+    reply.status = protocol::Reply::Status::Done;
+    switch (request.kind) {
+        case protocol::Kind::HasWindow: reply.result = 1; break;
+        case protocol::Kind::Activate: reply.result = SetForegroundWindow(window) ? 1 : 0; break;
+        case protocol::Kind::Send:
+            reply.result = SendMessageW(window, request.message, request.wParam,
+                                        reinterpret_cast<LPARAM>(request.text.c_str()));
+            break;
+    }
+    return reply;
+}
+
+void DropStale() {
+    if (!g_listener) return;
+    Clock::time_point now = Clock::now();
+    std::vector<int> stale;
+    for (const auto& [fd, connection] : g_listener->connections) {
+        if (now - connection.opened > kRequestDeadline) stale.push_back(fd);
+    }
+    for (int fd : stale) Close(fd);
+}
+
+void OnReadable(int fd) {
+    if (!g_listener) return;
+    auto it = g_listener->connections.find(fd);
+    if (it == g_listener->connections.end()) return;
+    std::vector<uint8_t>& buffer = it->second.buffer;
+
+    uint8_t chunk[4096];
+    ssize_t got = recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (got <= 0) {
+        if (!buffer.empty()) Refuse("truncated");
+        Close(fd);
+        return;
+    }
+    buffer.insert(buffer.end(), chunk, chunk + got);
+    if (buffer.size() < protocol::kLengthSize) return;
+    std::optional<size_t> length =
+        protocol::FrameLength(std::span<const uint8_t, protocol::kLengthSize>(buffer.data(), protocol::kLengthSize));
+    if (!length) {
+        Refuse("bad length");
+        Answer(fd, {protocol::Reply::Status::Refused, 0});
+        Close(fd);
+        return;
+    }
+    if (buffer.size() < protocol::kLengthSize + *length) return;
+    std::string reason = "trailing bytes";
+    std::optional<protocol::Request> request;
+    if (buffer.size() == protocol::kLengthSize + *length)
+        request = protocol::DecodeRequest(std::span(buffer).subspan(protocol::kLengthSize), &reason);
+    // The connection leaves the table before the window runs, so a nested
+    // message loop inside the command may serve other peers meanwhile.
+    Device::Get().RemoveIoSource(fd);
+    g_listener->connections.erase(it);
+    if (!request) {
+        Refuse(reason.c_str());
+        Answer(fd, {protocol::Reply::Status::Refused, 0});
+    } else {
+        Answer(fd, Serve(*request));
+    }
+    close(fd);
+}
+
+bool SameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+void OnAcceptable() {
+    if (!g_listener) return;
+    DropStale();
+    for (;;) {
+        int fd = accept4(g_listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        if (!SameUser(fd)) {
+            Refuse("another user");
+            close(fd);
+            continue;
+        }
+        if (g_listener->connections.size() >= kMaxConnections) {
+            Refuse("too many open requests");
+            close(fd);
+            continue;
+        }
+        g_listener->connections[fd] = Connection{{}, Clock::now()};
+        Device::Get().AddIoSource(fd, [fd] { OnReadable(fd); });
+    }
+}
+
+}  // namespace
+
+bool IsListening() { return g_listener != nullptr; }
+
+bool StartListening() {
+    if (g_listener) return true;
+    std::string reason;
+    std::optional<std::filesystem::path> path = SocketPath(&reason);
+    if (!path) {
+        std::fprintf(stderr, "tintora: no single-instance hand-over: %s\n", reason.c_str());
+        return true;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path->native().size() >= sizeof(address.sun_path)) {
+        std::fprintf(stderr, "tintora: no single-instance hand-over: socket path too long\n");
+        return true;
+    }
+    std::memcpy(address.sun_path, path->c_str(), path->native().size() + 1);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (ProbeSocket(*path)) {
+            case Probe::Answered: return false;
+            case Probe::Stale: unlink(path->c_str()); break;
+            case Probe::Missing: break;
+        }
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) break;
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            close(fd);
+            // Another copy bound it first: look again.
+            if (errno == EADDRINUSE) continue;
+            break;
+        }
+        struct stat st {};
+        if (listen(fd, 8) != 0 || stat(path->c_str(), &st) != 0) {
+            close(fd);
+            unlink(path->c_str());
+            break;
+        }
+        g_listener = std::make_unique<Listener>();
+        g_listener->fd = fd;
+        g_listener->path = *path;
+        g_listener->inode = st.st_ino;
+        Device::Get().AddIoSource(fd, OnAcceptable);
+        Device::Get().OnShutdown(StopListening);
+        return true;
+    }
+    std::fprintf(stderr, "tintora: no single-instance hand-over: %s\n", std::strerror(errno));
+    return true;
+}
+
+void StopListening() {
+    if (!g_listener) return;
+    std::unique_ptr<Listener> listener = std::move(g_listener);
+    for (const auto& [fd, connection] : listener->connections) {
+        if (Device::Exists()) Device::Get().RemoveIoSource(fd);
+        close(fd);
+    }
+    if (Device::Exists()) Device::Get().RemoveIoSource(listener->fd);
+    close(listener->fd);
+    // Only our own socket file goes: a later copy may have replaced it.
+    struct stat st {};
+    if (stat(listener->path.c_str(), &st) == 0 && st.st_ino == listener->inode) unlink(listener->path.c_str());
+}
+
+}  // namespace platform::instance

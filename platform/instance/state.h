@@ -1,0 +1,21 @@
+// Shared between the two sides of the hand-over in this module.
+#pragma once
+
+#include <filesystem>
+
+namespace platform::instance {
+
+// This process is the first copy (it serves requests itself, so it must
+// never ask the socket: nobody would answer while it waits).
+bool IsListening();
+
+enum class Probe { Missing, Stale, Answered };
+// Whether a copy accepts connections on the socket; Stale when only the
+// file of a copy that died is left.
+Probe ProbeSocket(const std::filesystem::path& path);
+
+// A connected socket to the first copy, checked to belong to this user;
+// -1 when there is none.
+int ConnectToFirstCopy(const std::filesystem::path& path);
+
+}  // namespace platform::instance
