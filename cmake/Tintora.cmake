@@ -19,3 +19,9 @@ function(tintora_sources out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+if(TINTORA_FUZZ)
+  # Coverage for libFuzzer in every object; the fuzzers link its driver.
+  target_compile_options(tintora_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer)
+  target_link_options(tintora_options INTERFACE -fsanitize=address,undefined)
+endif()
