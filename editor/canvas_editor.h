@@ -74,6 +74,15 @@ public:
 
     RECT ClientRect();
     int StripTop();
+    // Fonts and the selection pen, remade when missing or made for another
+    // screen resolution.
+    void EnsureDrawingResources();
+    void DrawPictureBorders(HDC dc);
+    // Fills the part of area (client pixels) that lies beyond the picture
+    // with the background and draws the picture's borders again.
+    void PaintBeyondPicture(HDC dc, const RECT& area);
+    // Asks for a redraw of the whole window, keeping its background.
+    void InvalidateWithoutErase();
 
     uint32_t displayFlags;
     HWND menuBar;

@@ -1,0 +1,432 @@
+#include "editor/canvas_editor.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kSelectionColor = 0x404040;
+constexpr LPCWSTR kFontFace = u"Nina";
+
+int FontHeight(int pixelsPerInch, int points) { return -(pixelsPerInch * points / 72); }
+
+int ScreenPixelsPerInch(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(window, dc);
+    return dpi;
+}
+
+HFONT MakeFont(int pixelsPerInch, int points, int weight) {
+    LOGFONTW font = {};
+    font.lfHeight = FontHeight(pixelsPerInch, points);
+    font.lfWeight = weight;
+    font.lfPitchAndFamily = FF_SWISS;
+    lstrcpynW(font.lfFaceName, kFontFace, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+bool FontHasHeight(HFONT font, int height) {
+    LOGFONTW facts = {};
+    return font && GetObjectW(font, sizeof facts, &facts) > 0 && facts.lfHeight == height;
+}
+
+}  // namespace
+
+CCanvasEditor::CCanvasEditor()
+    : displayFlags(15),
+      menuBar(nullptr),
+      window(nullptr),
+      cursorX(0),
+      cursorY(0),
+      anchorX(0),
+      anchorY(0),
+      scrollX(0),
+      scrollY(0),
+      active(0),
+      pasteMode(0),
+      cursorWrap(0),
+      labelFont(nullptr),
+      selectionPen(nullptr),
+      smallFont(nullptr),
+      documentType(-1) {
+    selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
+    const int dpi = ScreenPixelsPerInch(nullptr);
+    labelFont = MakeFont(dpi, 8, FW_HEAVY);
+    toolbox.SetFont(labelFont);
+    smallFont = MakeFont(dpi, 6, FW_BOLD);
+}
+
+CCanvasEditor::~CCanvasEditor() {
+    if (labelFont) DeleteObject(labelFont);
+    if (selectionPen) DeleteObject(selectionPen);
+    if (smallFont) DeleteObject(smallFont);
+}
+
+RECT CCanvasEditor::ClientRect() {
+    RECT client = {};
+    if (window) GetClientRect(window, &client);
+    return client;
+}
+
+int CCanvasEditor::StripTop() { return ClientRect().bottom - toolbox.GetHeight(); }
+
+RECT CCanvasEditor::ViewRect() {
+    const RECT c = ClientRect();
+    const int strip = toolbox.GetHeight();
+    RECT view;
+    view.left = c.left;
+    view.top = c.top;
+    view.right = std::min<LONG>(c.right, c.left + picture.width);
+    view.bottom = std::min<LONG>(c.bottom - strip, c.top + picture.height);
+    return view;
+}
+
+void CCanvasEditor::EnsureDrawingResources() {
+    // The global editor is built before there is a device to ask for the
+    // screen's resolution, and a device's end takes its objects with it:
+    // remake what is missing or was made for another resolution.
+    const int dpi = ScreenPixelsPerInch(window);
+    if (GetObjectType(selectionPen) != OBJ_PEN) selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
+    if (!FontHasHeight(labelFont, FontHeight(dpi, 8))) {
+        if (GetObjectType(labelFont) == OBJ_FONT) DeleteObject(labelFont);
+        labelFont = MakeFont(dpi, 8, FW_HEAVY);
+        toolbox.SetFont(labelFont);
+    }
+    if (!FontHasHeight(smallFont, FontHeight(dpi, 6))) {
+        if (GetObjectType(smallFont) == OBJ_FONT) DeleteObject(smallFont);
+        smallFont = MakeFont(dpi, 6, FW_BOLD);
+    }
+}
+
+void CCanvasEditor::Layout(HWND newWindow) {
+    window = newWindow;
+    toolbox.ReadDeviceFacts();
+    EnsureDrawingResources();
+    const RECT c = ClientRect();
+    const int strip = toolbox.GetHeight();
+    HDC dc = GetDC(window);
+    picture.BindToDevice(dc, c.right - c.left, c.bottom - strip - c.top);
+    pasteBuffer.BindToDevice(dc, c.right - c.left, c.bottom - strip - c.top);
+    ReleaseDC(window, dc);
+    toolbox.Layout({c.left, c.bottom - strip, c.right, c.bottom});
+}
+
+void CCanvasEditor::PaintBeyondPicture(HDC dc, const RECT& area) {
+    // Client pixels right of and below the picture show the background; the
+    // block copies leave them alone, so the overlay drawn there last time
+    // would otherwise stay.
+    const LONG pictureRight = picture.width - scrollX;
+    const LONG pictureBottom = picture.height - scrollY;
+    HBRUSH background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    if (area.right > pictureRight) {
+        RECT right = {std::max(area.left, pictureRight), area.top, area.right, area.bottom};
+        ::FillRect(dc, &right, background);
+    }
+    if (area.bottom > pictureBottom) {
+        RECT below = {area.left, std::max(area.top, pictureBottom), std::min(area.right, pictureRight), area.bottom};
+        if (below.right > below.left) ::FillRect(dc, &below, background);
+    }
+    if (area.right > pictureRight || area.bottom > pictureBottom) DrawPictureBorders(dc);
+}
+
+void CCanvasEditor::DrawPictureBorders(HDC dc) {
+    const RECT c = ClientRect();
+    const int stripTop = c.bottom - toolbox.GetHeight();
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(BLACK_PEN));
+    if (picture.width < c.right - c.left) {
+        MoveToEx(dc, c.left + picture.width, c.top, nullptr);
+        LineTo(dc, c.left + picture.width, std::min<LONG>(stripTop, c.top + picture.height + 1));
+    }
+    if (picture.height < stripTop - c.top) {
+        MoveToEx(dc, c.left, c.top + picture.height, nullptr);
+        LineTo(dc, std::min<LONG>(c.right, c.left + picture.width + 1), c.top + picture.height);
+    }
+    SelectObject(dc, previous);
+}
+
+void CCanvasEditor::DrawWindow(HDC dc) {
+    const RECT c = ClientRect();
+    const int stripTop = c.bottom - toolbox.GetHeight();
+    picture.BlitTo(dc, {c.left, c.top, c.right, stripTop}, scrollX, scrollY);
+    DrawPictureBorders(dc);
+    if (displayFlags & kShowToolbox) toolbox.Draw(dc);
+    DrawOverlay(dc);
+}
+
+void CCanvasEditor::DrawOverlay(HDC dc) {
+    HGDIOBJ previousPen = GetCurrentObject(dc, OBJ_PEN);
+    HGDIOBJ previousBrush = GetCurrentObject(dc, OBJ_BRUSH);
+    const int stripTop = StripTop();
+
+    if (pasteMode) {
+        const int left = cursorX;
+        const int top = cursorY;
+        const int right = left + pasteBuffer.width;
+        const int bottom = std::min(top + pasteBuffer.height, stripTop);
+        if (bottom > top) pasteBuffer.BlitTo(dc, {left, top, right, bottom}, 0, 0);
+        SelectObject(dc, selectionPen);
+        const POINT frame[5] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        const bool reachesStrip = stripTop <= top + pasteBuffer.height;
+        Polyline(dc, frame, reachesStrip ? 4 : 5);
+    } else {
+        switch (toolbox.GetSelectedType()) {
+        case kToolSelection:
+            if (active) {
+                SelectObject(dc, selectionPen);
+                const POINT outline[5] = {
+                    {cursorX, cursorY}, {anchorX, cursorY}, {anchorX, anchorY}, {cursorX, anchorY}, {cursorX, cursorY}};
+                Polyline(dc, outline, 5);
+            }
+            selectCursor.Draw(dc, cursorX, cursorY);
+            break;
+        case kToolPen:
+            (active ? penDownCursor : penUpCursor).Draw(dc, cursorX, cursorY);
+            break;
+        case kToolEraser:
+            if (active) {
+                const int half = picture.penWidth / 2;
+                SelectObject(dc, GetStockObject(WHITE_BRUSH));
+                SelectObject(dc, GetStockObject(BLACK_PEN));
+                const POINT square[4] = {{cursorX - half, cursorY - half},
+                                         {cursorX + half, cursorY - half},
+                                         {cursorX + half, cursorY + half},
+                                         {cursorX - half, cursorY + half}};
+                Polygon(dc, square, 4);
+            } else {
+                eraserCursor.Draw(dc, cursorX, cursorY);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (previousPen) SelectObject(dc, previousPen);
+    if (previousBrush) SelectObject(dc, previousBrush);
+}
+
+void CCanvasEditor::RefreshAroundCursor(bool whole) {
+    if (!window) return;
+    HDC dc = GetDC(window);
+    const RECT c = ClientRect();
+    const int stripTop = c.bottom - toolbox.GetHeight();
+    const int s = GetSystemMetrics(SM_CXSMICON);
+    const bool partial = !whole && !pasteMode && !(toolbox.GetSelectedType() == kToolSelection && active);
+    RECT area;
+    if (partial) {
+        area = {cursorX - s, cursorY - s, cursorX + s, std::min(cursorY + s, stripTop)};
+        picture.BlitTo(dc, area, scrollX + cursorX - s, scrollY + cursorY - s);
+    } else {
+        area = {c.left, c.top, c.right, stripTop};
+        picture.BlitTo(dc, area, scrollX, scrollY);
+    }
+    PaintBeyondPicture(dc, area);
+    DrawOverlay(dc);
+    ReleaseDC(window, dc);
+    if ((displayFlags & kShowToolbox) && (whole || cursorY + s >= stripTop)) {
+        RECT strip = {cursorX - s, stripTop, cursorX + s, stripTop + s};
+        InvalidateRect(window, &strip, TRUE);
+    }
+}
+
+void CCanvasEditor::ScrollStep(int dx, int dy) {
+    const RECT view = ViewRect();
+    const int viewWidth = view.right - view.left;
+    const int viewHeight = view.bottom - view.top;
+    if (picture.width > viewWidth && dx != 0) {
+        const int m = picture.width - viewWidth;
+        const int next = dx < 0 ? std::max(0, scrollX - kScrollStep) : std::min(scrollX + kScrollStep, m);
+        cursorX += scrollX - next;
+        scrollX = next;
+    }
+    if (picture.height > viewHeight && dy != 0) {
+        const int m = picture.height - viewHeight;
+        const int next = dy < 0 ? std::max(0, scrollY - kScrollStep) : std::min(scrollY + kScrollStep, m);
+        cursorY += scrollY - next;
+        scrollY = next;
+    }
+}
+
+bool CCanvasEditor::MoveDrawingCursor(int dx, int dy, const RECT& view) {
+    bool moved = false;
+    cursorX += dx;
+    cursorY += dy;
+    if (cursorX < view.left) {
+        if (cursorWrap && scrollX + cursorX < 0) {
+            cursorX = view.right - 1;
+            scrollX = picture.width - (view.right - view.left);
+        } else {
+            cursorX = view.left;
+            ScrollStep(-1, 0);
+        }
+        moved = true;
+    } else if (cursorX >= view.right) {
+        if (cursorWrap && scrollX + cursorX >= picture.width) {
+            cursorX = view.left;
+            scrollX = 0;
+        } else {
+            cursorX = view.right - 1;
+            ScrollStep(1, 0);
+        }
+        moved = true;
+    }
+    if (cursorY < view.top) {
+        if (cursorWrap && scrollY + cursorY < 0) {
+            cursorY = view.bottom - 1;
+            scrollY = picture.height - (view.bottom - view.top);
+        } else {
+            cursorY = view.top;
+            ScrollStep(0, -1);
+        }
+        moved = true;
+    } else if (cursorY >= view.bottom) {
+        if (cursorWrap && scrollY + cursorY >= picture.height) {
+            cursorY = view.top;
+            scrollY = 0;
+        } else {
+            cursorY = view.bottom - 1;
+            ScrollStep(0, 1);
+        }
+        moved = true;
+    }
+    return moved;
+}
+
+bool CCanvasEditor::MoveSelectionCursor(int dx, int dy, const RECT& view) {
+    bool moved = false;
+    cursorX += dx;
+    cursorY += dy;
+    const int viewWidth = view.right - view.left;
+    const int viewHeight = view.bottom - view.top;
+    if (viewWidth < picture.width) {
+        if (cursorX < view.left) {
+            cursorX = view.left;
+            if (scrollX >= 1) {
+                const int next = std::max(0, scrollX - kScrollStep);
+                const int d = scrollX - next;
+                cursorX += d;
+                anchorX += d;
+                scrollX = next;
+                moved = true;
+            }
+        } else if (cursorX >= view.right) {
+            cursorX = view.right - 1;
+            const int m = picture.width - viewWidth;
+            if (scrollX < m) {
+                const int next = std::min(m, scrollX + kScrollStep);
+                const int d = next - scrollX;
+                cursorX -= d;
+                anchorX -= d;
+                scrollX = next;
+                moved = true;
+            }
+        }
+    }
+    if (viewHeight < picture.height) {
+        if (cursorY < view.top) {
+            cursorY = view.top;
+            if (scrollY >= 1) {
+                const int next = std::max(0, scrollY - kScrollStep);
+                const int d = scrollY - next;
+                cursorY += d;
+                anchorY += d;
+                scrollY = next;
+                moved = true;
+            }
+        } else if (cursorY >= view.bottom) {
+            cursorY = view.bottom - 1;
+            const int m = picture.height - viewHeight;
+            if (scrollY < m) {
+                const int next = std::min(m, scrollY + kScrollStep);
+                const int d = next - scrollY;
+                cursorY -= d;
+                anchorY -= d;
+                scrollY = next;
+                moved = true;
+            }
+        }
+    }
+    return moved;
+}
+
+namespace {
+
+// One axis of a floating block's movement: pos is the block's first
+// column (or row), size its width (or height).
+bool MoveBlockAxis(int32_t& pos, int32_t& scroll, int size, int viewStart, int viewEnd, int pictureSize, bool wrap,
+                   int step) {
+    const int viewSize = viewEnd - viewStart;
+    if (pos + size > viewStart && pos >= viewEnd) {
+        if (scroll + pos >= pictureSize) {
+            if (!wrap) {
+                pos = viewEnd - 1;
+            } else {
+                pos = viewStart - size + 1;
+                scroll = 0;
+            }
+        } else {
+            const int m = std::max(0, pictureSize - viewSize);
+            const int next = std::min(scroll + step, m);
+            pos -= next - scroll;
+            scroll = next;
+        }
+        return true;
+    }
+    if (pos + size <= viewStart) {
+        if (scroll < 1) {
+            if (!wrap) {
+                pos = viewStart - size + 1;
+            } else {
+                scroll = std::max(0, pictureSize - viewSize);
+                pos = viewEnd - 1;
+            }
+        } else {
+            const int next = std::max(0, scroll - step);
+            pos += scroll - next;
+            scroll = next;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CCanvasEditor::MovePasteBlock(int dx, int dy, const RECT& view) {
+    cursorX += dx;
+    cursorY += dy;
+    const bool wrap = cursorWrap != 0;
+    const bool movedX = MoveBlockAxis(cursorX, scrollX, pasteBuffer.width, view.left, view.right, picture.width, wrap,
+                                      kScrollStep);
+    const bool movedY = MoveBlockAxis(cursorY, scrollY, pasteBuffer.height, view.top, view.bottom, picture.height,
+                                      wrap, kScrollStep);
+    return movedX || movedY;
+}
+
+void CCanvasEditor::SetDisplayFlags(uint32_t flags) {
+    if ((displayFlags & kShowToolbox) && !(flags & kShowToolbox)) {
+        const RECT c = ClientRect();
+        const int a = picture.height - (c.bottom - c.top);
+        if (a > 0 && scrollY > a) scrollY = a;
+    }
+    displayFlags = flags;
+}
+
+void CCanvasEditor::InvalidateWithoutErase() {
+    if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void CCanvasEditor::SetCursorWrap(bool on) { cursorWrap = on ? 1 : 0; }
+
+int CCanvasEditor::NewPicture(int width, int height) {
+    const RECT c = ClientRect();
+    const int strip = toolbox.GetHeight();
+    cursorX = std::min(width / 2, (c.right - c.left) / 2);
+    cursorY = std::min(width / 2, (c.bottom - c.top) / 2 - strip / 2);
+    scrollX = 0;
+    scrollY = 0;
+    HBITMAP blank = CreateBlankBitmap(width, height);
+    if (!blank) return -1;
+    picture.AttachBitmap(blank);
+    active = 0;
+    return 0;
+}
