@@ -132,11 +132,15 @@ struct Module {
     std::span<const ResourceSet* const> sets;
 };
 
-// Lookups used by the platform's loaders; NULL when missing.
+// Lookups used by the platform's loaders; NULL when missing. A NULL instance
+// is the first registered module (the program's own).
 const Menu* FindMenu(HINSTANCE instance, UINT id);
 const SoftKeyBar* FindSoftKeyBar(HINSTANCE instance, UINT id);
 const DLGTEMPLATE* FindDialog(HINSTANCE instance, UINT id);
 const Icon* FindIcon(HINSTANCE instance, UINT id);
+const String* FindString(HINSTANCE instance, UINT id);
+const Bitmap* FindBitmap(HINSTANCE instance, UINT id);
+const Accelerators* FindAccelerators(HINSTANCE instance, UINT id);
 const Version* FindVersion(HINSTANCE instance);
 const Module* FindModule(HINSTANCE instance);
 

@@ -1,0 +1,22 @@
+// Reading and writing the settings store's file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/internal/settings_text.h"
+
+namespace platform::settings {
+
+// The tree kept in `file`; empty when there is none. Unreadable or damaged
+// content is reported on standard error, set aside as "<file>.damaged" so
+// the next save does not destroy it, and read as an empty store.
+Tree LoadFile(const std::filesystem::path& file);
+
+// Replaces `file` with the tree so that a crash at any moment leaves the old
+// or the new content: a temporary file in the same folder is written and
+// flushed, renamed over the file, and the folder is flushed. False with the
+// reason in `error` when it could not be done (the old file then stays).
+bool SaveFile(const std::filesystem::path& file, const Tree& tree, std::string* error);
+
+}  // namespace platform::settings
