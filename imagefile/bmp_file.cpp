@@ -1,0 +1,201 @@
+#include "imagefile/bmp_file.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "imagefile/replacement_file.h"
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kPixelsPerMetre = 2835;
+constexpr uint16_t kSignature = 0x4D42;  // "BM"
+// The largest pixel storage a file may ask for. It is far beyond any picture
+// the program makes and keeps a header that claims an absurd size from
+// asking for gigabytes before a single pixel is read.
+constexpr int64_t kMaxPixelStorage = int64_t{512} << 20;
+
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void Write16(uint8_t* p, uint32_t value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Write32(uint8_t* p, uint32_t value) {
+    Write16(p, value);
+    Write16(p + 2, value >> 16);
+}
+
+// Whether the pixel storage that the header block describes is within
+// reason. Forms the platform does not know are left to it to refuse.
+bool StorageWithinLimit(const uint8_t* block, size_t size) {
+    if (size < 4) {
+        return true;
+    }
+    uint32_t headerSize = Read32(block);
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t bitsPerPixel = 0;
+    if (headerSize == 12 && size >= 12) {
+        width = Read16(block + 4);
+        height = Read16(block + 6);
+        bitsPerPixel = Read16(block + 10);
+    } else if (headerSize >= 16 && size >= 16) {
+        width = static_cast<int32_t>(Read32(block + 4));
+        height = static_cast<int32_t>(Read32(block + 8));
+        bitsPerPixel = Read16(block + 14);
+    } else {
+        return true;
+    }
+    if (width < 0) {
+        width = -width;
+    }
+    if (height < 0) {
+        height = -height;
+    }
+    if (bitsPerPixel == 0) {
+        bitsPerPixel = 32;
+    }
+    int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
+    return bytesPerRow * height <= kMaxPixelStorage;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD count) {
+    DWORD written = 0;
+    return WriteFile(file, data, count, &written, nullptr) && written == count;
+}
+
+}  // namespace
+
+HBITMAP ReadBmpFile(LPCWSTR path) {
+    if (path == nullptr) {
+        return nullptr;
+    }
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    uint8_t fileHeader[kFileHeaderSize];
+    DWORD got = 0;
+    if (!ReadFile(file, fileHeader, kFileHeaderSize, &got, nullptr) || got != kFileHeaderSize ||
+        Read16(fileHeader) != kSignature) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    uint32_t declaredSize = Read32(fileHeader + 2);
+    uint32_t pixelOffset = Read32(fileHeader + 10);
+    DWORD sizeHigh = 0;
+    DWORD sizeLow = GetFileSize(file, &sizeHigh);
+    int64_t actualSize = (static_cast<int64_t>(sizeHigh) << 32) | sizeLow;
+    if (pixelOffset < kFileHeaderSize || sizeLow == INVALID_FILE_SIZE ||
+        static_cast<int64_t>(pixelOffset) > actualSize) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    DWORD blockSize = pixelOffset - kFileHeaderSize;
+    uint8_t* block = new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize];
+    if (block == nullptr) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    if (!ReadFile(file, block, blockSize, &got, nullptr) || got != blockSize ||
+        !StorageWithinLimit(block, blockSize)) {
+        delete[] block;
+        CloseHandle(file);
+        return nullptr;
+    }
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block, blockSize, DIB_RGB_COLORS, &pixels);
+    delete[] block;
+    BITMAP description = {};
+    if (bitmap == nullptr || pixels == nullptr ||
+        GetObjectW(bitmap, sizeof(description), &description) == 0) {
+        if (bitmap != nullptr) {
+            DeleteObject(bitmap);
+        }
+        CloseHandle(file);
+        return nullptr;
+    }
+    int64_t storage = static_cast<int64_t>(description.bmWidthBytes) *
+                      (description.bmHeight < 0 ? -static_cast<int64_t>(description.bmHeight) : description.bmHeight);
+    uint32_t wanted = declaredSize - pixelOffset;
+    DWORD count = static_cast<DWORD>(wanted < storage ? wanted : storage);
+    if (count > 0) {
+        ReadFile(file, pixels, count, &got, nullptr);
+    }
+    CloseHandle(file);
+    return bitmap;
+}
+
+int WriteBmpFile(const PixelBlock& block, LPCWSTR path) {
+    if (path == nullptr || block.bits == nullptr || block.width <= 0 || block.height <= 0 ||
+        block.bytesPerRow < (static_cast<int64_t>(block.width) * block.bitsPerPixel + 31) / 32 * 4) {
+        return 0;
+    }
+    int64_t pixelBytes = static_cast<int64_t>(block.bytesPerRow) * block.height;
+    if (pixelBytes + kFileHeaderSize + kInfoHeaderSize > UINT32_MAX) {
+        return 0;
+    }
+    uint8_t headers[kFileHeaderSize + kInfoHeaderSize] = {};
+    Write16(headers, kSignature);
+    Write32(headers + 2, static_cast<uint32_t>(pixelBytes + kFileHeaderSize + kInfoHeaderSize));
+    Write32(headers + 10, kFileHeaderSize + kInfoHeaderSize);
+    uint8_t* info = headers + kFileHeaderSize;
+    Write32(info, kInfoHeaderSize);
+    Write32(info + 4, static_cast<uint32_t>(block.width));
+    Write32(info + 8, static_cast<uint32_t>(block.height));
+    Write16(info + 12, 1);
+    Write16(info + 14, block.bitsPerPixel);
+    Write32(info + 24, kPixelsPerMetre);
+    Write32(info + 28, kPixelsPerMetre);
+
+    CReplacementFile output(path);
+    HANDLE file = output.Create();
+    if (file == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    bool written = WriteAll(file, headers, kFileHeaderSize) &&
+                   WriteAll(file, info, kInfoHeaderSize) &&
+                   WriteAll(file, block.bits, static_cast<DWORD>(pixelBytes));
+    if (!written) {
+        CloseHandle(file);
+        return 0;
+    }
+    return output.Commit(file) ? 1 : 0;
+}
+
+HBITMAP BitmapFromRgbRows(const uint8_t* rgb, int width, int height) {
+    HBITMAP bitmap = CreateBlankBitmap(width, height);
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    BITMAP description = {};
+    if (GetObjectW(bitmap, sizeof(description), &description) == 0 ||
+        description.bmBits == nullptr) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    uint8_t* storage = static_cast<uint8_t*>(description.bmBits);
+    size_t sourceRow = static_cast<size_t>(width) * 3;
+    for (int i = 0; i < height; ++i) {
+        const uint8_t* source = rgb + sourceRow * i;
+        uint8_t* destination = storage + static_cast<size_t>(height - 1 - i) * description.bmWidthBytes;
+        for (int j = 0; j < width; ++j) {
+            destination[0] = source[2];
+            destination[1] = source[1];
+            destination[2] = source[0];
+            destination += 3;
+            source += 3;
+        }
+    }
+    return bitmap;
+}

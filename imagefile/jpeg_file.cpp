@@ -1,0 +1,207 @@
+#include "imagefile/jpeg_file.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "imagefile/bmp_file.h"
+#include "imagefile/replacement_file.h"
+
+namespace {
+
+// Where JpegErrorExit returns to: set by the reader and the writer before
+// they create their library object.
+std::jmp_buf g_jpegJumpPoint;
+
+// Pictures whose decoded rows would take more than this are refused before
+// decoding: a few bytes of header may claim 65500 x 65500 pixels.
+constexpr int64_t kMaxDecodedBytes = int64_t{512} << 20;
+
+// Asks the library for red-green-blue output wherever it converts itself;
+// CMYK and YCCK come out as CMYK and are converted here.
+void ChooseOutputSpace(jpeg_decompress_struct& info) {
+    switch (info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_RGB:
+        case JCS_YCbCr:
+            info.out_color_space = JCS_RGB;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            info.out_color_space = JCS_CMYK;
+            break;
+        default:
+            break;
+    }
+}
+
+// One decoded row of `components` samples a pixel into red-green-blue.
+// Files written by Adobe's programs hold CMYK inverted (0 is full ink).
+void RowToRgb(const JSAMPLE* row, int components, bool invertedInk, JDIMENSION width, uint8_t* out) {
+    if (components == 1) {
+        for (JDIMENSION j = 0; j < width; ++j) {
+            out[0] = out[1] = out[2] = row[j];
+            out += 3;
+        }
+        return;
+    }
+    for (JDIMENSION j = 0; j < width; ++j) {
+        unsigned c = row[0];
+        unsigned m = row[1];
+        unsigned y = row[2];
+        unsigned k = row[3];
+        if (!invertedInk) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[0] = static_cast<uint8_t>((c * k + 127) / 255);
+        out[1] = static_cast<uint8_t>((m * k + 127) / 255);
+        out[2] = static_cast<uint8_t>((y * k + 127) / 255);
+        row += 4;
+        out += 3;
+    }
+}
+
+}  // namespace
+
+void JpegErrorExit(jpeg_common_struct* info) {
+    (*info->err->output_message)(info);
+    jpeg_destroy(info);
+    std::longjmp(g_jpegJumpPoint, -1);
+}
+
+HBITMAP ReadJpegFile(LPCWSTR path) {
+    CByteBuffer buffer;
+    if (path == nullptr) {
+        return nullptr;
+    }
+    FILE* file = _wfopen(path, u"rb");
+    if (file == nullptr) {
+        buffer.Release();
+        return nullptr;
+    }
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = JpegErrorExit;
+    HBITMAP volatile picture = nullptr;
+    if (setjmp(g_jpegJumpPoint) != 0) {
+        if (picture != nullptr) {
+            DeleteObject(picture);
+        }
+        fclose(file);
+        buffer.Release();
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    if (static_cast<int64_t>(info.image_width) * info.image_height * 3 > kMaxDecodedBytes) {
+        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    }
+    ChooseOutputSpace(info);
+    jpeg_start_decompress(&info);
+
+    int components = info.output_components;
+    if (components != 1 && components != 3 && components != 4) {
+        ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
+    }
+    JDIMENSION width = info.output_width;
+    int rgbRowSize = static_cast<int>(width) * 3;
+    if (buffer.Reserve(static_cast<int64_t>(rgbRowSize) * info.output_height) == 0) {
+        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    }
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               width * components, 1);
+    JSAMPARRAY converted = components == 3 ? row
+                                           : (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                                       JPOOL_IMAGE, rgbRowSize, 1);
+    bool invertedInk = info.saw_Adobe_marker != FALSE;
+    while (info.output_scanline < info.output_height) {
+        jpeg_read_scanlines(&info, row, 1);
+        if (components != 3) {
+            RowToRgb(row[0], components, invertedInk, width, converted[0]);
+        }
+        buffer.Append(converted[0], rgbRowSize);
+    }
+    picture = BitmapFromRgbRows(buffer.data, static_cast<int>(width), static_cast<int>(info.output_height));
+    if (picture == nullptr) {
+        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    fclose(file);
+    buffer.Release();
+    return picture;
+}
+
+int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
+    int64_t rowSize = static_cast<int64_t>(block.width) * 3;
+    if (block.bits == nullptr || block.width <= 0 || block.height <= 0 ||
+        buffer.Reserve(buffer.length + rowSize * block.height) == 0) {
+        return 0;
+    }
+    for (int i = 0; i < block.height; ++i) {
+        const uint8_t* source = block.bits + static_cast<int64_t>(block.height - 1 - i) * block.bytesPerRow;
+        uint8_t* out = buffer.data + buffer.length;
+        for (int j = 0; j < block.width; ++j) {
+            out[0] = source[2];
+            out[1] = source[1];
+            out[2] = source[0];
+            source += 3;
+            out += 3;
+        }
+        buffer.length += static_cast<int>(rowSize);
+    }
+    return 1;
+}
+
+int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
+    CByteBuffer buffer;
+    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 ||
+        block.height <= 0 || block.bytesPerRow < block.width * 3) {
+        return 0;
+    }
+    CReplacementFile output(path);
+    FILE* file = output.CreateStream();
+    if (file == nullptr) {
+        buffer.Release();
+        return 0;
+    }
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = JpegErrorExit;
+    if (setjmp(g_jpegJumpPoint) != 0) {
+        fclose(file);
+        output.Discard();
+        buffer.Release();
+        return 0;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(block.width);
+    info.image_height = static_cast<JDIMENSION>(block.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    if (AppendRgbRows(block, buffer) == 0) {
+        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    }
+    size_t rowSize = static_cast<size_t>(block.width) * 3;
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = buffer.data + info.next_scanline * rowSize;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    buffer.Release();
+    return output.CommitStream(file) ? 1 : 0;
+}
