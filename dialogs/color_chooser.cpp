@@ -1,0 +1,329 @@
+#include "dialogs/color_chooser.h"
+
+#include <new>
+
+#include "app/globals.h"
+#include "dialogs/modal_dialog.h"
+#include "shared/dialog_helpers.h"
+
+namespace {
+
+constexpr UINT kTemplateId = 121;
+constexpr UINT kSoftKeyBarId = 122;
+constexpr int kDoneCommand = 40034;
+constexpr int kCancelCommand = 40036;
+constexpr int kPaletteRows = 12;
+constexpr COLORREF kGridBackground = RGB(216, 216, 216);
+
+constexpr COLORREF kFixedColors[CColorChooser::kColumns] = {
+    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),
+    RGB(0, 255, 255),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(128, 0, 0),     RGB(128, 128, 0),
+    RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(224, 224, 224),
+    RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+};
+
+// One chooser runs at a time; its dialog procedure finds it here.
+CColorChooser* g_activeChooser = nullptr;
+
+RECT Grown(RECT rect, int by) { return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by}; }
+
+void FillWith(HDC dc, const RECT& rect, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+INT_PTR ColorChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        g_activeChooser = reinterpret_cast<CColorChooser*>(lParam);
+        if (!g_activeChooser || !g_activeChooser->SetUp(dialog)) EndDialog(dialog, -1);
+        return TRUE;
+    }
+    CColorChooser* chooser = g_activeChooser;
+    if (!chooser) return FALSE;
+
+    switch (message) {
+    case WM_SIZE: {
+        RECT client;
+        GetClientRect(dialog, &client);
+        HDC dc = GetDC(dialog);
+        chooser->Layout(dc, client);
+        ReleaseDC(dialog, dc);
+        return TRUE;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(dialog, &paint);
+        chooser->Draw(dc);
+        EndPaint(dialog, &paint);
+        return TRUE;
+    }
+    case WM_GETDLGCODE: {
+        static constexpr int kKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
+        return IsDialogCodeQueryFor(lParam, kKeys, 5) ? DLGC_WANTARROWS : 0;
+    }
+    case WM_KEYUP:
+        return chooser->KeyUp(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case kDoneCommand:
+            chooser->color = chooser->palette[chooser->selected];
+            EndDialog(dialog, 0);
+            return TRUE;
+        case kCancelCommand:
+            EndDialog(dialog, 1);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_LBUTTONDOWN:
+        chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return TRUE;
+    case WM_LBUTTONUP:
+        chooser->StylusUp(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+double ColorBrightness(COLORREF color) {
+    return 0.59 * static_cast<double>(GetGValue(color)) + 0.11 * static_cast<double>(GetBValue(color)) +
+           0.3 * static_cast<double>(GetRValue(color));
+}
+
+CColorChooser::CColorChooser(HWND owner, COLORREF initialColor)
+    : owner(owner),
+      font(nullptr),
+      cellRects(new (std::nothrow) RECT[kCellCount]()),
+      palette(new (std::nothrow) COLORREF[kCellCount]()),
+      infoRect{},
+      gridBitmap(nullptr),
+      color(initialColor),
+      selected(0),
+      gridOrigin{} {
+    HDC dc = GetDC(owner);
+    LOGFONTW logFont = {};
+    logFont.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 12 / 72);
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfPitchAndFamily = FF_SWISS;
+    lstrcpyW(logFont.lfFaceName, u"Tahoma");
+    ReleaseDC(owner, dc);
+    font = CreateFontIndirectW(&logFont);
+}
+
+CColorChooser::~CColorChooser() {
+    delete[] cellRects;
+    delete[] palette;
+    if (font) DeleteObject(font);
+    if (gridBitmap) DeleteObject(gridBitmap);
+}
+
+int CColorChooser::DoModal() {
+    if (!cellRects || !palette) return -1;
+    INT_PTR result = RunDialogTemplate(kTemplateId, owner, ColorChooserProc, this);
+    g_activeChooser = nullptr;
+    if (result == 0) return 0;
+    if (result == 1) return 1;
+    return -1;
+}
+
+bool CColorChooser::SetUp(HWND dialog) {
+    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
+        return false;
+    }
+    SetWindowTextW(dialog, u"Choose Color");
+    FillPalette();
+    selected = NearestCell(color);
+    LayoutWindow(dialog);
+    return true;
+}
+
+void CColorChooser::FillPalette() {
+    for (int r = 0; r < kPaletteRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            palette[r * kColumns + c] = RGB(51 * (c % 6), 51 * ((c / 6) + 3 * (r / 6)), 51 * (r % 6));
+        }
+    }
+    for (int c = 0; c < kColumns; ++c) palette[kPaletteRows * kColumns + c] = kFixedColors[c];
+}
+
+int CColorChooser::NearestCell(COLORREF target) const {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < kCellCount; ++i) {
+        long dr = static_cast<long>(GetRValue(palette[i])) - GetRValue(target);
+        long dg = static_cast<long>(GetGValue(palette[i])) - GetGValue(target);
+        long db = static_cast<long>(GetBValue(palette[i])) - GetBValue(target);
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void CColorChooser::LayoutWindow(HWND dialog) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    HDC dc = GetDC(dialog);
+    Layout(dc, client);
+    ReleaseDC(dialog, dc);
+}
+
+void CColorChooser::Layout(HDC dc, const RECT& client) {
+    const int left = client.left, top = client.top, right = client.right, bottom = client.bottom;
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    const int cellWidth = width / kColumns;
+    const int cellHeight = height / 17;
+    const int offsetX = left + (width % kColumns) / 2;
+    const int offsetY = top + (height % 17) / 2;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            cellRects[r * kColumns + c] = {offsetX + c * cellWidth + 1, offsetY + r * cellHeight + 1,
+                                           offsetX + (c + 1) * cellWidth, offsetY + (r + 1) * cellHeight};
+        }
+    }
+
+    TEXTMETRICW metrics = {};
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsW(dc, &metrics);
+    if (previousFont) SelectObject(dc, previousFont);
+    const int textHeight = metrics.tmHeight;
+    infoRect = {left, bottom - textHeight - 3, right, bottom};
+
+    if (gridBitmap) DeleteObject(gridBitmap);
+    gridOrigin = {left, top};
+    const int gridHeight = height - textHeight;
+    gridBitmap = gridHeight > 0 ? CreateCompatibleBitmap(dc, width, gridHeight) : nullptr;
+    if (!gridBitmap) return;
+
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ previousBitmap = SelectObject(memory, gridBitmap);
+    HBRUSH background = CreateSolidBrush(kGridBackground);
+    HGDIOBJ previousBrush = SelectObject(memory, background);
+    HGDIOBJ previousPen = SelectObject(memory, GetStockObject(BLACK_PEN));
+    Rectangle(memory, 0, 0, right - left, bottom - textHeight - top);
+    SelectObject(memory, previousPen);
+    SelectObject(memory, previousBrush);
+    DeleteObject(background);
+    for (int i = 0; i < kCellCount; ++i) {
+        RECT cell = cellRects[i];
+        cell = {cell.left - left, cell.top - top, cell.right - left, cell.bottom - top};
+        FillWith(memory, cell, palette[i]);
+    }
+    SelectObject(memory, previousBitmap);
+    DeleteDC(memory);
+}
+
+void CColorChooser::Draw(HDC dc) {
+    if (gridBitmap) {
+        BITMAP info = {};
+        GetObjectW(gridBitmap, sizeof(info), &info);
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ previousBitmap = SelectObject(memory, gridBitmap);
+        BitBlt(dc, gridOrigin.x, gridOrigin.y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previousBitmap);
+        DeleteDC(memory);
+    }
+
+    const COLORREF chosen = palette[selected];
+    const double brightness = ColorBrightness(chosen);
+    RECT frame = cellRects[selected];
+    if (brightness < 128) {
+        frame = Grown(frame, 1);
+        FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    frame = Grown(frame, 1);
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+
+    FillWith(dc, infoRect, chosen);
+    FrameRect(dc, &infoRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    WCHAR text[64];
+    wsprintfW(text, u"Red: %d, Green: %d, Blue: %d", GetRValue(chosen), GetGValue(chosen), GetBValue(chosen));
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    int previousMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF previousColor = SetTextColor(dc, brightness > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    RECT textRect = infoRect;
+    DrawTextW(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetTextColor(dc, previousColor);
+    SetBkMode(dc, previousMode);
+    if (previousFont) SelectObject(dc, previousFont);
+}
+
+RECT CColorChooser::FrameArea(int cell) const { return Grown(cellRects[cell], 2); }
+
+int CColorChooser::CellAt(int x, int y) const {
+    for (int i = 0; i < kCellCount; ++i) {
+        const RECT& cell = cellRects[i];
+        if (cell.left <= x && x < cell.right && cell.top <= y && y < cell.bottom) return i;
+    }
+    return -1;
+}
+
+void CColorChooser::InvalidateSelection(HWND dialog) {
+    RECT frame = FrameArea(selected);
+    InvalidateRect(dialog, &frame, FALSE);
+    InvalidateRect(dialog, &infoRect, FALSE);
+}
+
+void CColorChooser::MoveSelection(HWND dialog, int cell) {
+    InvalidateSelection(dialog);
+    selected = cell;
+    InvalidateSelection(dialog);
+}
+
+bool CColorChooser::KeyUp(HWND dialog, int key) {
+    InvalidateSelection(dialog);
+    const int column = selected % kColumns;
+    switch (key) {
+    case VK_RETURN:
+        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
+        return true;
+    case VK_LEFT:
+        selected = column == 0 ? selected + kColumns - 1 : selected - 1;
+        break;
+    case VK_RIGHT:
+        selected = column == kColumns - 1 ? selected - (kColumns - 1) : selected + 1;
+        break;
+    case VK_UP:
+        selected = (selected + kCellCount - kColumns) % kCellCount;
+        break;
+    case VK_DOWN:
+        selected = (selected + kColumns) % kCellCount;
+        break;
+    default:
+        return false;
+    }
+    InvalidateSelection(dialog);
+    return true;
+}
+
+void CColorChooser::StylusDown(HWND dialog, int x, int y) {
+    int cell = CellAt(x, y);
+    if (cell >= 0 && cell != selected) MoveSelection(dialog, cell);
+}
+
+void CColorChooser::StylusUp(HWND dialog, int x, int y) {
+    int cell = CellAt(x, y);
+    if (cell < 0) return;
+    if (cell == selected) {
+        InvalidateSelection(dialog);
+        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
+    } else {
+        MoveSelection(dialog, cell);
+    }
+}
+
+int OnChooseColorCommand(int, int, ToolboxItem*) {
+    CColorChooser chooser(nullptr, g_editor.picture.penColor);
+    if (chooser.DoModal() == 0) g_editor.picture.penColor = chooser.color;
+    g_editor.SelectTool(1);
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "dialogs/image_properties_dialog.h"
+
+#include <new>
+#include <string>
+
+#include "app/globals.h"
+#include "dialogs/modal_dialog.h"
+#include "imagefile/image_types.h"
+#include "shared/dialog_helpers.h"
+
+namespace {
+
+constexpr UINT kTemplateId = 124;
+constexpr UINT kSoftKeyBarId = 125;
+constexpr int kDoneCommand = 40034;
+// DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP with 3 characters a tab stop.
+constexpr UINT kTextFormat = 976;
+
+// One properties dialog runs at a time; its dialog procedure finds it here.
+CImagePropertiesDialog* g_activeDialog = nullptr;
+
+// The text is drawn with prefix processing, so an ampersand in a name is
+// doubled to show as itself.
+std::u16string Displayed(LPCWSTR value) {
+    std::u16string out;
+    for (const WCHAR* p = value; p && *p; ++p) {
+        out += *p;
+        if (*p == u'&') out += u'&';
+    }
+    return out;
+}
+
+INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        if (!g_activeDialog) return FALSE;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(dialog, &paint);
+        RECT client;
+        GetClientRect(dialog, &client);
+        g_activeDialog->Draw(dc, client);
+        EndPaint(dialog, &paint);
+        return TRUE;
+    }
+    case WM_INITDIALOG:
+        g_activeDialog = reinterpret_cast<CImagePropertiesDialog*>(lParam);
+        if (!g_activeDialog ||
+            !InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+                               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
+            EndDialog(dialog, -1);
+            return FALSE;
+        }
+        SetWindowTextW(dialog, u"Image Properties");
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == kDoneCommand) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+CImagePropertiesDialog::CImagePropertiesDialog(HWND owner, const CTextString& fileName, const CTextString& path,
+                                               int width, int height, int type)
+    : owner(owner), font(nullptr), width(width), height(height), type(type) {
+    this->fileName.Assign(fileName);
+    this->path.Assign(path);
+
+    HDC dc = GetDC(owner);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(owner, dc);
+    LOGFONTW logFont = {};
+    logFont.lfHeight = -(12 * dpi) / 72;
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfPitchAndFamily = FF_SWISS;
+    lstrcpyW(logFont.lfFaceName, u"Nina");
+    font = CreateFontIndirectW(&logFont);
+}
+
+CImagePropertiesDialog::~CImagePropertiesDialog() {
+    if (font) DeleteObject(font);
+    fileName.Clear();
+    path.Clear();
+}
+
+int CImagePropertiesDialog::DoModal() {
+    INT_PTR result = RunDialogTemplate(kTemplateId, owner, ImagePropertiesProc, this);
+    g_activeDialog = nullptr;
+    if (result == 0) return 0;
+    if (result == -1) return -1;
+    return 1;
+}
+
+void CImagePropertiesDialog::FormatText(LPWSTR out, int capacity) {
+    if (capacity <= 0) return;
+    std::u16string name = Displayed(fileName.GetWide());
+    std::u16string fullPath = Displayed(path.GetWide());
+    _snwprintf16(out, static_cast<size_t>(capacity),
+                 u"File name:\n\t%s\nPath:\n\t%s\nWidth && height:\n\t%d x %d\nImage type:\n\t%s", name.c_str(),
+                 fullPath.c_str(), width, height, ImageTypeName(type));
+    out[capacity - 1] = 0;
+}
+
+void CImagePropertiesDialog::Draw(HDC dc, const RECT& client) {
+    WCHAR* text = new (std::nothrow) WCHAR[kTextCapacity];
+    if (!text) return;
+    FormatText(text, kTextCapacity);
+    RECT rect = {client.left + 4, client.top + 2, client.right - 4, client.bottom - 2};
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    DrawTextW(dc, text, -1, &rect, kTextFormat);
+    if (previousFont) SelectObject(dc, previousFont);
+    delete[] text;
+}

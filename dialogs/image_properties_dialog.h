@@ -1,0 +1,34 @@
+// Shows, read-only, the file name, path, size and file type of the picture
+// being edited, drawn as text in a full-screen dialog with a Done soft key.
+#pragma once
+
+#include "imagefile/text_string.h"
+#include "platform/windows.h"
+
+class CImagePropertiesDialog {
+public:
+    static constexpr int kTextCapacity = 2000;
+
+    // The font is sized from the owner's context.
+    CImagePropertiesDialog(HWND owner, const CTextString& fileName, const CTextString& path, int width, int height,
+                           int type);
+    virtual ~CImagePropertiesDialog();
+    CImagePropertiesDialog(const CImagePropertiesDialog&) = delete;
+    CImagePropertiesDialog& operator=(const CImagePropertiesDialog&) = delete;
+
+    // 0 Done, -1 when the dialog cannot run, 1 for any other ending.
+    int DoModal();
+
+    // The text the dialog shows, ready for DrawText with prefix processing;
+    // a picture without a file shows empty values.
+    void FormatText(LPWSTR out, int capacity);
+    void Draw(HDC dc, const RECT& client);
+
+    HWND owner;
+    HFONT font;
+    int width;
+    int height;
+    int type;
+    CTextString path;
+    CTextString fileName;
+};

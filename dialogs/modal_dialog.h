@@ -1,0 +1,12 @@
+// Running one of the program's dialog templates modally.
+#pragma once
+
+#include "platform/windows.h"
+
+// The dialog's result, or -1 when the template is missing or the dialog
+// cannot run. `object` arrives as the creation parameter of WM_INITDIALOG.
+INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object);
+
+// Whether a WM_GETDLGCODE query (its lParam) is about a key press or
+// release of one of `keys`.
+bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount);

@@ -1,0 +1,100 @@
+#include "dialogs/new_image_dialog.h"
+
+#include "app/globals.h"
+#include "dialogs/modal_dialog.h"
+#include "shared/dialog_helpers.h"
+
+namespace {
+
+constexpr UINT kTemplateId = 114;
+constexpr UINT kSoftKeyBarId = 115;
+constexpr int kDoneCommand = 40034;
+constexpr int kCancelCommand = 40036;
+constexpr int kWidthField = 1003;
+constexpr int kHeightField = 1004;
+
+// One new image dialog runs at a time: its object and the label font made
+// for its set-up.
+CNewImageDialog* g_activeDialog = nullptr;
+HFONT g_labelFont = nullptr;
+
+void DestroyLabelFont() {
+    if (g_labelFont) DeleteObject(g_labelFont);
+    g_labelFont = nullptr;
+}
+
+bool SetUp(HWND dialog, const CNewImageDialog& object) {
+    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true)) {
+        return false;
+    }
+    SetWindowTextW(dialog, u"New Image");
+    if (!SetDlgItemInt(dialog, kWidthField, static_cast<UINT>(object.width), FALSE) ||
+        !SetDlgItemInt(dialog, kHeightField, static_cast<UINT>(object.height), FALSE)) {
+        return false;
+    }
+    g_labelFont = CreateLabelFont();
+    FitDialogControls(dialog, g_labelFont);
+    return true;
+}
+
+void Validate(HWND dialog, CNewImageDialog& object) {
+    UINT width = GetDlgItemInt(dialog, kWidthField, nullptr, FALSE);
+    UINT height = GetDlgItemInt(dialog, kHeightField, nullptr, FALSE);
+    if (width == 0 || width > CNewImageDialog::kMaxWidth || height == 0 || height > CNewImageDialog::kMaxHeight) {
+        MessageBoxW(dialog, u"The image cannot be larger than 1024x768 pixels.", u"Incorrect value",
+                    MB_OK | MB_ICONERROR);
+        return;
+    }
+    object.width = static_cast<int>(width);
+    object.height = static_cast<int>(height);
+    DestroyLabelFont();
+    EndDialog(dialog, 0);
+}
+
+INT_PTR NewImageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        g_activeDialog = reinterpret_cast<CNewImageDialog*>(lParam);
+        if (!g_activeDialog || !SetUp(dialog, *g_activeDialog)) {
+            EndDialog(dialog, -1);
+            return FALSE;
+        }
+        return TRUE;
+    case WM_COMMAND:
+        if (!g_activeDialog) return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case kDoneCommand:
+            Validate(dialog, *g_activeDialog);
+            return TRUE;
+        case kCancelCommand:
+            DestroyLabelFont();
+            EndDialog(dialog, 1);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_HOTKEY:
+        if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+CNewImageDialog::CNewImageDialog(HWND owner, int width, int height) : owner(owner), width(width), height(height) {}
+
+CNewImageDialog::~CNewImageDialog() {}
+
+int CNewImageDialog::DoModal() {
+    INT_PTR result = RunDialogTemplate(kTemplateId, owner, NewImageDialogProc, this);
+    g_activeDialog = nullptr;
+    // The font goes with the dialog however it ended.
+    DestroyLabelFont();
+    if (result == 0) return 0;
+    if (result == -1) return -1;
+    return 1;
+}

@@ -1,0 +1,214 @@
+#include "dialogs/pen_width_chooser.h"
+
+#include <new>
+
+#include "app/globals.h"
+#include "dialogs/modal_dialog.h"
+#include "shared/dialog_helpers.h"
+
+namespace {
+
+constexpr UINT kTemplateId = 131;
+constexpr UINT kSoftKeyBarId = 132;
+constexpr int kDoneCommand = 40034;
+constexpr int kCancelCommand = 40036;
+
+// One chooser runs at a time; its dialog procedure finds it here.
+CPenWidthChooser* g_activeChooser = nullptr;
+
+int StartingRow(int initialWidth) {
+    if (initialWidth < 1) return 0;
+    if (initialWidth > CPenWidthChooser::kRowCount) return CPenWidthChooser::kRowCount - 1;
+    return initialWidth - 1;
+}
+
+INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        g_activeChooser = reinterpret_cast<CPenWidthChooser*>(lParam);
+        if (!g_activeChooser || !g_activeChooser->SetUp(dialog)) EndDialog(dialog, -1);
+        return TRUE;
+    }
+    CPenWidthChooser* chooser = g_activeChooser;
+    if (!chooser) return FALSE;
+
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(dialog, &paint);
+        chooser->Draw(dc);
+        EndPaint(dialog, &paint);
+        return TRUE;
+    }
+    case WM_GETDLGCODE: {
+        static constexpr int kKeys[] = {VK_UP, VK_DOWN, VK_RETURN};
+        return IsDialogCodeQueryFor(lParam, kKeys, 3) ? DLGC_WANTARROWS : 0;
+    }
+    case WM_KEYDOWN:
+        return chooser->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case kDoneCommand:
+            chooser->width = chooser->selected + 1;
+            EndDialog(dialog, 0);
+            return TRUE;
+        case kCancelCommand:
+            EndDialog(dialog, 1);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_LBUTTONDOWN:
+        chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return TRUE;
+    case WM_LBUTTONUP:
+        chooser->StylusUp(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+CPenWidthChooser::CPenWidthChooser(HWND owner, int initialWidth)
+    : owner(owner), font(nullptr), rowRects(nullptr), width(initialWidth), selected(StartingRow(initialWidth)) {
+    HDC dc = GetDC(owner);
+    LOGFONTW logFont = {};
+    logFont.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 8 / 72);
+    logFont.lfWeight = FW_NORMAL;
+    logFont.lfPitchAndFamily = FF_SWISS;
+    lstrcpyW(logFont.lfFaceName, u"Nina");
+    ReleaseDC(owner, dc);
+    font = CreateFontIndirectW(&logFont);
+    rowRects = new (std::nothrow) RECT[kRowCount]();
+}
+
+CPenWidthChooser::~CPenWidthChooser() {
+    if (font) DeleteObject(font);
+    delete[] rowRects;
+}
+
+int CPenWidthChooser::DoModal() {
+    if (!rowRects) return -1;
+    INT_PTR result = RunDialogTemplate(kTemplateId, owner, PenWidthChooserProc, this);
+    g_activeChooser = nullptr;
+    if (result == 0) return 0;
+    if (result == 1) return 1;
+    return -1;
+}
+
+bool CPenWidthChooser::SetUp(HWND dialog) {
+    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
+        return false;
+    }
+    SetWindowTextW(dialog, u"Choose Pen Width");
+
+    RECT client;
+    GetClientRect(dialog, &client);
+    TEXTMETRICW metrics = {};
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsW(dc, &metrics);
+    if (previousFont) SelectObject(dc, previousFont);
+    ReleaseDC(dialog, dc);
+    Layout(client, metrics.tmHeight);
+    return true;
+}
+
+void CPenWidthChooser::Layout(const RECT& client, int fontHeight) {
+    const int clientWidth = client.right - client.left + 1;
+    const int rowHeight = (fontHeight < 8 ? 8 : fontHeight) + 6;
+    const int left = client.left + clientWidth / 4;
+    const int top = client.top + 4 * GetSystemMetrics(SM_CYBORDER);
+    const int rowWidth = clientWidth / 2;
+    for (int i = 0; i < kRowCount; ++i) {
+        const int rowTop = top + i * (rowHeight + 4);
+        rowRects[i] = {left, rowTop, left + rowWidth, rowTop + rowHeight};
+    }
+}
+
+void CPenWidthChooser::Draw(HDC dc) {
+    RECT highlight = rowRects[selected];
+    highlight.left -= 5;
+    highlight.right += 5;
+    FillRect(dc, &highlight, GetSysColorBrush(COLOR_ACTIVECAPTION));
+
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    HPEN blackPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+    for (int i = 0; i < kRowCount; ++i) {
+        RECT row = rowRects[i];
+        const int lineWidth = i + 1;
+        WCHAR label[16];
+        wsprintfW(label, u"%d px", lineWidth);
+
+        HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+        int previousMode = SetBkMode(dc, TRANSPARENT);
+        COLORREF previousColor = SetTextColor(dc, RGB(0, 0, 0));
+        RECT textRect = row;
+        DrawTextW(dc, label, -1, &textRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+        SIZE labelSize = {};
+        GetTextExtentPoint32W(dc, label, lstrlenW(label), &labelSize);
+        SetTextColor(dc, previousColor);
+        SetBkMode(dc, previousMode);
+        if (previousFont) SelectObject(dc, previousFont);
+
+        const int middle = (row.top + row.bottom) / 2;
+        HGDIOBJ previousBrush = SelectObject(dc, black);
+        HGDIOBJ previousPen = SelectObject(dc, blackPen);
+        Rectangle(dc, row.left, middle - (lineWidth - 1) / 2, row.right - labelSize.cx, middle + lineWidth / 2 + 1);
+        SelectObject(dc, previousPen);
+        SelectObject(dc, previousBrush);
+    }
+}
+
+int CPenWidthChooser::RowAt(int x, int y) const {
+    for (int i = 0; i < kRowCount; ++i) {
+        const RECT& row = rowRects[i];
+        if (row.left <= x && x < row.right && row.top <= y && y < row.bottom) return i;
+    }
+    return -1;
+}
+
+bool CPenWidthChooser::KeyDown(HWND dialog, int key) {
+    InvalidateRect(dialog, nullptr, TRUE);
+    switch (key) {
+    case VK_RETURN:
+        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
+        return true;
+    case VK_UP:
+        selected = (selected + kRowCount - 1) % kRowCount;
+        return true;
+    case VK_DOWN:
+        selected = (selected + 1) % kRowCount;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPenWidthChooser::StylusDown(HWND dialog, int x, int y) {
+    int row = RowAt(x, y);
+    if (row < 0 || row == selected) return;
+    selected = row;
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void CPenWidthChooser::StylusUp(HWND dialog, int x, int y) {
+    int row = RowAt(x, y);
+    if (row < 0) return;
+    if (row == selected) {
+        KeyDown(dialog, VK_RETURN);
+    } else {
+        selected = row;
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
+}
+
+int OnPenWidthCommand(int, int, ToolboxItem*) {
+    CPenWidthChooser chooser(nullptr, g_editor.picture.penWidth);
+    if (chooser.DoModal() == 0) g_editor.picture.penWidth = chooser.width;
+    g_editor.SelectTool(1);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The full-screen pen width chooser: eight rows, 1 px to 8 px, each a black
+// sample line of that thickness and its label. Up and Down move the
+// highlight; Enter, Done or a tap on the highlighted row accept.
+#pragma once
+
+#include "input/toolbox.h"
+#include "platform/windows.h"
+
+class CPenWidthChooser {
+public:
+    static constexpr int kRowCount = 8;
+
+    // A width outside 1 to 8 starts on the nearest row.
+    CPenWidthChooser(HWND owner, int initialWidth);
+    virtual ~CPenWidthChooser();
+    CPenWidthChooser(const CPenWidthChooser&) = delete;
+    CPenWidthChooser& operator=(const CPenWidthChooser&) = delete;
+
+    // 0 Done (`width` holds the choice), 1 Cancel, -1 when it cannot run.
+    int DoModal();
+
+    // The steps of the running dialog, callable on their own.
+    bool SetUp(HWND dialog);
+    // Rows of fontHeight-pixel text (at least 8) laid out in `client`.
+    void Layout(const RECT& client, int fontHeight);
+    void Draw(HDC dc);
+    int RowAt(int x, int y) const;
+    bool KeyDown(HWND dialog, int key);
+    void StylusDown(HWND dialog, int x, int y);
+    void StylusUp(HWND dialog, int x, int y);
+
+    HWND owner;
+    HFONT font;
+    RECT* rowRects;
+    int width;
+    int selected;
+};
+
+// The toolbox pen-width item's action: runs the chooser on the editor's pen
+// width, keeps the choice on Done, and makes Pen the current tool.
+int OnPenWidthCommand(int userData = 0, int index = 0, ToolboxItem* item = nullptr);
