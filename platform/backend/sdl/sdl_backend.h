@@ -1,0 +1,35 @@
+// The desktop backend: the device screen in an SDL2 window at an integer
+// zoom, the keyboard as the phone's keypad and the mouse as the stylus.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+
+namespace platform {
+
+class SdlBackend final : public Backend {
+public:
+    // A window for the profile's screen; `scale` 0 picks the largest zoom
+    // that fits the desktop. Nullptr with the reason when there is no display.
+    static std::unique_ptr<SdlBackend> Create(const DeviceProfile& profile, int scale, std::string* error);
+    ~SdlBackend() override;
+
+    void Present(const ScreenImage& screen) override;
+    bool NextEvent(InputEvent& event, int timeoutMs) override;
+
+    int scale() const { return scale_; }
+
+private:
+    struct Window;
+    SdlBackend(std::unique_ptr<Window> window, int scale);
+    void SaveScreenshot();
+
+    std::unique_ptr<Window> window_;
+    int scale_;
+    int screenshots_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace platform

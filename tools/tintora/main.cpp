@@ -1,0 +1,148 @@
+// The desktop launcher: builds the device from the command line, picks a
+// backend and starts the program with the command line the phone passes.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/winmain.h"
+#include "platform/device.h"
+#include "platform/headless.h"
+#include "platform/internal/files.h"
+#include "platform/internal/instance.h"
+#include "platform/resource.h"
+#include "resources/module.h"
+#include "tools/launch_support/automation.h"
+#include "tools/launch_support/help_page.h"
+#include "tools/tintora/options.h"
+#ifdef TINTORA_HAVE_SDL
+#include "backend/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+bool ReadScript(const std::string& source, std::string* text, std::string* error) {
+    std::ostringstream buffer;
+    if (source == "-") {
+        buffer << std::cin.rdbuf();
+    } else {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            *error = "cannot read the script " + source;
+            return false;
+        }
+        buffer << in.rdbuf();
+    }
+    *text = buffer.str();
+    return true;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+constexpr char kNoDisplay[] = "tintora: no display; use --headless (with --script FILE) to run without one\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<launcher::Options> options =
+        launcher::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), launcher::kUsage);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(launcher::kUsage, stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("Tintora 2.0.0.1");
+        return 0;
+    }
+
+    std::string script;
+    if (options->script && !ReadScript(*options->script, &script, &error)) {
+        std::fprintf(stderr, "tintora: %s\n", error.c_str());
+        return 2;
+    }
+#ifndef TINTORA_HAVE_SDL
+    if (!options->headless) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+#endif
+    if (!options->headless && !HasDisplay()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+
+    // Every piece of per-user state lives in the home: nobody else's business.
+    std::error_code ec;
+    mode_t previous = umask(077);
+    std::filesystem::create_directories(options->home, ec);
+    umask(previous);
+    if (ec) {
+        std::fprintf(stderr, "tintora: cannot make the home %s: %s\n", options->home.c_str(), ec.message().c_str());
+        return 2;
+    }
+
+    platform::DeviceOptions deviceOptions;
+    deviceOptions.profile = options->profile;
+    deviceOptions.home = std::filesystem::absolute(options->home, ec);
+    deviceOptions.mounts = options->mounts;
+    platform::Device device(std::move(deviceOptions));
+    platform::files::PrepareDeviceRoot();
+    // When another copy listens, the program's own start-up finds its window
+    // and hands the path over.
+    platform::instance::StartListening();
+
+    platform::HeadlessBackend* headless = nullptr;
+    if (options->headless) {
+        auto backend = std::make_unique<platform::HeadlessBackend>();
+        headless = backend.get();
+        if (options->script) headless->AddScript(script, *options->script == "-" ? "stdin" : *options->script);
+        device.SetBackend(std::move(backend));
+    } else {
+#ifdef TINTORA_HAVE_SDL
+        auto backend = platform::SdlBackend::Create(device.profile(), options->scale, &error);
+        if (!backend) {
+            std::fputs(kNoDisplay, stderr);
+            return 1;
+        }
+        device.SetBackend(std::move(backend));
+        device.SetLaunchForReal(true);
+#endif
+    }
+
+    HINSTANCE instance = platform::RegisterModule(tintora::kModule);
+    InstallAutomation();
+    InstallHelpPage();
+
+    std::u16string commandLine;
+    if (options->path) {
+        std::filesystem::path host = std::filesystem::absolute(*options->path, ec);
+        std::optional<std::u16string> devicePath = platform::files::HostToDevice(host);
+        if (ec || !devicePath) {
+            std::fprintf(stderr, "tintora: %s cannot be reached from the device\n", options->path->c_str());
+            return 2;
+        }
+        commandLine = u"\"" + *devicePath + u"\"";
+    }
+
+    int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    if (headless && headless->failed()) {
+        std::fprintf(stderr, "tintora: %s\n", headless->error().c_str());
+        return 1;
+    }
+    return status;
+}

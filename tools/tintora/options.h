@@ -1,0 +1,30 @@
+// The launcher's command line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace launcher {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    platform::DeviceProfile profile;
+    int scale = 0;  // 0: the largest that fits the desktop
+    std::filesystem::path home;
+    std::vector<platform::Mount> mounts;
+    std::optional<std::filesystem::path> path;  // the picture to open
+};
+
+// The options, or nullopt with one line naming the problem in `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+extern const char kUsage[];
+
+}  // namespace launcher
