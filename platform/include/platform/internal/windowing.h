@@ -1,7 +1,8 @@
 // Between the window manager and the other platform modules (instance
-// hand-over, backends, automation).
+// hand-over, backends, automation, dialogs and message boxes).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,23 @@ void DeliverInput(const InputEvent& event);
 
 // Runs the message loop until the queue is empty and nothing needs painting.
 void RunUntilIdle();
+
+// Screen layout. The title strip across the top and the soft-key bar across
+// the bottom are each 20 pixels at 96 dpi, scaled with the profile's dpi
+// (27 pixels at 131 dpi), as tall as a phone's. The work area lies between
+// them; top-level windows made with CW_USEDEFAULT fill it.
+int TitleStripHeight();
+int SoftKeyBarHeight();
+RECT WorkArea();  // screen pixels
+
+// A soft-key bar made from buttons rather than a resource (message boxes).
+// A key with a popup menu opens it; one without posts WM_COMMAND(command) to
+// the owner. The bar owns neither the popups nor the owner.
+struct SoftKey {
+    int command = 0;
+    std::u16string text;
+    HMENU popup = nullptr;
+};
+HWND CreateSoftKeyBar(HWND owner, std::span<const SoftKey> keys);
 
 }  // namespace platform::user

@@ -1,0 +1,152 @@
+// Turns backend events into messages: keys to the open menu, the soft keys,
+// the Back-key override or the focused window; the stylus to the open menu,
+// the soft-key labels or the window under it (or the capture window).
+#include "platform/internal/windowing.h"
+#include "user/state.h"
+
+using namespace platform;
+using namespace platform::user;
+
+namespace {
+
+void SetDown(BYTE& state, bool down) {
+    if (down && !(state & 0x80)) state ^= 0x01;
+    state = static_cast<BYTE>(down ? (state | 0x80) : (state & ~0x80));
+}
+
+bool Accepts(HWND window) {
+    Window* w = Find(window);
+    if (!w || (w->style & WS_DISABLED)) return false;
+    Window* top = Find(TopLevelOf(window));
+    return top && !(top->style & WS_DISABLED);
+}
+
+HWND KeyTarget() {
+    State& st = S();
+    if (Find(st.focus)) return st.focus;
+    return Find(st.active) ? st.active : nullptr;
+}
+
+// True when the shown bar takes the key over (reporting it or not).
+bool OverriddenKey(int key, bool down) {
+    HWND barHandle = ShownBar();
+    Window* bar = Find(barHandle);
+    if (!bar || !bar->bar) return false;
+    auto it = bar->bar->overrides.find(key);
+    if (it == bar->bar->overrides.end()) return false;
+    const WORD flags = it->second.value & it->second.mask;
+    if (flags & SHMBOF_NOTIFY) {
+        if (down) Post(bar->owner, WM_HOTKEY, static_cast<WPARAM>(key), MAKELPARAM(0, key));
+        return true;
+    }
+    return (flags & SHMBOF_NODEFAULT) != 0;
+}
+
+void Key(const InputEvent& event) {
+    State& st = S();
+    const bool down = event.kind == InputEvent::Kind::KeyDown;
+    SetDown(st.keys[VK_CONTROL], event.ctrl);
+    SetDown(st.keys[VK_SHIFT], event.shift);
+    const int key = event.key & 0xFF;
+    if (key == 0) {
+        if (!down || !event.ch) return;
+        if (st.tracking) return;
+        if (HWND target = KeyTarget(); target && Accepts(target)) Post(target, WM_CHAR, event.ch, 1);
+        return;
+    }
+    SetDown(st.keys[static_cast<size_t>(key)], down);
+    if (st.tracking) {
+        if (down) MenuKeyDown(key);
+        return;
+    }
+    if (key == VK_F1 || key == VK_F2) {
+        if (down && !event.repeat) PressSoftKey(key == VK_F1 ? 0 : 1);
+        return;
+    }
+    if (OverriddenKey(key, down)) return;
+    HWND target = KeyTarget();
+    if (!target || !Accepts(target)) return;
+    if (down) {
+        LPARAM lp = 1 | (event.repeat ? (LPARAM(1) << 30) : 0);
+        Post(target, WM_KEYDOWN, static_cast<WPARAM>(key), lp, event.ch);
+    } else {
+        Post(target, WM_KEYUP, static_cast<WPARAM>(key), 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+    }
+}
+
+void Stylus(const InputEvent& event) {
+    State& st = S();
+    const int screenH = ScreenHeight(), screenW = ScreenWidth(), barH = SoftKeyBarHeight();
+    UINT message = WM_MOUSEMOVE;
+    switch (event.kind) {
+        case InputEvent::Kind::StylusDown: {
+            st.stylusDown = true;
+            SetDown(st.keys[VK_LBUTTON], true);
+            st.stylusOnMenu = st.stylusOnBar = false;
+            if (st.tracking) {
+                st.stylusOnMenu = true;
+                MenuTap(event.x, event.y);
+                return;
+            }
+            if (event.y >= screenH - barH && event.y < screenH && ShownBar()) {
+                st.stylusOnBar = true;
+                int index = event.x < screenW / 2 ? 0 : 1;
+                if (!CurrentScreenFacts().softKey1.empty() && index == 0) PressSoftKey(0);
+                if (!CurrentScreenFacts().softKey2.empty() && index == 1) PressSoftKey(1);
+                return;
+            }
+            message = WM_LBUTTONDOWN;
+            break;
+        }
+        case InputEvent::Kind::StylusMove:
+            if (st.stylusOnBar || st.stylusOnMenu) return;
+            message = WM_MOUSEMOVE;
+            break;
+        case InputEvent::Kind::StylusUp:
+            st.stylusDown = false;
+            SetDown(st.keys[VK_LBUTTON], false);
+            if (st.stylusOnBar || st.stylusOnMenu) {
+                st.stylusOnBar = st.stylusOnMenu = false;
+                return;
+            }
+            message = WM_LBUTTONUP;
+            break;
+        default: return;
+    }
+    HWND target = Find(st.capture) ? st.capture : WindowFromPoint(POINT{event.x, event.y});
+    if (!target || target == st.desktop || !Accepts(target)) return;
+    if (message == WM_LBUTTONDOWN) {
+        Activate(TopLevelOf(target));
+        if (!Find(target)) return;
+    }
+    POINT p{event.x, event.y};
+    ScreenToClient(target, &p);
+    WPARAM buttons = (message != WM_LBUTTONUP && st.stylusDown) ? MK_LBUTTON : 0;
+    Post(target, message, buttons, MAKELPARAM(p.x, p.y));
+}
+
+}  // namespace
+
+namespace platform::user {
+
+void DeliverInput(const InputEvent& event) {
+    State& st = S();
+    switch (event.kind) {
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp: Key(event); break;
+        case InputEvent::Kind::StylusDown:
+        case InputEvent::Kind::StylusMove:
+        case InputEvent::Kind::StylusUp: Stylus(event); break;
+        case InputEvent::Kind::End:
+            if (st.inputEnded) break;
+            st.inputEnded = true;
+            if (Device::Exists() && Device::Get().automationHandler()) {
+                Device::Get().automationHandler()("quit", "");
+            } else {
+                PostQuitMessage(0);
+            }
+            break;
+    }
+}
+
+}  // namespace platform::user
