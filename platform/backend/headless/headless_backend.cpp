@@ -236,6 +236,7 @@ bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs) {
                 continue;
             }
             if (Device::Get().PollIo(wait)) return false;
+            continue;
         }
         if (Device::Exists() && Device::Get().PollIo(0)) return false;
         switch (runner_->Next(queued_)) {

@@ -1,0 +1,262 @@
+// The headless backend on its own (what a script turns into, when it hands
+// input out) and driving a small window of its own through the real message
+// loop, with screenshots read back through libpng.
+#include <png.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+#include "support/platform/test_device.h"
+
+namespace {
+
+using Kind = platform::InputEvent::Kind;
+using testing_support::TestDevice;
+
+std::vector<platform::InputEvent> Drain(platform::HeadlessBackend& backend) {
+    std::vector<platform::InputEvent> events;
+    for (int guard = 0; guard < 1000; ++guard) {
+        platform::InputEvent e;
+        if (!backend.NextEvent(e, -1)) continue;
+        if (e.kind == Kind::End) return events;
+        events.push_back(e);
+    }
+    ADD_FAILURE() << "no End";
+    return events;
+}
+
+std::string Describe(const platform::InputEvent& e) {
+    const char* names[] = {"down", "up", "press", "drag", "release", "end"};
+    std::string s = names[int(e.kind)];
+    if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) {
+        s += " " + std::to_string(e.key);
+        if (e.ch) s += " '" + platform::WideToUtf8(std::u16string(1, e.ch)) + "'";
+        if (e.repeat) s += " repeat";
+        if (e.shift) s += " shift";
+    } else {
+        s += " " + std::to_string(e.x) + "," + std::to_string(e.y);
+    }
+    return s;
+}
+
+std::vector<std::string> EventsOf(const std::string& script) {
+    TestDevice device;
+    device.input().AddScript(script, "t");
+    std::vector<std::string> out;
+    for (const auto& e : Drain(device.input())) out.push_back(Describe(e));
+    EXPECT_EQ(device.input().error(), "");
+    return out;
+}
+
+TEST(HeadlessBackend, ScriptLinesBecomeEvents) {
+    const struct {
+        const char* script;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"key LEFT", {"down 37", "up 37"}},
+        {"key 5 2", {"down 53 '5'", "up 53", "down 53 '5'", "up 53"}},
+        {"key B", {"down 66 'b'", "up 66"}},
+        {"down RIGHT\ndown RIGHT\ndown RIGHT\nup RIGHT\ndown RIGHT",
+         {"down 39", "down 39 repeat", "down 39 repeat", "up 39", "down 39"}},
+        {"hold UP 3", {"down 38", "down 38 repeat", "down 38 repeat", "up 38"}},
+        {"type aZ 1#", {"down 65 'a'", "up 65", "down 90 'Z' shift", "up 90 shift", "down 32 ' '", "up 32",
+                        "down 49 '1'", "up 49", "down 0 '#'", "up 0"}},
+        {"type é", {"down 0 'é'", "up 0"}},
+        {"tap 3 4\npress 5 6\ndrag 7 8\nrelease 9 10",
+         {"press 3,4", "release 3,4", "press 5,6", "drag 7,8", "release 9,10"}},
+        {"# nothing\n\n  \nkey ENTER # centre\n", {"down 13", "up 13"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(EventsOf(c.script), c.events);
+    }
+}
+
+TEST(HeadlessBackend, QueuedEventsComeBeforeTheScriptAndEndFollows) {
+    TestDevice device;
+    device.input().AddScript("key SOFT1", "t");
+    device.input().QueueKey('7');
+    device.input().QueueTap(1, 2);
+    device.input().QueueText(u"x");
+    std::vector<std::string> out;
+    for (const auto& e : Drain(device.input())) out.push_back(Describe(e));
+    EXPECT_EQ(out, (std::vector<std::string>{"down 55 '7'", "up 55", "press 1,2", "release 1,2", "down 88 'x'",
+                                             "up 88", "down 112", "up 112"}));
+    platform::InputEvent e;
+    ASSERT_TRUE(device.input().NextEvent(e, -1));
+    EXPECT_EQ(e.kind, Kind::End);
+}
+
+TEST(HeadlessBackend, HandlerCommandsAndTheirFailures) {
+    TestDevice device;
+    std::vector<std::string> calls;
+    device.device().SetAutomationHandler([&](std::string_view command, std::string_view argument) -> std::string {
+        calls.push_back(std::string(command) + "(" + std::string(argument) + ")");
+        return argument == "bad.json" ? "disk full" : "";
+    });
+    device.input().AddScript("dump a.json\npicture p q.bmp\ndump bad.json\nquit", "s.txt");
+    EXPECT_TRUE(Drain(device.input()).empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"dump(a.json)", "picture(p q.bmp)", "dump(bad.json)"}));
+    EXPECT_EQ(device.input().error(), "s.txt:3: dump: disk full");
+}
+
+TEST(HeadlessBackend, QuitEndsTheScript) {
+    TestDevice device;
+    int quits = 0;
+    device.device().SetAutomationHandler([&](std::string_view command, std::string_view) -> std::string {
+        if (command == "quit") ++quits;
+        return "";
+    });
+    device.input().AddScript("quit\nkey LEFT", "t");
+    EXPECT_TRUE(Drain(device.input()).empty());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(device.input().failed());
+}
+
+TEST(HeadlessBackend, SleepServesOtherSourcesAndHandsOutNothing) {
+    TestDevice device;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int served = 0;
+    device.device().AddIoSource(fds[0], [&] {
+        char c;
+        ASSERT_EQ(read(fds[0], &c, 1), 1);
+        ++served;
+    });
+    device.input().AddScript("sleep 300\nkey UP", "t");
+    platform::InputEvent e;
+    EXPECT_FALSE(device.input().NextEvent(e, -1));  // the sleep starts
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_FALSE(device.input().NextEvent(e, -1));  // the source ran: the loop gets its turn
+    EXPECT_EQ(served, 1);
+    EXPECT_FALSE(device.input().NextEvent(e, 50));  // a bounded wait gives up
+    ASSERT_TRUE(device.input().NextEvent(e, -1));
+    EXPECT_EQ(e.kind, Kind::KeyDown);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    device.device().RemoveIoSource(fds[0]);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+// A window that fills itself with one colour and records what reaches it.
+struct Recorder {
+    std::vector<std::string> seen;
+};
+Recorder* g_recorder = nullptr;
+constexpr COLORREF kFill = RGB(10, 200, 30);
+
+LRESULT RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN: g_recorder->seen.push_back("key " + std::to_string(wParam)); return 0;
+        case WM_CHAR: g_recorder->seen.push_back("char " + std::string(1, char(wParam))); return 0;
+        case WM_LBUTTONDOWN:
+            g_recorder->seen.push_back("stylus " + std::to_string(GET_X_LPARAM(lParam)) + "," +
+                                       std::to_string(GET_Y_LPARAM(lParam)));
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            RECT client;
+            GetClientRect(window, &client);
+            HBRUSH brush = CreateSolidBrush(kFill);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            EndPaint(window, &ps);
+            return 0;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB
+};
+
+std::optional<Png> ReadPng(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
+    Png png{int(image.width), int(image.height), {}};
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) png.pixels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    return png;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_recorder = &recorder_;
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = RecorderProc;
+        wc.lpszClassName = u"Recorder";
+        ASSERT_TRUE(RegisterClassW(&wc));
+        window_ = CreateWindowExW(0, u"Recorder", u"Rec", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(window_);
+        SetFocus(window_);
+    }
+    void TearDown() override { g_recorder = nullptr; }
+
+    int Loop() {
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return int(msg.wParam);
+    }
+
+    TestDevice device_;
+    Recorder recorder_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(HeadlessRun, ScriptDrivesTheWindowAndABadLineStopsIt) {
+    std::filesystem::path shot = device_.home() / "first.png";
+    std::filesystem::path never = device_.home() / "never.png";
+    device_.input().AddScript("key 7\ntype ok\ntap 20 100\nscreenshot " + shot.string() +
+                                  "\nbogus 1\nkey 8\nscreenshot " + never.string(),
+                              "drive.txt");
+    Loop();
+
+    EXPECT_EQ(device_.input().error(), "drive.txt:5: unknown command 'bogus'");
+    ASSERT_GE(recorder_.seen.size(), 4u);
+    EXPECT_EQ(recorder_.seen[0], "key 55");
+    std::vector<std::string> rest(recorder_.seen.begin() + 1, recorder_.seen.end());
+    EXPECT_NE(std::find(rest.begin(), rest.end(), "char o"), rest.end());
+    EXPECT_NE(std::find(rest.begin(), rest.end(), "char k"), rest.end());
+    EXPECT_EQ(std::find(rest.begin(), rest.end(), "key 56"), rest.end());
+    EXPECT_TRUE(recorder_.seen.back().starts_with("stylus ")) << recorder_.seen.back();
+    EXPECT_FALSE(std::filesystem::exists(never));
+
+    std::optional<Png> png = ReadPng(shot);
+    ASSERT_TRUE(png);
+    platform::ScreenImage screen = platform::ComposeScreen();
+    EXPECT_EQ(png->width, screen.width);
+    EXPECT_EQ(png->height, screen.height);
+    EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels.begin(), screen.pixels.end()));
+    EXPECT_GT(std::count(png->pixels.begin(), png->pixels.end(), 0x0AC81Eu), 1000);
+}
+
+TEST_F(HeadlessRun, UnwritableScreenshotStopsTheRun) {
+    device_.input().AddScript("screenshot " + (device_.home() / "no such folder" / "x.png").string() + "\nkey 1",
+                              "w");
+    Loop();
+    EXPECT_TRUE(device_.input().error().starts_with("w:1: screenshot: cannot write '")) << device_.input().error();
+    EXPECT_TRUE(device_.input().error().ends_with("No such file or directory")) << device_.input().error();
+    EXPECT_TRUE(recorder_.seen.empty());
+}
+
+}  // namespace
