@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,9 @@ struct Node {
     std::vector<Entry> values;
     std::vector<std::shared_ptr<Node>> children;
     bool deleted = false;
+    // Made only to hold a device fact: not kept in the file until a program
+    // creates it itself (and then with the program's spelling).
+    bool seeded = false;
 };
 
 struct OpenKey {
@@ -49,13 +53,16 @@ std::shared_ptr<Node> FromText(const platform::settings::Key& key) {
     return node;
 }
 
-platform::settings::Key ToText(const Node& node) {
+std::optional<platform::settings::Key> ToText(const Node& node) {
     platform::settings::Key key;
     key.name = node.name;
     for (const Entry& e : node.values) {
         if (e.persist) key.values.push_back(e.value);
     }
-    for (const auto& child : node.children) key.children.push_back(ToText(*child));
+    for (const auto& child : node.children) {
+        if (auto text = ToText(*child)) key.children.push_back(std::move(*text));
+    }
+    if (node.seeded && key.values.empty() && key.children.empty()) return std::nullopt;
     return key;
 }
 
@@ -86,13 +93,14 @@ void MarkDeleted(Node& node) {
     for (auto& child : node.children) MarkDeleted(*child);
 }
 
+// The file lists the current user first; handles count from the classes root.
+constexpr size_t kTreeOrder[3] = {1, 2, 0};
+
 class Registry {
 public:
     Registry() : file_(*platform::Device::Get().options().settingsFile) {
         platform::settings::Tree tree = platform::settings::LoadFile(file_);
-        for (size_t i = 0; i < 3; ++i) {
-            roots_[i] = FromText(tree.roots[i]);
-        }
+        for (size_t i = 0; i < 3; ++i) roots_[kTreeOrder[i]] = FromText(tree.roots[i]);
         SeedDeviceFacts();
     }
     ~Registry() {
@@ -140,7 +148,7 @@ public:
 
     void Save() {
         platform::settings::Tree tree;
-        for (const auto& root : roots_) tree.roots.push_back(ToText(*root));
+        for (size_t index : kTreeOrder) tree.roots.push_back(*ToText(*roots_[index]));
         std::string error;
         if (platform::settings::SaveFile(file_, tree, &error)) {
             dirty_ = false;
@@ -158,6 +166,7 @@ private:
             if (!child) {
                 child = std::make_shared<Node>();
                 child->name = std::u16string(name);
+                child->seeded = true;
                 node->children.push_back(child);
             }
             node = child;
@@ -229,6 +238,10 @@ LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
             child = std::make_shared<Node>();
             child->name = part;
             node->children.push_back(child);
+            created = true;
+        } else if (child->seeded) {
+            child->seeded = false;
+            child->name = part;
             created = true;
         }
         node = child;
