@@ -1,0 +1,225 @@
+// fontconfig picks the file, FreeType renders; both are asked once per font.
+#include "text/font_cache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/device.h"
+
+namespace platform::text {
+
+namespace {
+
+constexpr int kMaxPixelSize = 1024;  // larger requests are drawn at this size
+
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    bool bold = false;    // the file itself is bold
+    bool italic = false;
+};
+
+class FreeTypeFont final : public FontInstance {
+public:
+    FreeTypeFont(FT_Face face, bool emboldenGlyphs, bool slant) : face_(face), embolden_(emboldenGlyphs), slant_(slant) {}
+    ~FreeTypeFont() override { FT_Done_Face(face_); }
+
+    const Glyph& GlyphOf(char32_t ch) override {
+        auto it = glyphs_.find(ch);
+        if (it != glyphs_.end()) return it->second;
+        Glyph g;
+        FT_UInt index = FT_Get_Char_Index(face_, ch);
+        if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0) {
+            FT_GlyphSlot slot = face_->glyph;
+            if (embolden_) FT_GlyphSlot_Embolden(slot);
+            if (slant_) FT_GlyphSlot_Oblique(slot);
+            g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+                const FT_Bitmap& b = slot->bitmap;
+                g.left = slot->bitmap_left;
+                g.top = slot->bitmap_top;
+                g.width = static_cast<int>(b.width);
+                g.rows = static_cast<int>(b.rows);
+                g.coverage.resize(size_t(g.width) * g.rows);
+                for (int y = 0; y < g.rows; ++y) {
+                    const uint8_t* src = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
+                    std::copy_n(src, g.width, g.coverage.begin() + size_t(y) * g.width);
+                }
+            }
+        }
+        return glyphs_.emplace(ch, std::move(g)).first->second;
+    }
+
+private:
+    FT_Face face_;
+    bool embolden_;
+    bool slant_;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+};
+
+// Stands in when no face can be opened at all: hollow boxes.
+class BoxFont final : public FontInstance {
+public:
+    explicit BoxFont(int pixels) {
+        height = std::max(pixels, 2);
+        ascent = height * 4 / 5;
+        descent = height - ascent;
+        aveCharWidth = maxCharWidth = std::max(height / 2, 1);
+        box_.advance = aveCharWidth + 1;
+        box_.width = aveCharWidth;
+        box_.rows = ascent;
+        box_.top = ascent;
+        box_.coverage.assign(size_t(box_.width) * box_.rows, 0);
+        for (int y = 0; y < box_.rows; ++y) {
+            for (int x = 0; x < box_.width; ++x) {
+                if (x == 0 || y == 0 || x == box_.width - 1 || y == box_.rows - 1) box_.coverage[y * box_.width + x] = 255;
+            }
+        }
+        space_.advance = box_.advance;
+    }
+    const Glyph& GlyphOf(char32_t ch) override { return ch == U' ' ? space_ : box_; }
+
+private:
+    Glyph box_, space_;
+};
+
+struct State {
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;
+    std::map<std::tuple<std::u16string, bool, bool>, FaceFile> files;
+    std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<FontInstance>> instances;
+
+    ~State() {
+        instances.clear();
+        if (library) FT_Done_FreeType(library);
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+// Held by a plain pointer, released when the device shuts down: fonts may be
+// asked for before any device exists and after static destruction began.
+State* g_state = nullptr;
+bool g_shutdownHooked = false;
+
+State& S() {
+    if (!g_state) {
+        g_state = new State;
+        FT_Init_FreeType(&g_state->library);
+        g_state->config = FcInitLoadConfigAndFonts();
+    }
+    if (!g_shutdownHooked && Device::Exists()) {
+        g_shutdownHooked = true;
+        Device::Get().OnShutdown([] {
+            delete g_state;
+            g_state = nullptr;
+            g_shutdownHooked = false;
+        });
+    }
+    return *g_state;
+}
+
+bool IsPlatformFace(const std::u16string& face) {
+    std::u16string lower;
+    for (char16_t c : face) lower.push_back(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    return lower.empty() || lower == u"nina" || lower == u"tahoma" || lower == u"system";
+}
+
+FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) {
+    auto key = std::make_tuple(face, bold, italic);
+    if (auto it = s.files.find(key); it != s.files.end()) return it->second;
+    FaceFile file;
+    if (s.config) {
+        FcPattern* pattern = FcPatternCreate();
+        // The phone's own faces are not installed here; a sans face stands in.
+        if (!IsPlatformFace(face)) {
+            std::string name = WideToUtf8(face);
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        }
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(s.config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern* match = FcFontMatch(s.config, pattern, &result);
+        if (match) {
+            FcChar8* path = nullptr;
+            int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file.path = reinterpret_cast<char*>(path);
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+            file.index = index;
+            file.bold = weight >= FC_WEIGHT_DEMIBOLD;
+            file.italic = slant != FC_SLANT_ROMAN;
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    s.files[key] = file;
+    return file;
+}
+
+int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }
+
+std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONTW& font, bool bold, bool italic) {
+    int requested = font.lfHeight == 0 ? DefaultPixels() : font.lfHeight;
+    FT_Face face = nullptr;
+    if (!s.library || file.path.empty() || FT_New_Face(s.library, file.path.c_str(), file.index, &face) != 0) {
+        return std::make_unique<BoxFont>(std::clamp(std::abs(requested), 1, kMaxPixelSize));
+    }
+    int pixels;
+    if (requested < 0) {
+        pixels = -requested;
+    } else {
+        // A positive height asks for the cell: ascent plus descent.
+        int cellUnits = std::max<int>(face->ascender - face->descender, 1);
+        pixels = static_cast<int>((int64_t(requested) * face->units_per_EM + cellUnits / 2) / cellUnits);
+    }
+    pixels = std::clamp(pixels, 1, kMaxPixelSize);
+    FT_Set_Pixel_Sizes(face, 0, pixels);
+    auto instance = std::make_unique<FreeTypeFont>(face, bold && !file.bold, italic && !file.italic);
+    const FT_Size_Metrics& m = face->size->metrics;
+    instance->ascent = static_cast<int>((m.ascender + 63) >> 6);
+    instance->descent = static_cast<int>((-m.descender + 63) >> 6);
+    instance->height = instance->ascent + instance->descent;
+    instance->internalLeading = std::max(instance->height - pixels, 0);
+    instance->externalLeading = std::max(static_cast<int>((m.height + 32) >> 6) - instance->height, 0);
+    instance->maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
+    instance->weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
+    instance->italic = italic;
+    if (FT_IS_SCALABLE(face)) {
+        int64_t position = -int64_t(face->underline_position) * pixels / face->units_per_EM;
+        int64_t thickness = int64_t(face->underline_thickness) * pixels / face->units_per_EM;
+        instance->underlineOffset = static_cast<int>(std::clamp<int64_t>(position, 1, instance->descent));
+        instance->underlineThickness = static_cast<int>(std::max<int64_t>(thickness, 1));
+    }
+    instance->aveCharWidth = std::max(instance->GlyphOf(U'x').advance, 1);
+    return instance;
+}
+
+}  // namespace
+
+FontInstance& Resolve(const LOGFONTW& font) {
+    State& s = S();
+    std::u16string face;
+    for (int i = 0; i < LF_FACESIZE && font.lfFaceName[i]; ++i) face.push_back(font.lfFaceName[i]);
+    bool bold = font.lfWeight >= FW_SEMIBOLD;
+    bool italic = font.lfItalic != 0;
+    FaceFile file = FindFile(s, face, bold, italic);
+    auto key = std::make_tuple(file.path, file.index, static_cast<int>(font.lfHeight), bold, italic);
+    auto& slot = s.instances[key];
+    if (!slot) slot = Open(s, file, font, bold, italic);
+    return *slot;
+}
+
+}  // namespace platform::text
