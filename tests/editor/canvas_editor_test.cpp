@@ -253,3 +253,29 @@ TEST_F(OverlayTest, FloatingBlockIsFramedAndCutAtTheStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+class RefreshTest : public EditorFixture {};
+
+// The refresh copies the picture straight to the window; beyond the picture
+// it must put the background back, or the cursor icon leaves a trail.
+TEST_F(RefreshTest, CursorLeavesNoTrailBeyondThePicture) {
+    SetUpEditor(kClientWidth, kClientHeight, 100, 80);
+    HDC dc = GetDC(window_);
+    editor().DrawWindow(dc);
+    // Something drawn where the cursor was, as an icon would be.
+    RECT mark = {104, 30, 110, 36};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window_, dc);
+    editor().SelectTool(kToolPen);
+    editor().cursorX = 99;
+    editor().cursorY = 40;
+    editor().MoveCursor(-1, 0);
+    dc = GetDC(window_);
+    EXPECT_EQ(GetPixel(dc, 106, 33), kWhite);
+    EXPECT_EQ(GetPixel(dc, 100, 33), kBlack) << "the picture's border is drawn again";
+    ReleaseDC(window_, dc);
+}
+
+}  // namespace

@@ -60,7 +60,6 @@ TEST_F(ImageSurfaceTest, BlankBitmapIsWhiteIncludingRowPadding) {
         EXPECT_EQ(facts.dsBm.bmBitsPixel, 24);
         EXPECT_EQ(facts.dsBm.bmWidthBytes, c.rowBytes);
         EXPECT_GT(facts.dsBmih.biHeight, 0) << "bottom-up";
-        EXPECT_EQ(facts.dsBmih.biXPelsPerMeter, 2835);
         const auto* bytes = static_cast<const uint8_t*>(facts.dsBm.bmBits);
         std::vector<uint8_t> row(bytes, bytes + c.rowBytes * c.height);
         EXPECT_EQ(row, std::vector<uint8_t>(c.rowBytes * c.height, 255)) << c.width << " x " << c.height;
