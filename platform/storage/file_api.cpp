@@ -431,7 +431,7 @@ BOOL DeleteFileW(LPCWSTR path) {
         return FALSE;
     }
     // As on the phone, a read-only file stays until its attribute is cleared.
-    if (!S_ISLNK(st.st_mode) && access(resolved->host.c_str(), W_OK) != 0) {
+    if (!S_ISLNK(st.st_mode) && platform::files::IsReadOnly(st, resolved->host)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

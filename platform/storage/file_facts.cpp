@@ -58,6 +58,11 @@ DWORD ErrorFromErrno(int error, const std::filesystem::path* path) {
 
 void SetErrorFromErrno(int error, const std::filesystem::path* path) { SetLastError(ErrorFromErrno(error, path)); }
 
+// The owner's write bit counts even for a user the host lets write anyway.
+bool IsReadOnly(const struct stat& st, const std::filesystem::path& host) {
+    return !(st.st_mode & S_IWUSR) || (access(host.c_str(), W_OK) != 0 && errno != ENOENT);
+}
+
 DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::u16string_view name,
                  bool storageCard) {
     DWORD attributes = 0;
@@ -67,7 +72,7 @@ DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::
     } else {
         attributes |= FILE_ATTRIBUTE_ARCHIVE;
     }
-    if (access(host.c_str(), W_OK) != 0 && errno != ENOENT) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (IsReadOnly(st, host)) attributes |= FILE_ATTRIBUTE_READONLY;
     if (!name.empty() && name[0] == u'.') attributes |= FILE_ATTRIBUTE_HIDDEN;
     return attributes;
 }
