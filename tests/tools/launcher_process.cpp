@@ -1,0 +1,69 @@
+#include "launcher_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace launcher_test {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+pid_t Start(const Launch& launch, const std::filesystem::path& scratch) {
+    std::filesystem::create_directories(scratch);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int out = open((scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open((scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
+    for (const std::string& name : launch.unset) unsetenv(name.c_str());
+    for (const auto& [name, value] : launch.set) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TINTORA_LAUNCHER));
+    for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TINTORA_LAUNCHER, argv.data());
+    _exit(127);
+}
+
+Outcome Finish(pid_t pid, const std::filesystem::path& scratch, int timeoutMs) {
+    Outcome outcome;
+    int status = 0;
+    bool done = false;
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            done = true;
+            break;
+        }
+        usleep(10000);
+    }
+    if (!done) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        outcome.status = WEXITSTATUS(status);
+    }
+    outcome.out = ReadFile(scratch / "stdout");
+    outcome.err = ReadFile(scratch / "stderr");
+    return outcome;
+}
+
+Outcome Run(const Launch& launch, const std::filesystem::path& scratch) {
+    return Finish(Start(launch, scratch), scratch, launch.timeoutMs);
+}
+
+}  // namespace launcher_test

@@ -1,0 +1,197 @@
+// The launcher as a user starts it: its options, and headless runs of the
+// real program with scripts, screenshots and the hand-over to a running copy.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "launcher_process.h"
+#include "support/platform/test_device.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::Launch;
+using launcher_test::Outcome;
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = testing_support::MakeTempDir("tintora-launcher");
+        // A runtime folder of the test's own keeps the instance socket apart.
+        runtime_ = dir_ / "runtime";
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    Outcome Run(std::vector<std::string> args, const std::string& scratch = "run") {
+        Launch launch;
+        launch.args = std::move(args);
+        launch.cwd = dir_;
+        launch.set = {{"XDG_RUNTIME_DIR", runtime_.string()}, {"XDG_DATA_HOME", (dir_ / "data").string()}};
+        return launcher_test::Run(launch, dir_ / scratch);
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+
+    fs::path dir_;
+    fs::path runtime_;
+};
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST_F(Launcher, BadOptionsNameTheProblemAndShowTheUsage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--bogus"}, "tintora: unknown option '--bogus'"},
+        {{"-x"}, "tintora: unknown option '-x'"},
+        {{"--profile"}, "tintora: --profile needs a value"},
+        {{"--profile", "brick"}, "tintora: unknown profile 'brick'"},
+        {{"--screen", "240"}, "tintora: --screen wants WIDTHxHEIGHT from 64x64 to 4096x4096, got '240'"},
+        {{"--screen", "240x"}, "tintora: --screen wants WIDTHxHEIGHT from 64x64 to 4096x4096, got '240x'"},
+        {{"--screen=99999x320"}, "tintora: --screen wants WIDTHxHEIGHT from 64x64 to 4096x4096, got '99999x320'"},
+        {{"--dpi", "many"}, "tintora: --dpi wants a number from 48 to 960, got 'many'"},
+        {{"--scale", "0"}, "tintora: --scale wants a number from 1 to 16, got '0'"},
+        {{"--home"}, "tintora: --home needs a value"},
+        {{"--headless=yes"}, "tintora: --headless takes no value"},
+        {{"--mount", "nothing"}, "tintora: --mount wants DEVICEPATH=HOSTDIR, got 'nothing'"},
+        {{"--mount", "Card=/tmp"}, "tintora: --mount: 'Card' is not a device folder (it starts with \\)"},
+        {{"--mount", "\\Storage Card=/no/such/folder"}, "tintora: --mount: '/no/such/folder' is not a folder"},
+        {{"a.bmp", "b.bmp"}, "tintora: more than one PATH: 'b.bmp'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(FirstLine(o.err), c.line);
+        EXPECT_NE(o.err.find("\nusage: tintora [options] [PATH]\n"), std::string::npos);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(Launcher, VersionHelpAndMissingThings) {
+    Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Tintora 2.0.0.1\n");
+
+    Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: tintora [options] [PATH]\n"));
+    for (const char* option : {"--headless", "--script", "--profile", "--screen", "--dpi", "--scale", "--home",
+                               "--mount", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    Outcome script = Run({"--script", (dir_ / "missing.txt").string()});
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(FirstLine(script.err), "tintora: cannot read the script " + (dir_ / "missing.txt").string());
+
+    Launch noDisplay;
+    noDisplay.args = {"--home", (dir_ / "home").string()};
+    noDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    Outcome o = launcher_test::Run(noDisplay, dir_ / "nodisplay");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "tintora: no display; use --headless (with --script FILE) to run without one\n");
+}
+
+std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+    std::pair<int, int> size{int(image.width), int(image.height)};
+    png_image_free(&image);
+    return size;
+}
+
+TEST_F(Launcher, HeadlessScriptsRunTheProgram) {
+    const fs::path home = dir_ / "home";
+    Write("shots.txt", "screenshot default.png\nkey RIGHT 3\nscreenshot after keys.png\n");
+    Outcome o = Run({"--headless", "--home", home.string(), "--script", "shots.txt"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(PngSize(dir_ / "default.png"), std::make_pair(240, 320));
+    EXPECT_EQ(PngSize(dir_ / "after keys.png"), std::make_pair(240, 320));
+    EXPECT_TRUE(fs::is_directory(home));
+
+    // Profile and screen size reach the device.
+    Write("one.txt", "screenshot small.png\n");
+    o = Run({"--headless", "--home", home.string(), "--profile", "smartphone-176", "--script", "one.txt"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(PngSize(dir_ / "small.png"), std::make_pair(176, 220));
+    Write("wide.txt", "screenshot wide.png\n");
+    o = Run({"--headless", "--home", home.string(), "--screen", "320x240", "--script", "wide.txt"});
+    EXPECT_EQ(PngSize(dir_ / "wide.png"), std::make_pair(320, 240));
+
+    // A bad line: its number on standard error, status 1, earlier work kept.
+    Write("bad.txt", "screenshot kept.png\n# fine\nkey SIDEWAYS\nscreenshot never.png\n");
+    o = Run({"--headless", "--home", home.string(), "--script", "bad.txt"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("tintora: bad.txt:3: key: unknown key 'SIDEWAYS'\n"), std::string::npos) << o.err;
+    EXPECT_TRUE(fs::exists(dir_ / "kept.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+
+    // Without a script the program starts and ends at once.
+    o = Run({"--headless", "--home", home.string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+}
+
+// A 2 x 2 24-bit bottom-up BMP.
+std::string TinyBmp() {
+    std::string b = "BM";
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.push_back(char(v));
+        b.push_back(char(v >> 8));
+    };
+    put32(54 + 16);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(16);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < 2; ++row) b += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    return b;
+}
+
+TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
+    const fs::path home = dir_ / "home";
+    fs::path picture = Write("hand over.bmp", TinyBmp());
+    Write("first.txt", "sleep 3000\ndump first.json\nquit\n");
+    Launch first;
+    first.args = {"--headless", "--home", home.string(), "--script", "first.txt"};
+    first.cwd = dir_;
+    first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
+    pid_t pid = launcher_test::Start(first, dir_ / "first");
+    // Give the first copy time to start listening.
+    fs::path socketFolder = runtime_ / "tintora";
+    for (int i = 0; i < 200 && (!fs::exists(socketFolder) || fs::is_empty(socketFolder)); ++i) usleep(10000);
+
+    auto start = std::chrono::steady_clock::now();
+    Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    Outcome o = launcher_test::Finish(pid, dir_ / "first", 30000);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::string dump = launcher_test::ReadFile(dir_ / "first.json");
+    EXPECT_NE(dump.find("hand over.bmp"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"pictureWidth\":2"), std::string::npos) << dump;
+}
+
+}  // namespace
