@@ -109,8 +109,8 @@ TEST_F(ToolboxTest, KeysSelectByCellAndIgnoreEmptyCells) {
         EXPECT_EQ(toolbox.firstVisible, 0);
     }
     ASSERT_EQ(g_selected.size(), 5u);
-    EXPECT_EQ(g_selected[2].userData, 40029);
-    EXPECT_EQ(g_selected[2].index, 1);
+    EXPECT_EQ(g_selected[4].userData, 40029);
+    EXPECT_EQ(g_selected[4].index, 1);
     EXPECT_EQ(toolbox.GetSelectedType(), 1);
 
     // A hidden strip has no height and still answers the keys.
