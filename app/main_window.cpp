@@ -312,8 +312,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
     g_editor.AddToolboxItem(0, LoadIconW(g_instance, MAKEINTRESOURCE(119)), OnToolItemSelected, 40028);
     g_editor.AddToolboxItem(1, LoadIconW(g_instance, MAKEINTRESOURCE(112)), OnToolItemSelected, 40029);
     g_editor.AddToolboxItem(2, LoadIconW(g_instance, MAKEINTRESOURCE(116)), OnToolItemSelected, 40030);
-    g_editor.AddToolboxItem(3, nullptr, [](int, int, ToolboxItem*) { return OnChooseColorCommand(); }, 0);
-    g_editor.AddToolboxItem(4, nullptr, [](int, int, ToolboxItem*) { return OnPenWidthCommand(); }, 0);
+    g_editor.AddToolboxItem(3, nullptr, OnChooseColorCommand, 0);
+    g_editor.AddToolboxItem(4, nullptr, OnPenWidthCommand, 0);
 
     g_editor.SelectTool(1);
     g_editor.SetCursorWrap(true);
