@@ -4,6 +4,7 @@
 
 #include "controls/control_base.h"
 #include "controls/dialog_state.h"
+#include "platform/internal/windowing.h"
 #include "platform/wstring.h"
 
 namespace platform::controls {
@@ -47,11 +48,7 @@ bool IsInside(HWND dialog, HWND window) {
     return false;
 }
 
-RECT WorkAreaRect() {
-    RECT r{};
-    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0) && r.right > r.left && r.bottom > r.top) return r;
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
+RECT WorkAreaRect() { return platform::user::WorkArea(); }
 
 }  // namespace platform::controls
 
