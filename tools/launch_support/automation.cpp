@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "imagefile/bmp_file.h"
 #include "platform/device.h"
+#include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "platform/internal/windowing.h"
 
@@ -59,6 +60,29 @@ private:
     }
     std::string out_ = "{";
 };
+
+void CollectChecked(HMENU menu, std::vector<std::u16string>& out) {
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i)) {
+            CollectChecked(sub, out);
+        } else if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) {
+            out.push_back(platform::Utf8ToWide(std::to_string(GetMenuItemID(menu, i))));
+        }
+    }
+}
+
+// The commands that carry a check or radio mark in the "Menu" popup.
+std::vector<std::u16string> CheckedCommands() {
+    std::vector<std::u16string> checked;
+    if (!g_menuBar) return checked;
+    TBBUTTONINFO info = {};
+    info.cbSize = 32;
+    info.dwMask = TBIF_LPARAM;
+    SendMessageW(g_menuBar, TB_GETBUTTONINFO, 102, reinterpret_cast<LPARAM>(&info));
+    if (HMENU menu = reinterpret_cast<HMENU>(info.lParam)) CollectChecked(menu, checked);
+    return checked;
+}
 
 int BitsPerPixel(HBITMAP bitmap) {
     BITMAP info = {};
@@ -149,5 +173,9 @@ std::string DumpEditorState() {
     json.Text("softKey1", facts.softKey1);
     json.Text("softKey2", facts.softKey2);
     json.Texts("launches", platform::Device::Get().launches());
+    json.Texts("checkedCommands", CheckedCommands());
+    std::vector<std::u16string> boxes;
+    for (const auto& box : platform::controls::MessageBoxHistory()) boxes.push_back(box.caption + u": " + box.text);
+    json.Texts("messageBoxes", boxes);
     return json.Finish();
 }
