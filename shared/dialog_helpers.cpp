@@ -160,10 +160,9 @@ BOOL FitOneControl(HWND child, LPARAM param) {
     WCHAR className[32] = {};
     GetClassNameW(child, className, 32);
     if (lstrcmpW(className, UPDOWN_CLASSW) == 0) {
-        // Re-attaching the spinner's own buddy lines it up with the field's
-        // new width and keeps the number it shows.
-        LRESULT buddy = SendMessageW(child, UDM_GETBUDDY, 0, 0);
-        SendMessageW(child, UDM_SETBUDDY, static_cast<WPARAM>(buddy), 0);
+        // No new buddy: the spinner keeps its field and lines up against
+        // the field's new width.
+        SendMessageW(child, UDM_SETBUDDY, 0, 0);
     }
     return TRUE;
 }
