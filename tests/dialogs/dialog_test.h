@@ -1,0 +1,84 @@
+// A device with the program's resources, and a way to look at a modal
+// dialog while it waits: a script's "dump NAME" line runs the check
+// registered under NAME.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/globals.h"
+#include "platform/windows.h"
+#include "resources/module.h"
+#include "support/platform/test_device.h"
+
+class DialogTest : public ::testing::Test {
+protected:
+    explicit DialogTest(const std::string& profile = "smartphone") : device_(profile) {
+        g_instance = platform::RegisterModule(tintora::kModule);
+        device_.device().SetAutomationHandler([this](std::string_view command, std::string_view argument) {
+            if (command == "dump") {
+                auto check = checks_.find(std::string(argument));
+                if (check == checks_.end()) return std::string("no check ") + std::string(argument);
+                check->second();
+            }
+            return std::string();
+        });
+    }
+
+    // Runs while the dialog waits, at the line "dump NAME".
+    void OnDump(const std::string& name, std::function<void()> check) { checks_[name] = std::move(check); }
+    void Script(const std::string& text) { device_.input().AddScript(text, "dialog-test"); }
+    platform::HeadlessBackend& input() { return device_.input(); }
+    platform::Device& device() { return device_.device(); }
+
+    void TearDown() override { EXPECT_EQ(device_.input().error(), ""); }
+
+    // Puts the centre of a client rectangle of the active dialog under the
+    // stylus, as a screen tap.
+    static POINT ScreenCentre(const RECT& clientRect) {
+        POINT p = {(clientRect.left + clientRect.right) / 2, (clientRect.top + clientRect.bottom) / 2};
+        ClientToScreen(GetActiveWindow(), &p);
+        return p;
+    }
+
+private:
+    testing_support::TestDevice device_;
+    std::map<std::string, std::function<void()>> checks_;
+};
+
+// A 24-bit off-screen drawing surface for checking what a dialog draws.
+class OffscreenSurface {
+public:
+    OffscreenSurface(int width, int height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        RECT all = {0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    ~OffscreenSurface() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    OffscreenSurface(const OffscreenSurface&) = delete;
+    OffscreenSurface& operator=(const OffscreenSurface&) = delete;
+
+    HDC dc() const { return dc_; }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
