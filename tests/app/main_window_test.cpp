@@ -1,0 +1,235 @@
+// The main window as a user drives it: the real program, headless, with a
+// script; the state is read back from its dumps and pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "support/run_program.h"
+
+namespace {
+
+using testing_support::Dump;
+using testing_support::ProgramRun;
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A 24-bit bottom-up BMP of width x height in one colour (blue, green, red).
+void WriteBmp(const std::filesystem::path& file, int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+    int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> bytes(54 + stride * height, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &bytes[54 + y * stride + x * 3];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    }
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Reads a 24-bit BMP as the program writes it; the pixel at (x, y) from the top.
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes_.size() < 54) return;
+        width_ = Read32(18);
+        height_ = Read32(22);
+        stride_ = (width_ * 3 + 3) & ~3;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint32_t At(int x, int y) const {  // 0xRRGGBB
+        const uint8_t* p = &bytes_[54 + (height_ - 1 - y) * stride_ + x * 3];
+        return (p[2] << 16) | (p[1] << 8) | p[0];
+    }
+
+private:
+    int Read32(size_t at) const {
+        return bytes_[at] | (bytes_[at + 1] << 8) | (bytes_[at + 2] << 16) | (bytes_[at + 3] << 24);
+    }
+    std::vector<uint8_t> bytes_;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
+
+TEST(MainWindowRun, FirstStartShowsTheDefaultState) {
+    ProgramRun run;
+    auto result = run.Run("dump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("tool"), 1);
+    EXPECT_EQ(dump.Number("penWidth"), 1);
+    EXPECT_EQ(dump.Number("penColor"), 0);
+    EXPECT_TRUE(dump.Flag("cursorWrap"));
+    EXPECT_EQ(dump.Number("displayFlags") & 2, 2);
+    EXPECT_EQ(dump.Number("pictureWidth"), dump.Number("clientWidth"));
+    EXPECT_EQ(dump.Number("pictureHeight"), dump.Number("clientHeight"));
+    EXPECT_EQ(dump.Number("pictureBitsPerPixel"), 24);
+    EXPECT_EQ(dump.Text("documentPath"), "null");
+    EXPECT_EQ(dump.Number("documentType"), -1);
+    EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+    EXPECT_EQ(dump.Text("softKey1"), "Save");
+    EXPECT_EQ(dump.Text("softKey2"), "Menu");
+    auto checked = dump.Texts("checkedCommands");
+    EXPECT_TRUE(Contains(checked, "40027"));  // Show Toolbox
+    EXPECT_TRUE(Contains(checked, "40061"));  // Cursor Wrap
+    EXPECT_TRUE(Contains(checked, "40029"));  // the Pen's radio mark
+}
+
+TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
+    ProgramRun run;
+    // Eraser from the toolbox, cursor wrap off through Options, then Exit.
+    auto first = run.Run("key 3\nkey SOFT2\nkey 4\nkey 2\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto second = run.Run("dump DUMP\n");
+    ASSERT_EQ(second.status, 0) << second.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("tool"), 2);
+    EXPECT_FALSE(dump.Flag("cursorWrap"));
+    auto checked = dump.Texts("checkedCommands");
+    EXPECT_FALSE(Contains(checked, "40061"));
+    EXPECT_TRUE(Contains(checked, "40030"));  // the Eraser's radio mark
+}
+
+TEST(MainWindowRun, BackEndsAStroke) {
+    ProgramRun run;
+    auto result = run.Run(
+        "dump " + run.File("start.json").string() +
+        "\nkey ENTER\nkey RIGHT 3\nkey BACK\ndump DUMP\nkey RIGHT 3\npicture " + run.File("p.bmp").string() + "\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump start = Dump::Read(run.File("start.json"));
+    EXPECT_FALSE(run.LastDump().Flag("active"));
+    Picture picture(run.File("p.bmp"));
+    int x = static_cast<int>(start.Number("cursorX"));
+    int y = static_cast<int>(start.Number("cursorY"));
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(picture.At(x + i, y), 0x000000u) << i;
+    for (int i = 4; i <= 6; ++i) EXPECT_EQ(picture.At(x + i, y), 0xFFFFFFu) << i;
+}
+
+TEST(MainWindowRun, BackDropsAFloatingPasteWithoutPlacingIt) {
+    ProgramRun run;
+    // Select a 5 x 5 block, Copy, Paste, then Back.
+    auto result = run.Run(
+        "key 1\nkey ENTER\nkey RIGHT 4\nkey DOWN 4\nkey SOFT2\nkey 2\nkey 1\n"
+        "key SOFT2\nkey 2\nkey 2\ndump " + run.File("pasting.json").string() + "\nkey BACK\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump pasting = Dump::Read(run.File("pasting.json"));
+    EXPECT_TRUE(pasting.Flag("pasteMode"));
+    EXPECT_EQ(pasting.Number("pasteWidth"), 5);
+    EXPECT_EQ(pasting.Number("pasteHeight"), 5);
+    Dump after = run.LastDump();
+    EXPECT_FALSE(after.Flag("pasteMode"));
+    EXPECT_EQ(after.Number("pasteWidth"), 5);
+}
+
+TEST(MainWindowRun, FiveDropsTheSelectionAndRunsThePenWidthChooser) {
+    ProgramRun run;
+    auto result = run.Run("key 1\nkey ENTER\nkey RIGHT 2\nkey 5\ndump " + run.File("chooser.json").string() +
+                          "\nkey SOFT2\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump chooser = Dump::Read(run.File("chooser.json"));
+    EXPECT_FALSE(chooser.Flag("active"));
+    EXPECT_EQ(chooser.Text("activeTitle"), "Choose Pen Width");
+    EXPECT_EQ(chooser.Text("softKey1"), "Done");
+    EXPECT_EQ(chooser.Text("softKey2"), "Cancel");
+    Dump after = run.LastDump();
+    EXPECT_EQ(after.Number("tool"), 1);  // cancelled: back to the Pen
+    EXPECT_EQ(after.Number("penWidth"), 1);
+    EXPECT_FALSE(after.Flag("active"));
+}
+
+TEST(MainWindowRun, PoundScrollsTheStripAndLeavesThePenDown) {
+    ProgramRun run;
+    auto result = run.Run("key ENTER\nkey POUND\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(run.LastDump().Flag("active"));
+}
+
+TEST(MainWindowRun, HeldArrowAcceleratesAndAnyOtherKeyRestartsTheCount) {
+    ProgramRun run;
+    auto result = run.Run("dump " + run.File("start.json").string() + "\nhold RIGHT 5\ndump " +
+                          run.File("held.json").string() +
+                          "\ndown LEFT\ndown LEFT\ndown LEFT\nkey 0\ndown LEFT\nup LEFT\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    long long start = Dump::Read(run.File("start.json")).Number("cursorX");
+    long long held = Dump::Read(run.File("held.json")).Number("cursorX");
+    EXPECT_EQ(held - start, 1 + 2 + 2 + 2 + 3);
+    EXPECT_EQ(held - run.LastDump().Number("cursorX"), 1 + 2 + 2 + 2);  // '0' restarted at 2, not 3
+}
+
+TEST(MainWindowRun, ShowToolboxTwiceReturnsToTheFirstState) {
+    ProgramRun run;
+    auto result = run.Run("key SOFT2\nkey 4\nkey 1\ndump " + run.File("hidden.json").string() +
+                          "\nkey SOFT2\nkey 4\nkey 1\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump hidden = Dump::Read(run.File("hidden.json"));
+    EXPECT_EQ(hidden.Number("stripHeight"), 0);
+    EXPECT_EQ(hidden.Number("displayFlags") & 2, 0);
+    EXPECT_FALSE(Contains(hidden.Texts("checkedCommands"), "40027"));
+    Dump shown = run.LastDump();
+    EXPECT_GT(shown.Number("stripHeight"), 0);
+    EXPECT_TRUE(Contains(shown.Texts("checkedCommands"), "40027"));
+}
+
+TEST(MainWindowRun, CommandLinePathOpensWithoutBecomingTheDocument) {
+    ProgramRun run;
+    WriteBmp(run.File("in.bmp"), 7, 5, 0, 0, 255);
+    auto result = run.Run("dump DUMP\n", {run.File("in.bmp").string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), 7);
+    EXPECT_EQ(dump.Number("pictureHeight"), 5);
+    EXPECT_EQ(dump.Text("documentPath"), "null");
+    EXPECT_EQ(dump.Number("documentType"), 1);
+}
+
+TEST(MainWindowRun, UnreadableCommandLinePathLeavesTheBlankPictureSilently) {
+    ProgramRun run;
+    std::ofstream(run.File("bad.bmp")) << "not a picture";
+    auto result = run.Run("dump DUMP\n", {run.File("bad.bmp").string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), dump.Number("clientWidth"));
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+}
+
+TEST(MainWindowRun, SecondStartHandsItsPathToTheFirst) {
+    ProgramRun run;
+    WriteBmp(run.File("handed.bmp"), 9, 4, 0, 255, 0);
+    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 4000\ndump DUMP\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ProgramRun second(run.home());
+    auto handed = second.Run("", {run.File("handed.bmp").string()});
+    EXPECT_EQ(handed.status, 0) << handed.output;
+    auto result = first.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), 9);
+    EXPECT_EQ(dump.Number("pictureHeight"), 4);
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+}
+
+}  // namespace
