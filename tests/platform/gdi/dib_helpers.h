@@ -13,11 +13,12 @@
 namespace gdi_test {
 
 struct Form {
-    int bpp = 24;
-    DWORD compression = BI_RGB;
-    std::vector<DWORD> masks;         // after the header for BI_BITFIELDS
-    std::vector<RGBQUAD> colors;      // the colour table
-    const char* name = "";
+    Form(int b = 24, DWORD c = BI_RGB, std::vector<DWORD> m = {}, std::vector<RGBQUAD> t = {})
+        : bpp(b), compression(c), masks(std::move(m)), colors(std::move(t)) {}
+    int bpp;
+    DWORD compression;
+    std::vector<DWORD> masks;     // after the header for BI_BITFIELDS
+    std::vector<RGBQUAD> colors;  // the colour table
 };
 
 // A header block (40-byte header, masks, colour table) for `form`.
