@@ -48,10 +48,10 @@ int CByteBuffer::Append(const void* source, int count) {
     if (count < 0) {
         return 0;
     }
-    while (static_cast<int64_t>(capacity) < static_cast<int64_t>(length) + count) {
-        if (Grow() == 0) {
-            return 0;
-        }
+    // One growth to the whole steps needed, where growing a step at a time
+    // would copy the bytes held again for every step.
+    if (Reserve(static_cast<int64_t>(length) + count) == 0) {
+        return 0;
     }
     if (count > 0) {
         std::memcpy(data + length, source, count);
