@@ -1,0 +1,207 @@
+// The editor's file commands: New, Open, Save, Save As, Copy To, Paste From
+// and Properties, and the load and save under them.
+#include <algorithm>
+#include <cstdlib>
+
+#include "dialogs/image_properties_dialog.h"
+#include "dialogs/new_image_dialog.h"
+#include "editor/canvas_editor.h"
+#include "imagefile/bmp_file.h"
+#include "imagefile/image_types.h"
+#include "imagefile/jpeg_file.h"
+#include "shared/dialog_helpers.h"
+#include "shared/file_browser.h"
+
+namespace {
+
+// The size of the request record as the file browsers know it.
+constexpr DWORD kRequestSize = 76;
+constexpr int kPathCapacity = 260;
+constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+// OpenDocument's result when the user cancelled the browser: neither a
+// failure (negative) nor a load (0).
+constexpr int kOpenCancelled = 1;
+constexpr int kNoSelection = -8;
+constexpr int kSelectionTool = 0;
+
+// Entry n of the list is image type n.
+const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
+
+}  // namespace
+
+int CCanvasEditor::NewDocument() {
+    const RECT c = ClientRect();
+    CNewImageDialog dialog(window, c.right - c.left, c.bottom - c.top);
+    int result = dialog.DoModal();
+    if (result != 0) {
+        return result;
+    }
+    // The path goes only with a picture that was made: a refused bitmap
+    // leaves the document as it was.
+    if (NewPicture(dialog.width, dialog.height) != 0) {
+        return -1;
+    }
+    documentPath.Clear();
+    return 0;
+}
+
+int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
+    WCHAR file[kPathCapacity] = {};
+    OPENFILENAMEW request = {};
+    request.lStructSize = kRequestSize;
+    request.hwndOwner = window;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file;
+    request.nMaxFile = kPathCapacity;
+    request.Flags = kOpenFlags;
+    if (!CFileBrowser::ShowOpen(request)) {
+        return kOpenCancelled;
+    }
+    CTextString path(file);
+    if (intoPasteBuffer) {
+        // A pasted file becomes part of the picture, not its file: a later
+        // Save must not write the whole picture over it.
+        return LoadPicture(path, pasteBuffer, nullptr);
+    }
+    int result = LoadPicture(path, picture, &documentType);
+    if (result == 0) {
+        documentPath.Assign(path);
+    }
+    return result;
+}
+
+int CCanvasEditor::OpenPath(const CTextString& path) { return LoadPicture(path, picture, &documentType); }
+
+int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
+    HCURSOR waiting = BeginWaitCursor();
+    CTextString source(path);
+    LPCWSTR wide = source.GetWide();
+    int type = IMAGE_TYPE_BMP;
+    HBITMAP bitmap = ReadBmpFile(wide);
+    if (bitmap == nullptr) {
+        bitmap = ReadJpegFile(wide);
+        type = IMAGE_TYPE_JPEG;
+    }
+    if (bitmap == nullptr) {
+        EndWaitCursor(waiting);
+        return -1;
+    }
+    if (typeOut != nullptr) {
+        *typeOut = type;
+    }
+    const RECT c = ClientRect();
+    cursorX = (c.right - c.left) / 2;
+    scrollX = 0;
+    scrollY = 0;
+    cursorY = std::min<int32_t>(cursorX, (c.bottom - c.top) / 2 - toolbox.GetHeight() / 2);
+    target.AttachBitmap(bitmap);
+    active = 0;
+    EndWaitCursor(waiting);
+    return 0;
+}
+
+int CCanvasEditor::Save() {
+    if (documentPath.length > 0) {
+        return SavePicture(documentPath, false, nullptr);
+    }
+    return SaveAs(false);
+}
+
+int CCanvasEditor::SaveAs(bool selectionOnly) {
+    WCHAR file[kPathCapacity] = {};
+    LPCWSTR current = documentPath.length > 0 ? documentPath.GetWide() : nullptr;
+    if (current != nullptr) {
+        lstrcpynW(file, current, kPathCapacity);
+    } else {
+        SHGetSpecialFolderPath(window, file, CSIDL_MYPICTURES, FALSE);
+        int used = lstrlenW(file);
+        lstrcpynW(file + used, u"\\Image", kPathCapacity - used);
+    }
+    OPENFILENAMEW request = {};
+    request.lStructSize = kRequestSize;
+    request.hwndOwner = window;
+    request.lpstrFilter = kSaveFilter;
+    request.nFilterIndex = documentType >= IMAGE_TYPE_BMP && documentType <= IMAGE_TYPE_GIF ? documentType : 1;
+    request.lpstrFile = file;
+    request.nMaxFile = kPathCapacity;
+    request.lpstrTitle = u"Save Image As";
+    request.Flags = kSaveFlags;
+    request.lpstrDefExt = u"bmp";
+    if (!CFileBrowser::ShowSave(request)) {
+        return 0;
+    }
+    CTextString path(file);
+    if (selectionOnly) {
+        // A selection saved to a file of its own leaves the document's file
+        // and type alone: Save still writes the whole picture where it was.
+        return SavePicture(path, true, nullptr);
+    }
+    documentType = static_cast<int>(request.nFilterIndex);
+    int result = SavePicture(path, false, &documentType);
+    if (result == 0) {
+        documentPath.Assign(path);
+    }
+    return result;
+}
+
+int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int* typeOut) {
+    PixelBlock block = {};
+    if (selectionOnly) {
+        int x = scrollX + std::min(anchorX, cursorX);
+        int y = scrollY + std::min(anchorY, cursorY);
+        int width = std::abs(anchorX - cursorX) + 1;
+        int height = std::abs(anchorY - cursorY) + 1;
+        picture.CopyRegion(block, x, y, width, height);
+    } else {
+        if (picture.bitmap == nullptr) {
+            return -1;
+        }
+        picture.CopyRegion(block, 0, 0, picture.width, picture.height);
+    }
+    CTextString target(path);
+    LPCWSTR wide = target.GetWide();
+    int type = IMAGE_TYPE_BMP;
+    int written = 0;
+    if (ImageTypeFromPath(target) == IMAGE_TYPE_JPEG) {
+        type = IMAGE_TYPE_JPEG;
+        written = WriteJpegFile(block, wide);
+    } else {
+        written = WriteBmpFile(block, wide);
+    }
+    if (written != 0 && typeOut != nullptr) {
+        *typeOut = type;
+    }
+    if (block.bits != nullptr) {
+        std::free(block.bits);
+    }
+    return written != 0 ? 0 : -1;
+}
+
+int CCanvasEditor::CopyTo() {
+    if (toolbox.GetSelectedType() != kSelectionTool || !active) {
+        return kNoSelection;
+    }
+    active = 0;
+    InvalidateWithoutErase();
+    return SaveAs(true);
+}
+
+int CCanvasEditor::PasteFrom() {
+    int result = OpenDocument(true);
+    if (result < 0) {
+        return -1;
+    }
+    if (result == kOpenCancelled) {
+        return 0;
+    }
+    SelectTool(kSelectionTool);
+    SetPasteMode(true);
+    return 0;
+}
+
+int CCanvasEditor::ShowProperties() {
+    CTextString fileName = documentPath.SplitAtLast('\\', false);
+    CImagePropertiesDialog dialog(window, fileName, documentPath, picture.width, picture.height, documentType);
+    return dialog.DoModal();
+}
