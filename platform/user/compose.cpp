@@ -123,13 +123,21 @@ ScreenImage ComposeScreen() {
     if (!st.screen || !gdi::ViewPixels(st.screen, &screen)) return ScreenImage{};
     st.dirty = false;
 
+    // The desktop shows only where no window covers the work area.
+    const RECT work = WorkArea();
+    bool covered = false;
+    for (HWND h : st.zorder) {
+        const Window* w = Find(h);
+        covered |= w && (w->style & WS_VISIBLE) && w->backing && w->rect.left <= work.left &&
+                   w->rect.top <= work.top && w->rect.right >= work.right && w->rect.bottom >= work.bottom;
+    }
     gdi::PixelView view;
-    if (st.desktopBits && gdi::ViewPixels(st.desktopBits, &view)) {
-        Blit(screen, view, 0, 0);
-    } else {
-        for (int y = 0; y < screen.height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(screen.bits + y * screen.stride);
-            std::fill(row, row + screen.width, kDesktop);
+    if (!covered) {
+        if (st.desktopBits && gdi::ViewPixels(st.desktopBits, &view)) {
+            Blit(screen, view, 0, 0);
+        } else {
+            for (int y = 0; y < screen.height; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(screen.bits + y * screen.stride), screen.width, kDesktop);
         }
     }
     for (HWND h : st.zorder) {
@@ -162,10 +170,11 @@ ScreenImage ComposeScreen() {
     }
 
     st.frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height && y < screen.height; ++y) {
+    const int rows = std::min(height, screen.height), columns = std::min(width, screen.width);
+    for (int y = 0; y < rows; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(screen.bits + y * screen.stride);
         uint32_t* out = st.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width && x < screen.width; ++x) out[x] = row[x] & 0x00FFFFFFu;
+        for (int x = 0; x < columns; ++x) out[x] = row[x] & 0x00FFFFFFu;
     }
     return ScreenImage{width, height, std::span<const uint32_t>(st.frame)};
 }
