@@ -50,15 +50,21 @@ int HexDigit(char c) {
     return -1;
 }
 
+// Shortest forms only, no surrogates, nothing beyond U+10FFFF.
 bool ValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size()) return false;
+        uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
         for (size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+            unsigned char next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (next & 0x3F);
         }
+        constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return false;
         i += len;
     }
     return true;
@@ -359,6 +365,7 @@ std::optional<Tree> Parse(std::string_view text, std::string* error) {
 std::string Format(const Tree& tree) {
     std::string out(kHeader);
     for (const Key& root : tree.roots) {
+        if (!root.values.empty()) FormatKey(out, WideToUtf8(root.name), Key{root.name, root.values, {}});
         for (const Key& child : root.children) {
             FormatKey(out, WideToUtf8(root.name) + "\\" + EncodeKeyName(child.name), child);
         }

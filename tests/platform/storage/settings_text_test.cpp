@@ -32,6 +32,7 @@ TEST(SettingsText, FormatThenParseGivesTheSameBytes) {
         {u"Multi", REG_MULTI_SZ, {0x41, 0, 0, 0, 0, 0}},
     };
     tree.roots[0].children.push_back({u"Software", {}, {key}});
+    tree.roots[1].values.push_back({u"On the root", REG_DWORD, {5, 0, 0, 0}});
     std::string text = Format(tree);
     auto back = Parse(text);
     ASSERT_TRUE(back) << text;
@@ -44,6 +45,8 @@ TEST(SettingsText, FormatThenParseGivesTheSameBytes) {
         EXPECT_EQ(parsed.values[i].type, key.values[i].type) << i;
         EXPECT_EQ(parsed.values[i].data, key.values[i].data) << i;
     }
+    ASSERT_EQ(back->roots[1].values.size(), 1u);
+    EXPECT_EQ(back->roots[1].values[0].data, tree.roots[1].values[0].data);
     EXPECT_EQ(Format(*back), text);
 }
 
@@ -59,6 +62,8 @@ TEST(SettingsText, DamagedTextIsRefusedWhole) {
         "[HKEY_CURRENT_USER\\A]\n\"Tool=dword:1\n",           // unclosed name
         "[HKEY_CURRENT_USER\\A]\n\"T\"=\"bad \\q escape\"\n",  // unknown escape
         "[HKEY_CURRENT_USER\\A]\n\"T\"=\"\xff\xfe\"\n",        // not UTF-8
+        "[HKEY_CURRENT_USER\\A]\n\"T\"=\"\xc0\x80\"\n",        // an overlong form
+        "[HKEY_CURRENT_USER\\A]\n\"T\"=\"\xed\xa0\x80\"\n",    // a surrogate
         "[HKEY_CURRENT_USER\\A]\ngarbage\n",
     };
     for (const char* text : damaged) {
