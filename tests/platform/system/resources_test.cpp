@@ -19,7 +19,16 @@ constexpr DLGTEMPLATE kDialog = {0, 0, 0, 0, 100, 50, u"Title", u"System", 8, kI
 constexpr std::array<platform::res::Dialog, 1> kDialogs = {{{301, &kDialog}}};
 constexpr std::array<platform::res::SoftKeyButton, 1> kButtons = {{{0xFFFE, 1, 4, 0x10, 101, 0, 0xFFFF}}};
 constexpr std::array<platform::res::SoftKeyBar, 1> kBars = {{{401, 0, kButtons}}};
-const platform::res::ResourceSet kSet = {{}, kBars, kDialogs, kStrings, kIcons, {}, {}, nullptr};
+constexpr std::array<platform::res::MenuItem, 3> kPopup = {{
+    {MF_STRING | MF_CHECKED, 11, u"First", {}},
+    {MF_SEPARATOR, 0, nullptr, {}},
+    {MF_STRING | MF_GRAYED, 12, u"Second", {}},
+}};
+constexpr std::array<platform::res::MenuItem, 1> kMenuItems = {{{MF_STRING, 0, u"Menu", kPopup}}};
+constexpr std::array<platform::res::Menu, 1> kMenus = {{{501, kMenuItems}}};
+constexpr std::array<ACCEL, 1> kAccelEntries = {{{FVIRTKEY | FCONTROL, 'S', 40025}}};
+constexpr std::array<platform::res::Accelerators, 1> kAccels = {{{601, kAccelEntries}}};
+const platform::res::ResourceSet kSet = {kMenus, kBars, kDialogs, kStrings, kIcons, {}, kAccels, nullptr};
 const std::array<const platform::res::ResourceSet*, 1> kSets = {&kSet};
 const platform::res::Module kTestModule = {u"\\Program Files\\Test\\Test.exe", kSets};
 
@@ -91,6 +100,28 @@ TEST(Resources, DialogsAndSoftKeyBarsThroughFindResource) {
     EXPECT_EQ(SizeofResource(module, bar), sizeof(platform::res::SoftKeyBar));
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCE(302), RT_DIALOG), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
+}
+
+TEST(Resources, MenusAndAcceleratorsAreBuiltThroughTheWindowManager) {
+    testing_support::TestDevice device;
+    HINSTANCE module = platform::RegisterModule(kTestModule);
+    HMENU menu = LoadMenuW(module, MAKEINTRESOURCE(501));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 1);
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(GetMenuItemCount(popup), 3);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 12u);
+    EXPECT_TRUE(GetMenuState(popup, 11, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_TRUE(GetMenuState(popup, 12, MF_BYCOMMAND) & MF_GRAYED);
+    WCHAR text[16] = {};
+    GetMenuStringW(popup, 0, text, 16, MF_BYPOSITION);
+    EXPECT_EQ(std::u16string(text), u"First");
+    DestroyMenu(menu);
+    EXPECT_EQ(LoadMenuW(module, MAKEINTRESOURCE(502)), nullptr);
+    HACCEL table = LoadAcceleratorsW(module, MAKEINTRESOURCE(601));
+    EXPECT_NE(table, nullptr);
+    DestroyAcceleratorTable(table);
 }
 
 }  // namespace
