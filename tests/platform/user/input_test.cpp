@@ -162,5 +162,17 @@ TEST_F(Input, GeometryMapsBetweenWindowsAndTheScreen) {
     EXPECT_EQ(GetWindow(main, GW_CHILD), pad);
 }
 
+TEST_F(Input, FindWindowAndTheForegroundHandleWithItsLowBitSet) {
+    HWND main = Make("main");
+    HWND other = Make("other");
+    EXPECT_EQ(FindWindowW(u"LOGGING", nullptr), other) << "class names ignore case; the top window first";
+    EXPECT_EQ(FindWindowW(u"logging", u"main"), main);
+    EXPECT_EQ(platform::user::FindLocalWindow(u"logging"), other);
+    EXPECT_EQ(platform::user::FindLocalWindow(u"none"), nullptr);
+    ASSERT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(main) | 1)));
+    EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_EQ(platform::CurrentScreenFacts().title, u"main");
+}
+
 }  // namespace
 }  // namespace user_test
