@@ -192,13 +192,18 @@ int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_start_compress(&info, TRUE);
-    if (AppendRgbRows(block, buffer) == 0) {
-        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
-    }
-    size_t rowSize = static_cast<size_t>(block.width) * 3;
+    // Each row is converted just before the library takes it: the row stays
+    // in the cache, and no second copy of the whole picture is made.
+    PixelBlock row = block;
+    row.height = 1;
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = buffer.data + info.next_scanline * rowSize;
-        jpeg_write_scanlines(&info, &row, 1);
+        row.bits = block.bits + static_cast<size_t>(block.height - 1 - info.next_scanline) * block.bytesPerRow;
+        buffer.length = 0;
+        if (AppendRgbRows(row, buffer) == 0) {
+            ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+        }
+        JSAMPROW samples = buffer.data;
+        jpeg_write_scanlines(&info, &samples, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
