@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "dib_helpers.h"
@@ -30,6 +29,20 @@ void PrintTo(const SuiteFile& f, std::ostream* os) { *os << f.name; }
 // the drawing engine does no colour management.
 bool NeedsColourProfile(const std::string& name) { return name == "q/rgb24prof2.bmp"; }
 
+// The index's columns are set apart by two or more spaces.
+std::vector<std::string> Columns(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t gap = line.find("  ", i);
+        if (gap == std::string::npos) gap = line.size();
+        fields.push_back(line.substr(i, gap - i));
+        i = line.find_first_not_of(' ', gap);
+        if (i == std::string::npos) break;
+    }
+    return fields;
+}
+
 std::vector<SuiteFile> LoadIndex() {
     std::map<std::string, std::string> refs;
     std::ifstream map(kSuite / "ref" / "MAP.txt");
@@ -41,10 +54,9 @@ std::vector<SuiteFile> LoadIndex() {
     }
     std::vector<SuiteFile> files;
     std::ifstream index(kSuite / "INDEX.txt");
-    const std::regex columns(R"(\s{2,})");
     for (std::string line; std::getline(index, line);) {
         if (line.size() < 3 || line[1] != '/' || (line[0] != 'g' && line[0] != 'q' && line[0] != 'b')) continue;
-        std::vector<std::string> fields(std::sregex_token_iterator(line.begin(), line.end(), columns, -1), {});
+        std::vector<std::string> fields = Columns(line);
         if (fields.size() < 8) continue;
         files.push_back({fields[0], fields[7], refs.count(fields[0]) ? refs[fields[0]] : ""});
     }
