@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Accelerators,
 
 TEST_F(Input, StylusGoesToTheWindowUnderItInClientPixels) {
     HWND main = Make("main");
-    HWND pad = Make("pad", WS_CHILD | WS_VISIBLE, main, RECT{20, 30, 120, 130});
+    ASSERT_TRUE(Make("pad", WS_CHILD | WS_VISIBLE, main, RECT{20, 30, 120, 130}));
     RECT r;
     GetWindowRect(main, &r);
     ClearLog();
