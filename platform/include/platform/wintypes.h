@@ -11,6 +11,11 @@ typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
 typedef uint32_t ULONG;
+typedef int64_t LONGLONG;
+typedef uint64_t ULONGLONG;
+typedef int64_t INT64;
+typedef uint64_t UINT64;
+typedef uint64_t DWORD64;
 typedef int INT;
 typedef unsigned int UINT;
 typedef short SHORT;
@@ -69,7 +74,8 @@ typedef HINSTANCE HMODULE;
 typedef void* HANDLE;
 typedef void* HGDIOBJ;
 typedef void* HGLOBAL;
-typedef int (*FARPROC)();
+// void (*)() converts to any function pointer type without a warning.
+typedef void (*FARPROC)();
 
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
