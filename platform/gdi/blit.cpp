@@ -62,8 +62,11 @@ void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t
     bool bottomUp = sameDib && sdy < 0;
     uint32_t pattern = op == Op::Pattern ? PatternOf(dest) : 0;
     bool raw = src && op == Op::Copy && d.bpp >= 8 && SameLayout(d, *src->dib);
+    // The picture (24 bits) onto the screen format (32 bits) is the copy of
+    // every repaint; it skips the common form.
+    bool pictureToScreen = src && op == Op::Copy && src->dib->bpp == 24 && IsXrgb32(d);
     std::vector<uint32_t> srow, drow;
-    if (!raw) {
+    if (!raw && !pictureToScreen) {
         srow.resize(n);
         drow.resize(n);
     }
@@ -73,6 +76,12 @@ void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t
             int bytes = d.bpp / 8;
             std::memmove(d.Row(y) + size_t(x) * bytes, src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * bytes,
                          size_t(n) * bytes);
+            continue;
+        }
+        if (pictureToScreen) {
+            const uint8_t* from = src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * 3;
+            uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(y)) + x;
+            for (int k = 0; k < n; ++k, from += 3) to[k] = from[0] | (from[1] << 8) | (uint32_t(from[2]) << 16);
             continue;
         }
         if (src && NeedsSource(op)) src->dib->format->rowToRgb(*src->dib, static_cast<int>(y + sdy),

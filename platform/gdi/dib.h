@@ -66,6 +66,9 @@ bool BindFormat(Dib& dib);
 // Same layout: identical bpp, masks and colour table, so rows copy as bytes.
 bool SameLayout(const Dib& a, const Dib& b);
 
+// 32 bits with blue, green, red bytes and an unused one (the screen format).
+bool IsXrgb32(const Dib& dib);
+
 ChannelMask MakeChannel(uint32_t mask);
 uint32_t NearestIndex(const Dib& dib, uint32_t rgb);
 

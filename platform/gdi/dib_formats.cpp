@@ -210,6 +210,8 @@ bool IsDefaultXrgb(const Dib& d) {
 
 }  // namespace
 
+bool IsXrgb32(const Dib& d) { return d.format == &kXrgb32; }
+
 ChannelMask MakeChannel(uint32_t mask) {
     ChannelMask c;
     c.mask = mask;
