@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
-#include <vector>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "platform/device.h"
