@@ -104,29 +104,17 @@ void OnReadable(int fd) {
         return;
     }
     buffer.insert(buffer.end(), chunk, chunk + got);
-    if (buffer.size() < protocol::kLengthSize) return;
-    std::optional<size_t> length =
-        protocol::FrameLength(std::span<const uint8_t, protocol::kLengthSize>(buffer.data(), protocol::kLengthSize));
-    if (!length) {
-        Refuse("bad length");
-        Answer(fd, {protocol::Reply::Status::Refused, 0});
-        Close(fd);
-        return;
-    }
-    if (buffer.size() < protocol::kLengthSize + *length) return;
-    std::string reason = "trailing bytes";
-    std::optional<protocol::Request> request;
-    if (buffer.size() == protocol::kLengthSize + *length)
-        request = protocol::DecodeRequest(std::span(buffer).subspan(protocol::kLengthSize), &reason);
+    protocol::ReceivedFrame frame = protocol::ReadRequestFrame(buffer);
+    if (frame.state == protocol::ReceivedFrame::State::Incomplete) return;
     // The connection leaves the table before the window runs, so a nested
     // message loop inside the command may serve other peers meanwhile.
     Device::Get().RemoveIoSource(fd);
     g_listener->connections.erase(it);
-    if (!request) {
-        Refuse(reason.c_str());
+    if (frame.state == protocol::ReceivedFrame::State::Refused) {
+        Refuse(frame.reason.c_str());
         Answer(fd, {protocol::Reply::Status::Refused, 0});
     } else {
-        Answer(fd, Serve(*request));
+        Answer(fd, Serve(frame.request));
     }
     close(fd);
 }

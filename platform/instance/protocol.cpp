@@ -116,6 +116,27 @@ std::optional<Request> DecodeRequest(std::span<const uint8_t> body, std::string*
     return request;
 }
 
+ReceivedFrame ReadRequestFrame(std::span<const uint8_t> received) {
+    ReceivedFrame frame;
+    if (received.size() < kLengthSize) return frame;
+    std::optional<size_t> length = FrameLength(received.first<kLengthSize>());
+    if (!length) {
+        frame.state = ReceivedFrame::State::Refused;
+        frame.reason = "bad length";
+        return frame;
+    }
+    if (received.size() < kLengthSize + *length) return frame;
+    frame.state = ReceivedFrame::State::Refused;
+    frame.reason = "trailing bytes";
+    if (received.size() != kLengthSize + *length) return frame;
+    std::optional<Request> request = DecodeRequest(received.subspan(kLengthSize), &frame.reason);
+    if (!request) return frame;
+    frame.state = ReceivedFrame::State::Complete;
+    frame.reason.clear();
+    frame.request = std::move(*request);
+    return frame;
+}
+
 std::optional<Reply> DecodeReply(std::span<const uint8_t> body) {
     Reader r(body);
     Reply reply;

@@ -49,4 +49,14 @@ std::optional<size_t> FrameLength(std::span<const uint8_t, kLengthSize> prefix);
 std::optional<Request> DecodeRequest(std::span<const uint8_t> body, std::string* reason);
 std::optional<Reply> DecodeReply(std::span<const uint8_t> body);
 
+// What the first copy makes of everything a peer has sent on a connection
+// so far: wait for more, refuse it (with the reason), or serve the request.
+struct ReceivedFrame {
+    enum class State { Incomplete, Refused, Complete };
+    State state = State::Incomplete;
+    std::string reason;  // Refused
+    Request request;     // Complete
+};
+ReceivedFrame ReadRequestFrame(std::span<const uint8_t> received);
+
 }  // namespace platform::instance::protocol
