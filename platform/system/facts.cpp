@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "platform/internal/windowing.h"
 #include "storage/per_device.h"
 
 namespace {
@@ -68,8 +69,6 @@ struct Brushes {
 };
 platform::PerDevice<Brushes> g_brushes;
 
-constexpr int kTitleStrip = 20;
-constexpr int kSoftKeyBar = 20;
 
 }  // namespace
 
@@ -85,7 +84,7 @@ int GetSystemMetrics(int index) {
         case SM_CYHSCROLL:
             return 13 * s;
         case SM_CYCAPTION:
-            return kTitleStrip * s;
+            return platform::user::TitleStripHeight();
         case SM_CXBORDER:
         case SM_CYBORDER:
         case SM_CXDLGFRAME:
@@ -139,9 +138,7 @@ BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT) {
             return TRUE;
         }
         case SPI_GETWORKAREA: {
-            int s = Scale();
-            *static_cast<RECT*>(data) = {0, kTitleStrip * s, profile->screenWidth,
-                                         profile->screenHeight - kSoftKeyBar * s};
+            *static_cast<RECT*>(data) = platform::user::WorkArea();
             return TRUE;
         }
         default:

@@ -112,7 +112,8 @@ TEST(CodePage, Latin1RoundTripsAndOthersBecomeQuestionMarks) {
     EXPECT_EQ(wide[0], u'\u00e9');
 }
 
-int Picker() { return 42; }
+int g_pickerCalls = 0;
+void Picker() { ++g_pickerCalls; }
 
 TEST(Libraries, FunctionsByNameWhereTheProfileOffersThem) {
     platform::libraries::RegisterLibraryFunction(u"coredll.dll", u"GetOpenFileNameEx", &Picker,
@@ -124,7 +125,9 @@ TEST(Libraries, FunctionsByNameWhereTheProfileOffersThem) {
         FARPROC function = GetProcAddressW(library, u"GetOpenFileNameEx");
         EXPECT_EQ(function != nullptr, offered) << profile;
         if (function) {
-            EXPECT_EQ(function(), 42);
+            int before = g_pickerCalls;
+            function();
+            EXPECT_EQ(g_pickerCalls, before + 1);
         }
         EXPECT_EQ(GetProcAddressW(library, u"NoSuchFunction"), nullptr);
         EXPECT_TRUE(FreeLibrary(library));
