@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-int kTextSpareCapacity = 32;
+const int kTextSpareCapacity = 32;
 
 namespace {
 

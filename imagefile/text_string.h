@@ -11,7 +11,7 @@
 
 // Characters reserved beyond the length by narrow assignment and by the
 // prefix taken by SplitAtLast.
-extern int kTextSpareCapacity;
+extern const int kTextSpareCapacity;
 
 // A new narrow buffer of count + 1 bytes (count < 0: the whole text), owned by
 // the caller and freed with delete[]; null for null text.
