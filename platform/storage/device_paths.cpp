@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
 #include "platform/device.h"
@@ -61,6 +62,39 @@ void SortMounts(MountTable& table) {
                      [](const auto& a, const auto& b) { return a->components.size() > b->components.size(); });
 }
 
+// Folders mounted for host paths handed to the launcher are kept in the
+// home, so that every copy of the program on that home (a running first copy
+// that receives a path from a second start, a later run that saves back to
+// the document) reaches them under the same device path.
+fs::path PersistedMountsFile() { return Device::Get().home() / "mounts.txt"; }
+
+bool HasRootMount(const MountTable& table, std::u16string_view name) {
+    return std::any_of(table.mounts.begin(), table.mounts.end(), [&](const auto& m) {
+        return m->components.size() == 1 && EqualNoCase(m->components[0], name);
+    });
+}
+
+// Adds the persisted mounts the table does not hold yet; true when any was added.
+bool LoadPersistedMounts(MountTable& table) {
+    std::ifstream in(PersistedMountsFile());
+    bool added = false;
+    for (std::string line; std::getline(in, line);) {
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
+        std::u16string name = Utf8ToWide(line.substr(0, tab));
+        fs::path host = line.substr(tab + 1);
+        if (HasRootMount(table, name) || !host.is_absolute()) continue;
+        auto mount = std::make_unique<MountPoint>();
+        mount->components = {name};
+        mount->host = Canonical(host);
+        mount->storageCard = !IsPhoneFolder(name);
+        table.mounts.push_back(std::move(mount));
+        added = true;
+    }
+    if (added) SortMounts(table);
+    return added;
+}
+
 MountTable& Table() {
     MountTable* table = g_mounts.Get();
     if (table->mounts.empty()) {
@@ -78,6 +112,7 @@ MountTable& Table() {
             table->mounts.push_back(std::move(mount));
         }
         SortMounts(*table);
+        LoadPersistedMounts(*table);
     }
     return *table;
 }
@@ -170,10 +205,18 @@ std::optional<Resolved> Resolve(std::u16string_view devicePath, DWORD* error, bo
     }
     MountTable& table = Table();
     const MountPoint* mount = nullptr;
-    for (const auto& m : table.mounts) {
-        if (HasPrefix(parts, m->components)) {
-            mount = m.get();
-            break;
+    for (int attempt = 0; attempt < 2 && (!mount || mount->components.empty()); ++attempt) {
+        // A root folder that another copy mounted since this one started.
+        if (attempt == 1) {
+            std::error_code ec;
+            bool onRoot = parts.empty() || fs::exists(mount->host / HostName(mount->host, parts[0]), ec);
+            if (onRoot || !LoadPersistedMounts(table)) break;
+        }
+        for (const auto& m : table.mounts) {
+            if (HasPrefix(parts, m->components)) {
+                mount = m.get();
+                break;
+            }
         }
     }
     Resolved out;
@@ -274,6 +317,7 @@ std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
     mount->storageCard = !IsPhoneFolder(name);
     table.mounts.push_back(std::move(mount));
     SortMounts(table);
+    std::ofstream(PersistedMountsFile(), std::ios::app) << WideToUtf8(name) << '\t' << folder.string() << '\n';
     std::u16string device = u"\\" + name + u"\\" + Utf8ToWide(target.filename().string());
     DWORD error = 0;
     if (!ValidName(Utf8ToWide(target.filename().string()), false) || !Resolve(device, &error)) return std::nullopt;

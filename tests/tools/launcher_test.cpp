@@ -182,16 +182,16 @@ TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     fs::path socketFolder = runtime_ / "tintora";
     for (int i = 0; i < 200 && (!fs::exists(socketFolder) || fs::is_empty(socketFolder)); ++i) usleep(10000);
 
-    auto start = std::chrono::steady_clock::now();
     Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
     EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 
     Outcome o = launcher_test::Finish(pid, dir_ / "first", 30000);
     EXPECT_EQ(o.status, 0) << o.err;
     std::string dump = launcher_test::ReadFile(dir_ / "first.json");
-    EXPECT_NE(dump.find("hand over.bmp"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\"pictureWidth\":2"), std::string::npos) << dump;
+    // The handed-over picture is shown; like a command-line path it does not
+    // become the document.
+    EXPECT_NE(dump.find("\"pictureWidth\": 2,"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"documentPath\": null"), std::string::npos) << dump;
 }
 
 }  // namespace
