@@ -65,7 +65,9 @@ bool StorageWithinLimit(const uint8_t* block, size_t size) {
         bitsPerPixel = 32;
     }
     int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
-    return bytesPerRow * height <= kMaxPixelStorage;
+    // Divided, not multiplied: the row size times the height of a hostile
+    // header does not fit in 64 bits.
+    return height == 0 || bytesPerRow <= kMaxPixelStorage / height;
 }
 
 bool WriteAll(HANDLE file, const void* data, DWORD count) {
