@@ -17,7 +17,7 @@ namespace platform::text {
 
 namespace {
 
-constexpr int kMaxPixelSize = 1024;  // larger requests are drawn at this size
+constexpr int kMaxPixelSize = 512;  // larger requests are drawn at this size
 
 struct FaceFile {
     std::string path;
@@ -172,20 +172,20 @@ FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) 
 int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }
 
 std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONTW& font, bool bold, bool italic) {
-    int requested = font.lfHeight == 0 ? DefaultPixels() : font.lfHeight;
+    int64_t requested = font.lfHeight == 0 ? DefaultPixels() : font.lfHeight;
     FT_Face face = nullptr;
     if (!s.library || file.path.empty() || FT_New_Face(s.library, file.path.c_str(), file.index, &face) != 0) {
-        return std::make_unique<BoxFont>(std::clamp(std::abs(requested), 1, kMaxPixelSize));
+        return std::make_unique<BoxFont>(static_cast<int>(std::clamp<int64_t>(std::abs(requested), 1, kMaxPixelSize)));
     }
-    int pixels;
+    int64_t wanted;
     if (requested < 0) {
-        pixels = -requested;
+        wanted = -requested;
     } else {
         // A positive height asks for the cell: ascent plus descent.
-        int cellUnits = std::max<int>(face->ascender - face->descender, 1);
-        pixels = static_cast<int>((int64_t(requested) * face->units_per_EM + cellUnits / 2) / cellUnits);
+        int64_t cellUnits = std::max<int64_t>(face->ascender - face->descender, 1);
+        wanted = (requested * face->units_per_EM + cellUnits / 2) / cellUnits;
     }
-    pixels = std::clamp(pixels, 1, kMaxPixelSize);
+    int pixels = static_cast<int>(std::clamp<int64_t>(wanted, 1, kMaxPixelSize));
     FT_Set_Pixel_Sizes(face, 0, pixels);
     auto instance = std::make_unique<FreeTypeFont>(face, bold && !file.bold, italic && !file.italic);
     const FT_Size_Metrics& m = face->size->metrics;

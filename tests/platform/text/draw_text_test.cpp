@@ -102,6 +102,16 @@ TEST_F(TextTest, MetricsFollowTheRequestedHeight) {
     EXPECT_NEAR(tm.tmHeight, 20, 1);  // positive: the cell height
 }
 
+TEST_F(TextTest, ExtremeHeightsAreBounded) {
+    for (int height : {INT32_MIN, INT32_MAX, 1, -1}) {
+        Use(u"Tahoma", height, FW_NORMAL);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm)) << height;
+        EXPECT_GT(tm.tmHeight, 0) << height;
+        EXPECT_LT(tm.tmHeight, 1024) << height;
+    }
+}
+
 TEST_F(TextTest, BoldIsWiderAndUnknownFacesStillDraw) {
     int normal = Width(u"Select Color");
     Use(u"Tahoma", -12, FW_BOLD);
@@ -242,6 +252,28 @@ TEST_F(TextTest, OpaqueBackgroundAndClipping) {
     RECT box{0, 0, 80, 30};
     ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &box, u"", 0, nullptr);
     EXPECT_EQ(GetPixel(dc_, 40, 15), RGB(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextTest, EndEllipsisShortensALongLine) {
+    int box = Width(u"Some long");
+    RECT r = Calc(u"Some long file name.bmp", box, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(r.right, box);
+    EXPECT_GT(r.right, Width(u"..."));
+    EXPECT_EQ(Calc(u"Short", 200, DT_SINGLELINE | DT_END_ELLIPSIS).right, Width(u"Short"));
+}
+
+TEST_F(TextTest, ExtTextOutClipsToItsRectangle) {
+    Paper(80, 30);
+    SetBkMode(dc_, TRANSPARENT);
+    RECT r{5, 0, 15, 30};
+    ExtTextOutW(dc_, 0, 0, ETO_CLIPPED, &r, u"WWWWWW", 6, nullptr);
+    Ink ink = InkColumns();
+    EXPECT_EQ(ink.first, 5);
+    EXPECT_EQ(ink.last, 14);
 }
 
 }  // namespace
