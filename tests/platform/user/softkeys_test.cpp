@@ -162,6 +162,12 @@ struct MenuCase {
     bool stillOpen;
 };
 
+// Names the case by its keys, so test names stay the same from run to run.
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    for (int key : c.keys) *os << key << ' ';
+    *os << "-> " << c.command;
+}
+
 class PopupMenus : public SoftKeys, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(PopupMenus, KeysPickItemsAndWalkSubmenus) {
