@@ -281,4 +281,28 @@ TEST_F(SaveAsTest, BackDeletesInTheNameField) {
     EXPECT_EQ(std::u16string(request.file), u"\\My Documents\\name.bmp");
 }
 
+TEST(ShowSaveTest, PocketPCUsesTheSystemDialog) {
+    testing_support::TestDevice device("pocketpc");
+    g_instance = platform::RegisterModule(tintora::kModule);
+    std::u16string title;
+    device.device().SetAutomationHandler([&](std::string_view command, std::string_view) {
+        if (command == "dump") title = platform::CurrentScreenFacts().title;
+        return std::string();
+    });
+    WCHAR file[MAX_PATH] = u"\\My Documents\\Image";
+    OPENFILENAMEW request = {};
+    request.lStructSize = 76;
+    request.lpstrFilter = kImageTypes;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file;
+    request.nMaxFile = MAX_PATH;
+    request.lpstrTitle = u"Save Image As";
+    request.lpstrDefExt = u"bmp";
+    device.input().AddScript("dump title\nkey SOFT2\n");
+    EXPECT_FALSE(CFileBrowser::ShowSave(request));
+    EXPECT_EQ(title, u"Save Image As");
+    EXPECT_EQ(std::u16string(file), u"\\My Documents\\Image");
+    EXPECT_EQ(device.input().error(), "");
+}
+
 }  // namespace
