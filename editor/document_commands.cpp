@@ -59,12 +59,8 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
         return kOpenCancelled;
     }
     CTextString path(file);
-    if (intoPasteBuffer) {
-        // A pasted file becomes part of the picture, not its file: a later
-        // Save must not write the whole picture over it.
-        return LoadPicture(path, pasteBuffer, nullptr);
-    }
-    int result = LoadPicture(path, picture, &documentType);
+    int result = intoPasteBuffer ? LoadPicture(path, pasteBuffer, nullptr) : LoadPicture(path, picture, &documentType);
+    // Paste From too: the file last read or written is the one Save writes.
     if (result == 0) {
         documentPath.Assign(path);
     }
@@ -132,13 +128,8 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
         return 0;
     }
     CTextString path(file);
-    if (selectionOnly) {
-        // A selection saved to a file of its own leaves the document's file
-        // and type alone: Save still writes the whole picture where it was.
-        return SavePicture(path, true, nullptr);
-    }
     documentType = static_cast<int>(request.nFilterIndex);
-    int result = SavePicture(path, false, &documentType);
+    int result = SavePicture(path, selectionOnly, &documentType);
     if (result == 0) {
         documentPath.Assign(path);
     }
