@@ -51,13 +51,21 @@ Line MakeLine(text::FontInstance& font, std::u16string_view textView, const std:
 void Wrap(text::FontInstance& font, std::u16string_view all, const std::vector<bool>& marks, size_t start, size_t to,
           int width, int tabWidth, std::vector<Line>* lines) {
     while (start < to) {
-        text::RunLayout layout = text::LayOut(font, all.substr(start, to - start), tabWidth);
-        if (layout.width <= width) {
+        // The first character that ends past the width, measured from the
+        // line's start only as far as needed.
+        std::u16string_view line = all.substr(start, to - start);
+        size_t over = 0;
+        int pen = 0;
+        while (over < line.size()) {
+            pen = text::AdvancePast(font, line, over, pen, tabWidth);
+            if (pen > width) break;
+            ++over;
+        }
+        if (over == line.size()) {
             lines->push_back(MakeLine(font, all, marks, start, to, tabWidth));
             return;
         }
-        size_t over = start;
-        while (over + 1 < to && layout.x[over + 1 - start] <= width) ++over;
+        over += start;
         size_t cut = over, next = over;
         if (all[over] != u' ') {
             size_t word = over;

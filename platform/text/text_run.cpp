@@ -24,23 +24,20 @@ uint32_t BlendChannel(uint32_t d, uint32_t s, uint32_t a) { return (s * a + d * 
 
 FontInstance& FontOfDc(const gdi::Dc& dc) { return Resolve(gdi::FontOf(dc).log); }
 
+int AdvancePast(FontInstance& font, std::u16string_view text, size_t i, int pen, int tabWidth) {
+    char16_t c = text[i];
+    if (IsLowSurrogate(c) && i > 0 && IsHighSurrogate(text[i - 1])) return pen;
+    if (c == u'\t' && tabWidth > 0) return (pen / tabWidth + 1) * tabWidth;
+    return pen + font.GlyphOf(c == u'\t' ? U' ' : CodePointAt(text, i)).advance;
+}
+
 RunLayout LayOut(FontInstance& font, std::u16string_view text, int tabWidth, const int* dx) {
     RunLayout layout;
     layout.x.resize(text.size());
     int pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         layout.x[i] = pen;
-        if (dx) {
-            pen += dx[i];
-            continue;
-        }
-        char16_t c = text[i];
-        if (IsLowSurrogate(c) && i > 0 && IsHighSurrogate(text[i - 1])) continue;
-        if (c == u'\t' && tabWidth > 0) {
-            pen = (pen / tabWidth + 1) * tabWidth;
-            continue;
-        }
-        pen += font.GlyphOf(c == u'\t' ? U' ' : CodePointAt(text, i)).advance;
+        pen = dx ? pen + dx[i] : AdvancePast(font, text, i, pen, tabWidth);
     }
     layout.width = pen;
     return layout;

@@ -18,6 +18,9 @@ struct RunLayout {
     int width = 0;
 };
 RunLayout LayOut(FontInstance& font, std::u16string_view text, int tabWidth, const int* dx = nullptr);
+// The pen position after character i of `text`, the pen standing at `pen`
+// before it (positions from the start of the run).
+int AdvancePast(FontInstance& font, std::u16string_view text, size_t i, int pen, int tabWidth);
 
 // Draws the run with the top of its cell at device (x, y), glyphs blended in
 // `color`, nothing outside `clip`; `underline` is the index of a character to

@@ -123,6 +123,36 @@ INSTANTIATE_TEST_SUITE_P(
                                {0xFF, 0, 0, 0xFF}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
+// Spans that start and end inside a byte, with whole bytes between.
+TEST(Formats, SubByteSpansTouchExactlyTheirPixels) {
+    struct Case {
+        int bpp;
+        std::vector<RGBQUAD> colors;
+    } cases[] = {{1, {{0, 0, 0, 0}, {0, 0, 255, 0}}}, {2, Four()}, {4, Sixteen()}};
+    for (const Case& c : cases) {
+        for (int from : {0, 1, 3, 7, 8}) {
+            for (int to : {from + 1, 9, 17, 23, 24}) {
+                if (to <= from) continue;
+                Canvas canvas(MakeDib(Form(c.bpp, BI_RGB, {}, c.colors), 24, 1));
+                HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+                HGDIOBJ old = SelectObject(canvas.dc(), pen);
+                MoveToEx(canvas.dc(), from, 0, nullptr);
+                LineTo(canvas.dc(), from, 0);  // one dot first: a put, not a span
+                HBRUSH red = CreateSolidBrush(kRed);
+                RECT r{from, 0, to, 1};
+                FillRect(canvas.dc(), &r, red);
+                DeleteObject(red);
+                SelectObject(canvas.dc(), old);
+                DeleteObject(pen);
+                for (int x = 0; x < 24; ++x) {
+                    EXPECT_EQ(GetPixel(canvas.dc(), x, 0), x >= from && x < to ? kRed : kBlack)
+                        << c.bpp << " bpp, span " << from << ".." << to << ", x " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(Formats, CopiesOntoATableTakeTheNearestColour) {
     Canvas rgb(3, 1);
     SetPixel(rgb.dc(), 0, 0, RGB(250, 10, 10));
