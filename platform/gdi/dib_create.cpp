@@ -124,7 +124,10 @@ std::optional<Dib> ParseInfo(const uint8_t* p, size_t avail) {
         }
         d.colorCount = static_cast<int>(count);
     }
-    d.header.biHeight = static_cast<LONG>(height);
+    if (!core) {
+        d.header.biXPelsPerMeter = ReadAt<LONG>(p, 24);
+        d.header.biYPelsPerMeter = ReadAt<LONG>(p, 28);
+    }
     return d;
 }
 
@@ -142,7 +145,10 @@ HBITMAP AddBitmap(Dib dib) {
         if (!dib.masks[0].mask && !dib.masks[1].mask && !dib.masks[2].mask) SetDefaultMasks(dib);
     }
     LONG signedHeight = dib.topDown ? -dib.height : dib.height;
+    BITMAPINFOHEADER given = dib.header;  // keeps the resolution it was made with
     dib.header = {};
+    dib.header.biXPelsPerMeter = given.biXPelsPerMeter;
+    dib.header.biYPelsPerMeter = given.biYPelsPerMeter;
     dib.header.biSize = sizeof(BITMAPINFOHEADER);
     dib.header.biWidth = dib.width;
     dib.header.biHeight = signedHeight;

@@ -151,6 +151,28 @@ TEST(DibCreate, ReadsMasksAndTablesOfEveryHeaderForm) {
     DeleteObject(bitmap);
 }
 
+TEST(DibCreate, ReportsTheFormItWasMadeWith) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 2835, 2835, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DIBSECTION ds{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBmih.biSize, sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(ds.dsBmih.biWidth, 3);
+    EXPECT_EQ(ds.dsBmih.biHeight, 2);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 24);
+    EXPECT_EQ(ds.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(ds.dsBmih.biSizeImage, 24u);
+    EXPECT_EQ(ds.dsBmih.biXPelsPerMeter, 2835);
+    EXPECT_EQ(ds.dsBmih.biYPelsPerMeter, 2835);
+    BITMAP bm{};
+    EXPECT_EQ(GetObjectW(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidthBytes, 12);
+    EXPECT_EQ(GetObjectW(bitmap, 0, nullptr), static_cast<int>(sizeof bm));
+    DeleteObject(bitmap);
+}
+
 TEST(DibCreate, RefusesWhatItCannotHold) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
