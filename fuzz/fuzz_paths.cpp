@@ -1,9 +1,11 @@
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "imagefile/image_types.h"
 #include "imagefile/text_string.h"
+#include "shared/file_browser.h"
 
 namespace {
 
@@ -12,11 +14,25 @@ std::u16string WideOf(CTextString& s) {
     return wide ? std::u16string(wide) : std::u16string();
 }
 
+// Buffers of exactly MAX_PATH units on the heap, so a write past one is seen.
+void CheckSplitPath(const std::u16string& path) {
+    auto drive = std::make_unique<WCHAR[]>(MAX_PATH);
+    auto folder = std::make_unique<WCHAR[]>(MAX_PATH);
+    auto name = std::make_unique<WCHAR[]>(MAX_PATH);
+    auto extension = std::make_unique<WCHAR[]>(MAX_PATH);
+    SplitPath(path.c_str(), drive.get(), folder.get(), name.get(), extension.get());
+    if (path.size() >= MAX_PATH) return;
+    std::u16string head = std::u16string(drive.get()) + folder.get() + name.get();
+    std::u16string withExtension = head + u"." + extension.get();
+    if (path != withExtension && (extension[0] != 0 || path != head)) std::abort();
+}
+
 }  // namespace
 
 // The first byte picks the separator; the rest is a path of UTF-16 units up
 // to the first NUL. The two sides of a split put back together must give
-// the path again, whatever characters it holds.
+// the path again, whatever characters it holds, and so must the four parts
+// of SplitPath.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static constexpr char kSeparators[] = {'.', '\\', '/'};
@@ -36,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (WideOf(before) + char16_t(separator) + WideOf(after) != path) {
         std::abort();
     }
+    CheckSplitPath(path);
     int type = ImageTypeFromPath(whole);
     if (type != IMAGE_TYPE_UNKNOWN && (type < IMAGE_TYPE_BMP || type > IMAGE_TYPE_GIF)) std::abort();
     return 0;
