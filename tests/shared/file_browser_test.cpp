@@ -16,6 +16,7 @@
 #include "platform/internal/files.h"
 #include "resources/module.h"
 #include "support/platform/test_device.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -325,6 +326,23 @@ TEST(ShowOpenTest, UsesTheThumbnailPickerWhereTheSystemHasOne) {
     EXPECT_NE(title.rfind(u"Select", 0), 0u);  // not the library's own dialog
     EXPECT_EQ(std::u16string(open.file), u"\\My Documents\\My Pictures\\only.bmp");
     EXPECT_TRUE(SharedKeyExists());
+}
+
+// What a user does: Save on a new picture names it in Save File As, and a
+// later run opens it again from the Select list.
+TEST(FileBrowserProgramTest, SavesANewPictureAndOpensItAgain) {
+    testing_support::ProgramRun run;
+    const std::vector<std::string> profile = {"--profile", "smartphone-2003"};
+    auto saved = run.Run("key SOFT1\nkey SOFT1\ndump DUMP\n", profile);
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    EXPECT_EQ(run.LastDump().Text("documentPath"), "\\My Documents\\My Pictures\\Image.bmp");
+    EXPECT_TRUE(std::filesystem::exists(run.DeviceFile("\\My Documents\\My Pictures\\Image.bmp")));
+
+    // Menu, File, Open; then the first row, which is the picture.
+    auto opened = run.Run("key SOFT2\nkey ENTER\nkey DOWN\nkey ENTER\nkey DOWN\nkey SOFT1\ndump DUMP\n", profile);
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    EXPECT_EQ(run.LastDump().Text("documentPath"), "\\My Documents\\My Pictures\\Image.bmp");
+    EXPECT_EQ(run.LastDump().Number("documentType"), 1);
 }
 
 }  // namespace
