@@ -7,6 +7,8 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -131,42 +133,55 @@ bool IsPlatformFace(const std::u16string& face) {
     return lower.empty() || lower == u"nina" || lower == u"tahoma" || lower == u"system";
 }
 
+bool SameFamily(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The best installed match of `family`; with `exact`, nothing unless the
+// match is of that family (fontconfig otherwise offers its own substitute).
+std::optional<FaceFile> Match(FcConfig* config, const std::string& family, bool exact, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FaceFile> file;
+    FcChar8* path = nullptr;
+    FcChar8* matched = nullptr;
+    bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch &&
+                      SameFamily(reinterpret_cast<char*>(matched), family);
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && (!exact || sameFamily)) {
+        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        file = FaceFile{reinterpret_cast<char*>(path), index, weight >= FC_WEIGHT_DEMIBOLD, slant != FC_SLANT_ROMAN};
+    }
+    FcPatternDestroy(match);
+    return file;
+}
+
+// An installed face of that name, else a sans face: the phone's own faces
+// ("Nina", "Tahoma", "System") are not installed here, nor are most others.
 FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) {
     auto key = std::make_tuple(face, bold, italic);
     if (auto it = s.files.find(key); it != s.files.end()) return it->second;
-    FaceFile file;
+    std::optional<FaceFile> file;
     if (s.config) {
-        FcPattern* pattern = FcPatternCreate();
-        // The phone's own faces are not installed here; a sans face stands in.
-        if (!IsPlatformFace(face)) {
-            std::string name = WideToUtf8(face);
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-        }
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(s.config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result;
-        FcPattern* match = FcFontMatch(s.config, pattern, &result);
-        if (match) {
-            FcChar8* path = nullptr;
-            int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file.path = reinterpret_cast<char*>(path);
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-            FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-            file.index = index;
-            file.bold = weight >= FC_WEIGHT_DEMIBOLD;
-            file.italic = slant != FC_SLANT_ROMAN;
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+        if (!IsPlatformFace(face)) file = Match(s.config, WideToUtf8(face), true, bold, italic);
+        if (!file) file = Match(s.config, "DejaVu Sans", true, bold, italic);
+        if (!file) file = Match(s.config, "sans-serif", false, bold, italic);
     }
-    s.files[key] = file;
-    return file;
+    s.files[key] = file.value_or(FaceFile{});
+    return s.files[key];
 }
 
 int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }

@@ -117,7 +117,12 @@ TEST_F(TextTest, BoldIsWiderAndUnknownFacesStillDraw) {
     Use(u"Tahoma", -12, FW_BOLD);
     EXPECT_GT(Width(u"Select Color"), normal);
     Use(u"NoSuchFaceAnywhere", -12, FW_NORMAL);
-    EXPECT_GT(Width(u"Select Color"), 0);
+    EXPECT_EQ(Width(u"Select Color"), normal);  // the same sans face stands in
+    Use(u"System", -12, FW_NORMAL);
+    EXPECT_EQ(Width(u"Select Color"), normal);
+    // An installed face is taken as asked (fonts-dejavu ships a mono face).
+    Use(u"DejaVu Sans Mono", -12, FW_NORMAL);
+    EXPECT_EQ(Width(u"iiii"), Width(u"WWWW"));
 }
 
 TEST_F(TextTest, SystemFontIsEightPointsAtTheDeviceDpi) {
