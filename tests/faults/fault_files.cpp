@@ -1,0 +1,117 @@
+#include "faults/fault_files.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace faults {
+
+Bytes ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteBmp(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel) {
+    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    Bytes bytes(54 + stride * height, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = &bytes[54 + (height - 1 - y) * stride];
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = pixel(x, y);
+            row[x * 3] = static_cast<uint8_t>(c);
+            row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(c >> 16);
+        }
+    }
+    WriteBytes(file, bytes);
+}
+
+void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = pixel(x, y);
+            row[x * 3] = static_cast<JSAMPLE>(c >> 16);
+            row[x * 3 + 1] = static_cast<JSAMPLE>(c >> 8);
+            row[x * 3 + 2] = static_cast<JSAMPLE>(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+}
+
+TmpfsMount::TmpfsMount(std::filesystem::path folder, int kilobytes) : folder_(std::move(folder)) {
+    std::filesystem::create_directories(folder_);
+    std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0755";
+    if (mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0) {
+        mounted_ = true;
+    } else {
+        error_ = std::strerror(errno);
+    }
+}
+
+TmpfsMount::~TmpfsMount() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void TmpfsMount::Fill() {
+    int fd = open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    char block[4096] = {};
+    while (write(fd, block, sizeof(block)) > 0) {
+    }
+    // The last partial block too, so not a byte is left.
+    while (write(fd, block, 1) > 0) {
+    }
+    close(fd);
+}
+
+bool TmpfsMount::MakeReadOnly() {
+    return mounted_ && mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
+                             nullptr) == 0;
+}
+
+}  // namespace faults

@@ -1,0 +1,46 @@
+// Files and stores for the fault tests: pictures written straight to the
+// host, and small tmpfs stores that can be filled or made read-only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace faults {
+
+using Bytes = std::vector<uint8_t>;
+// The colour of a picture pixel as 0xRRGGBB, from its column and row.
+using PixelFunction = std::function<uint32_t(int x, int y)>;
+
+Bytes ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
+// A 24-bit bottom-up BMP.
+void WriteBmp(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
+// A baseline colour JPEG through the system's JPEG library.
+void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
+
+// A tmpfs of `kilobytes` mounted on the folder (made when missing) for the
+// object's life. Mounting needs root; Mounted() tells whether it worked.
+class TmpfsMount {
+public:
+    TmpfsMount(std::filesystem::path folder, int kilobytes);
+    ~TmpfsMount();
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    std::string Error() const { return error_; }
+    // Fills the store with one file until a write fails for want of space.
+    void Fill();
+    // Remounts the store read-only: no write reaches it, not even root's.
+    bool MakeReadOnly();
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+}  // namespace faults
