@@ -328,6 +328,44 @@ TEST(ShowOpenTest, UsesTheThumbnailPickerWhereTheSystemHasOne) {
     EXPECT_TRUE(SharedKeyExists());
 }
 
+const DLGTEMPLATE* ProgramTemplate(UINT id) {
+    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCE(id), RT_DIALOG);
+    return found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_instance, found))) : nullptr;
+}
+
+// A module that holds the browser's dialog templates but not their soft-key
+// bars, and one that holds nothing: both entry points give up without
+// waiting for input.
+TEST(FileBrowserResourcesTest, MissingTemplateOrSoftKeyBarFailsAtOnce) {
+    Phone phone("smartphone-2003");
+    static const platform::res::Dialog dialogs[] = {{18700, ProgramTemplate(18700)}, {18800, ProgramTemplate(18800)}};
+    static const platform::res::ResourceSet withoutBars = {{}, {}, dialogs, {}, {}, {}, {}, nullptr};
+    static const platform::res::ResourceSet* const barless[] = {&withoutBars};
+    static const platform::res::ResourceSet empty = {};
+    static const platform::res::ResourceSet* const nothing[] = {&empty};
+    static const platform::res::Module barlessModule = {u"\\Program Files\\Other\\Other.exe", barless};
+    static const platform::res::Module emptyModule = {u"\\Program Files\\Empty\\Empty.exe", nothing};
+    ASSERT_NE(dialogs[0].dialog, nullptr);
+    ASSERT_NE(dialogs[1].dialog, nullptr);
+    // A dialog that came up would wait for input and run this line.
+    bool waited = false;
+    phone.OnDump("waited", [&] { waited = true; });
+    phone.Script("dump waited\n");
+    for (const platform::res::Module* module : {&barlessModule, &emptyModule}) {
+        SCOPED_TRACE(platform::WideToUtf8(module->fileName));
+        HINSTANCE instance = platform::RegisterModule(*module);
+        OpenRequest open(kImageTypes);
+        open.request.hInstance = instance;
+        EXPECT_FALSE(CFileBrowser::ShowOpen(open.request));
+        OpenRequest save(kImageTypes, u"\\My Documents\\x");
+        save.request.hInstance = instance;
+        EXPECT_FALSE(CFileBrowser::ShowSave(save.request));
+        EXPECT_EQ(std::u16string(save.file), u"\\My Documents\\x");
+    }
+    EXPECT_FALSE(waited);
+    EXPECT_FALSE(SharedKeyExists());
+}
+
 // What a user does: Save on a new picture names it in Save File As, and a
 // later run opens it again from the Select list.
 TEST(FileBrowserProgramTest, SavesANewPictureAndOpensItAgain) {
