@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/device.h"
 #include "platform/gdi.h"
 #include "platform/internal/surface.h"
+#include "support/platform/test_device.h"
 
 namespace {
 
@@ -14,10 +14,7 @@ namespace {
 class TextTest : public testing::Test {
 protected:
     void SetUp() override {
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = std::filesystem::temp_directory_path();
-        device_ = std::make_unique<platform::Device>(std::move(options));
+        device_ = std::make_unique<testing_support::TestDevice>();
         dc_ = CreateCompatibleDC(nullptr);
         Use(u"Tahoma", -12, FW_NORMAL);
     }
@@ -84,7 +81,7 @@ protected:
         return {first, last};
     }
 
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
     HDC dc_ = nullptr;
     HFONT font_ = nullptr;
     HBITMAP bitmap_ = nullptr;
