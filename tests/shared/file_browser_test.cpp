@@ -15,6 +15,7 @@
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
+#include "shared/dialog_helpers.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -31,6 +32,8 @@ public:
         : device_(profile, std::move(mounts)) {
         g_instance = platform::RegisterModule(tintora::kModule);
         platform::controls::ClearDialogHistory();
+        // Each test is a fresh run on its own device.
+        g_isPocketPC = false;
         device_.device().SetAutomationHandler([this](std::string_view command, std::string_view argument) {
             if (command != "dump") return std::string();
             auto check = checks_.find(std::string(argument));

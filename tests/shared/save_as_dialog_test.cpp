@@ -15,6 +15,7 @@
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
+#include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 #include "support/platform/test_device.h"
 
@@ -31,6 +32,8 @@ protected:
     SaveAsTest() : card_(testing_support::MakeTempDir("tintora-card")), device_("smartphone", {{u"\\CARD", card_}}) {
         g_instance = platform::RegisterModule(tintora::kModule);
         platform::controls::ClearDialogHistory();
+        // Each test is a fresh run on its own device.
+        g_isPocketPC = false;
         std::filesystem::create_directories(Host(u"\\My Documents\\My Pictures"));
         device_.device().SetAutomationHandler([this](std::string_view command, std::string_view argument) {
             if (command != "dump") return std::string();
