@@ -127,12 +127,12 @@ BOOL Stretch(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, in
     int n = static_cast<int>(clip.right - clip.left);
     std::vector<int64_t> columns(n);
     for (int i = 0; i < n; ++i) {
-        int64_t offset = ((2 * (clip.left + i - dr.left) + 1) * sWidth) / (2 * dw);
+        auto offset = static_cast<int64_t>((__int128(2 * (clip.left + i - dr.left) + 1) * sWidth) / (2 * dw));
         columns[i] = sr.left + (flipX ? sWidth - 1 - offset : offset);
     }
     std::vector<uint32_t> drow(n);
     for (int64_t y0 = clip.top; y0 < clip.bottom; ++y0) {
-        int64_t offset = ((2 * (y0 - dr.top) + 1) * sHeight) / (2 * dh);
+        auto offset = static_cast<int64_t>((__int128(2 * (y0 - dr.top) + 1) * sHeight) / (2 * dh));
         int64_t syy = sr.top + (flipY ? sHeight - 1 - offset : offset);
         if (syy < 0 || syy >= s.height) continue;
         int yy = static_cast<int>(y0);

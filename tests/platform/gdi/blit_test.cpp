@@ -78,6 +78,17 @@ TEST(Blit, StretchRepeatsAndMirrorsPixels) {
     EXPECT_EQ(dest.Picture(kInk), Rows({"..##", "..##"}));
 }
 
+TEST(Blit, StretchOverFarCoordinatesStaysInsideTheBitmaps) {
+    Canvas src(2, 2), dest(3, 3);
+    src.Clear(kInk);
+    dest.Clear(kPaper);
+    EXPECT_TRUE(StretchBlt(dest.dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, src.dc(), 0, 0, INT32_MAX, INT32_MAX,
+                           SRCCOPY));
+    EXPECT_TRUE(StretchBlt(dest.dc(), 0, 0, 3, 3, src.dc(), INT32_MIN, INT32_MIN, INT32_MAX, 7, SRCCOPY));
+    EXPECT_TRUE(TransparentBlt(dest.dc(), -5, -5, INT32_MAX, INT32_MAX, src.dc(), 0, 0, 2, 2, kPaper));
+    EXPECT_EQ(GetPixel(dest.dc(), 2, 2), kInk);
+}
+
 TEST(Blit, TransparentCopyLeavesTheKeyColourOut) {
     Canvas src(2, 1), dest(2, 1);
     SetPixel(src.dc(), 0, 0, RGB(255, 0, 255));
