@@ -1,0 +1,161 @@
+// The first copy of the real program against peers that misbehave on its
+// hand-over socket: garbage, a path longer than any path, a frame that
+// claims a gigabyte, a silent peer that stays connected, and a second start
+// with an over-long path. It keeps running and still opens a good hand-over.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "faults/fault_files.h"
+#include "support/platform/test_device.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+
+// The program finds its socket under XDG_RUNTIME_DIR; a folder of the
+// test's own keeps parallel tests apart and lets it find the one socket.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : folder_(testing_support::MakeTempDir("tintora-runtime")) {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (old_) {
+            setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    // The socket once the first copy listens on it.
+    std::optional<fs::path> WaitForSocket() const {
+        for (int i = 0; i < 500; ++i) {
+            std::error_code ec;
+            for (const auto& entry : fs::recursive_directory_iterator(folder_, ec)) {
+                if (entry.is_socket()) return entry.path();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+private:
+    fs::path folder_;
+    std::optional<std::string> old_;
+};
+
+int Connect(const fs::path& socketPath) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the bytes, then waits until the first copy answers or hangs up.
+void SendAndWait(const fs::path& socketPath, const faults::Bytes& bytes) {
+    int fd = Connect(socketPath);
+    ASSERT_GE(fd, 0);
+    if (!bytes.empty()) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    shutdown(fd, SHUT_WR);
+    pollfd p{fd, POLLIN, 0};
+    char chunk[64];
+    while (poll(&p, 1, 5000) == 1 && recv(fd, chunk, sizeof(chunk), 0) > 0) {
+    }
+    close(fd);
+}
+
+void Put32(faults::Bytes& bytes, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutText(faults::Bytes& bytes, const std::u16string& text) {
+    bytes.push_back(static_cast<uint8_t>(text.size()));
+    bytes.push_back(static_cast<uint8_t>(text.size() >> 8));
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+}
+
+// The hand-over of a path as the second copy frames it: length, "send", the
+// main window's class, WM_COMMAND, the open-path command and the path.
+faults::Bytes PathFrame(const std::u16string& path) {
+    faults::Bytes body = {3};
+    PutText(body, u"Brivok Tintora");
+    Put32(body, 0x0111);
+    uint64_t openPath = 40002;
+    for (int i = 0; i < 8; ++i) body.push_back(static_cast<uint8_t>(openPath >> (8 * i)));
+    PutText(body, path);
+    faults::Bytes frame;
+    Put32(frame, static_cast<uint32_t>(body.size()));
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
+    RuntimeFolder runtime;
+    ProgramRun run;
+    faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
+    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 5000\ndump DUMP\n"); });
+    std::optional<fs::path> socketPath = runtime.WaitForSocket();
+    ASSERT_TRUE(socketPath) << "the first copy never listened";
+
+    int silent = Connect(*socketPath);
+    EXPECT_GE(silent, 0);
+    faults::Bytes gigabyte;
+    Put32(gigabyte, 1u << 30);
+    faults::Bytes halfFrame = PathFrame(u"\\a.bmp");
+    halfFrame.resize(halfFrame.size() / 2);
+    faults::Bytes garbage;
+    for (int i = 0; i < 300; ++i) garbage.push_back(static_cast<uint8_t>(i * 37 + 11));
+    const struct {
+        const char* what;
+        faults::Bytes bytes;
+    } peers[] = {
+        {"nothing", {}},
+        {"garbage", garbage},
+        {"a frame that claims a gigabyte", gigabyte},
+        {"half a frame", halfFrame},
+        {"a path far longer than any path", PathFrame(std::u16string(5000, u'a'))},
+        {"a path of the longest kind that names nothing", PathFrame(u"\\" + std::u16string(258, u'x'))},
+    };
+    for (const auto& peer : peers) {
+        SCOPED_TRACE(peer.what);
+        SendAndWait(*socketPath, peer.bytes);
+    }
+
+    ProgramRun second(run.home());
+    auto overLong = second.Run("", {"/" + std::string(5000, 'p') + ".bmp"});
+    EXPECT_GE(overLong.status, 0) << overLong.output;
+    auto handed = second.Run("", {run.File("handed.bmp").string()});
+    EXPECT_EQ(handed.status, 0) << handed.output;
+    if (silent >= 0) close(silent);
+
+    auto result = first.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+    auto dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), 9);
+    EXPECT_EQ(dump.Number("pictureHeight"), 4);
+}
+
+}  // namespace
