@@ -56,8 +56,8 @@ void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t first, i
     }
 }
 
-}  // namespace
-
+// The pixels whose centre lies within `r` of the segment pa-pb (its end
+// points shifted by `shift` in both axes), clipped: one span per row.
 void FillCapsule(const Target& t, DevicePoint pa, DevicePoint pb, double r, double shift, uint32_t native) {
     double ax = double(pa.x) + shift, ay = double(pa.y) + shift;
     double bx = double(pb.x) + shift, by = double(pb.y) + shift;
@@ -108,6 +108,8 @@ void FillCapsule(const Target& t, DevicePoint pa, DevicePoint pb, double r, doub
         if (x0 < x1) t.SpanDevice(static_cast<int64_t>(yc), static_cast<int64_t>(x0), static_cast<int64_t>(x1), native);
     }
 }
+
+}  // namespace
 
 void StrokePath(const Target& t, const Pen& pen, std::span<const DevicePoint> points, bool closed) {
     if (pen.style == PS_NULL || points.empty() || t.clip.Empty()) return;

@@ -20,8 +20,4 @@ struct DevicePoint {
 // off. Gaps take the background colour when the background mode is OPAQUE.
 void StrokePath(const Target& t, const Pen& pen, std::span<const DevicePoint> points, bool closed);
 
-// The pixels whose centre lies within `radius` of the segment a-b (whose end
-// points are shifted by `shift` in both axes), clipped.
-void FillCapsule(const Target& t, DevicePoint a, DevicePoint b, double radius, double shift, uint32_t native);
-
 }  // namespace platform::gdi

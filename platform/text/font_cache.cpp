@@ -210,8 +210,6 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
     instance->internalLeading = std::max(instance->height - pixels, 0);
     instance->externalLeading = std::max(static_cast<int>((m.height + 32) >> 6) - instance->height, 0);
     instance->maxCharWidth = static_cast<int>((m.max_advance + 63) >> 6);
-    instance->weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : font.lfWeight;
-    instance->italic = italic;
     if (FT_IS_SCALABLE(face)) {
         int64_t position = -int64_t(face->underline_position) * pixels / face->units_per_EM;
         int64_t thickness = int64_t(face->underline_thickness) * pixels / face->units_per_EM;

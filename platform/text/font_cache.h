@@ -33,8 +33,6 @@ public:
     int externalLeading = 0;
     int aveCharWidth = 0;
     int maxCharWidth = 0;
-    int weight = FW_NORMAL;
-    bool italic = false;
     int underlineOffset = 1;  // rows below the baseline
     int underlineThickness = 1;
 };
