@@ -34,6 +34,8 @@ struct Xlib {
     int (*SetInputFocus)(void*, XWindow, int, unsigned long) = nullptr;
     int (*Sync)(void*, int) = nullptr;
     int (*FakeKeyEvent)(void*, unsigned, int, unsigned long) = nullptr;
+    using ErrorHandler = int (*)(void*, void*);
+    ErrorHandler (*SetErrorHandler)(ErrorHandler) = nullptr;
 
     bool Load(std::string* missing) {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -50,7 +52,8 @@ struct Xlib {
                get(x11, "XDefaultRootWindow", DefaultRootWindow) && get(x11, "XQueryTree", QueryTree) &&
                get(x11, "XFetchName", FetchName) && get(x11, "XFree", Free) &&
                get(x11, "XKeysymToKeycode", KeysymToKeycode) && get(x11, "XSetInputFocus", SetInputFocus) &&
-               get(x11, "XSync", Sync) && get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+               get(x11, "XSync", Sync) && get(x11, "XSetErrorHandler", SetErrorHandler) &&
+               get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
     }
     ~Xlib() {
         if (xtst) dlclose(xtst);
@@ -134,12 +137,19 @@ TEST(Desktop, F12SavesTheScreenOfTheSdlWindow) {
     launcher_test::Launch launch;
     launch.args = {"--home", (dir / "home").string(), "--scale", "2"};
     launch.cwd = dir;
-    launch.set = {{"DISPLAY", server.display()}, {"XDG_RUNTIME_DIR", (dir / "runtime").string()}};
+    // The desktop libraries under SDL (D-Bus, X) keep allocations for the
+    // life of the process; under LeakSanitizer they would read as leaks.
+    launch.set = {{"DISPLAY", server.display()},
+                  {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+                  {"LSAN_OPTIONS", "detect_leaks=0"}};
     launch.unset = {"WAYLAND_DISPLAY"};
     pid_t pid = launcher_test::Start(launch, dir / "out");
 
     void* display = x.OpenDisplay(server.display().c_str());
     ASSERT_TRUE(display);
+    // The window can be found before it is mapped; focusing it then fails,
+    // which by default ends the process. The loop below simply tries again.
+    x.SetErrorHandler([](void*, void*) { return 0; });
     XWindow window = 0;
     for (int i = 0; i < 500 && !window; ++i) {
         window = x.FindNamed(display, x.DefaultRootWindow(display), "Tintora");
