@@ -77,9 +77,8 @@ std::vector<uint8_t> Edited(Form form, int width, int height, void (*edit)(BITMA
     return block;
 }
 
-std::vector<uint8_t> Cut(std::vector<uint8_t> block, size_t less) {
-    block.resize(block.size() - less);
-    return block;
+std::vector<uint8_t> Cut(const std::vector<uint8_t>& block, size_t less) {
+    return {block.begin(), block.end() - static_cast<long>(std::min(less, block.size()))};
 }
 
 class RefusedForms : public testing::TestWithParam<Refused> {};
