@@ -1,0 +1,432 @@
+// The document commands as a user drives them: the real program, headless,
+// through the menu, the file pickers and the Save File As dialog; the files
+// it writes are read back from the run's device folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "app/globals.h"
+#include "dialogs/image_properties_dialog.h"
+#include "imagefile/image_types.h"
+#include "picture_files.h"
+#include "resources/module.h"
+#include "support/platform/test_device.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::Pixels;
+using testing_support::Dump;
+using testing_support::ProgramRun;
+
+// Menu paths: "Menu", then the item numbers of its popups.
+constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
+constexpr const char* kOpen = "key SOFT2\nkey 1\nkey 2\n";
+constexpr const char* kSaveAs = "key SOFT2\nkey 1\nkey 4\n";
+constexpr const char* kProperties = "key SOFT2\nkey 1\nkey 5\n";
+constexpr const char* kCopyTo = "key SOFT2\nkey 2\nkey 4\n";
+constexpr const char* kPasteFrom = "key SOFT2\nkey 2\nkey 5\n";
+
+constexpr const char* kPictures = "\\My Documents\\My Pictures\\";
+constexpr const char* kOpenError = "Open File Error: Unable to open the file.";
+constexpr const char* kSaveError = "Save File Error: Unable to save the file.";
+
+// In Save File As, whose name field holds the suggested "Image": the name
+// typed over it, then the type list moved `typeSteps` entries from the
+// preselected one (Bitmap, Jpeg, Png, Gif).
+std::string NameAndType(const std::string& name, int typeSteps = 0) {
+    std::string keys = "key BACK 5\ntype " + name + "\n";
+    if (typeSteps > 0) keys += "key DOWN 3\nkey RIGHT " + std::to_string(typeSteps) + "\n";
+    return keys;
+}
+
+std::string DumpTo(const ProgramRun& run, const std::string& name) {
+    return "dump " + run.File(name).string() + "\n";
+}
+
+std::string Magic(const fs::path& file) {
+    std::vector<uint8_t> bytes = app_test::ReadBytes(file);
+    if (bytes.size() < 2) return "";
+    if (bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
+    if (bytes[0] == 0xFF && bytes[1] == 0xD8) return "JPEG";
+    return "other";
+}
+
+fs::path PicturesFolder(const ProgramRun& run) {
+    fs::path folder = run.DeviceFile("\\My Documents\\My Pictures");
+    fs::create_directories(folder);
+    return folder;
+}
+
+TEST(DocumentsRun, SaveOfANewPictureAsksForANameInThePicturesFolder) {
+    struct Case {
+        const char* what;
+        std::string before;  // commands before the Save
+        const char* path;
+        long long type;
+    };
+    const Case cases[] = {
+        {"first start", "", "\\My Documents\\My Pictures\\Image.bmp", 1},
+        // New keeps the last document's type, which Save As preselects.
+        {"after a JPEG", std::string(kSaveAs) + NameAndType("old", 1) + "key SOFT1\n" + kNew + "key ENTER\n",
+         "\\My Documents\\My Pictures\\Image.jpg", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        auto result = run.Run(c.before + "key SOFT1\n" + DumpTo(run, "dialog.json") + "key SOFT1\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Dump dialog = Dump::Read(run.File("dialog.json"));
+        EXPECT_EQ(dialog.Text("activeTitle"), "Save File As");
+        EXPECT_EQ(dialog.Text("softKey1"), "Save");
+        EXPECT_EQ(dialog.Text("softKey2"), "Cancel");
+        // Accepted untouched, the fields give the suggested name, folder,
+        // location and type.
+        Dump after = run.LastDump();
+        EXPECT_EQ(after.Text("documentPath"), c.path);
+        EXPECT_EQ(after.Number("documentType"), c.type);
+        EXPECT_TRUE(after.Texts("messageBoxes").empty());
+        EXPECT_EQ(Magic(run.DeviceFile(c.path)), c.type == 1 ? "BMP" : "JPEG");
+    }
+}
+
+TEST(DocumentsRun, TheFileIsWrittenInTheFormatItsExtensionNames) {
+    struct Case {
+        const char* name;
+        int typeSteps;
+        const char* file;
+        long long type;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"photo.jpg", 0, "photo.jpg.bmp", 1, "BMP"},  // the type's extension is always appended
+        {"p", 2, "p.png", 1, "BMP"},                  // no PNG writer: a BMP file under its name
+        {"j", 1, "j.jpg", 2, "JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProgramRun run;
+        auto result = run.Run(std::string(kSaveAs) + NameAndType(c.name, c.typeSteps) + "key SOFT1\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Text("documentPath"), std::string(kPictures) + c.file);
+        EXPECT_EQ(dump.Number("documentType"), c.type);
+        EXPECT_EQ(Magic(run.DeviceFile(std::string(kPictures) + c.file)), c.format);
+    }
+}
+
+TEST(DocumentsRun, SaveOfAJpegDocumentWritesJpegToTheSamePathWithoutAsking) {
+    ProgramRun run;
+    // Save As j.jpg on the white picture, then a stroke and Save.
+    auto result = run.Run(std::string(kSaveAs) + NameAndType("j", 1) + "key SOFT1\n" + DumpTo(run, "start.json") +
+                          "key ENTER\nkey RIGHT 8\nkey ENTER\nkey SOFT1\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\j.jpg");
+    EXPECT_EQ(dump.Number("documentType"), 2);
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+    fs::path file = run.DeviceFile("\\My Documents\\My Pictures\\j.jpg");
+    ASSERT_EQ(Magic(file), "JPEG");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    // The saved file holds the stroke: read back through the program.
+    Dump start = Dump::Read(run.File("start.json"));
+    ProgramRun reader;
+    auto read = reader.Run("picture " + reader.File("back.bmp").string() + "\ndump DUMP\n", {file.string()});
+    ASSERT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(reader.LastDump().Number("documentType"), 2);
+    Pixels back = app_test::ReadBmp(reader.File("back.bmp"));
+    ASSERT_EQ(back.width, start.Number("pictureWidth"));
+    int x = static_cast<int>(start.Number("cursorX")), y = static_cast<int>(start.Number("cursorY"));
+    auto luma = [](uint32_t c) { return ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3; };
+    EXPECT_LT(luma(back.At(x + 4, y)), 128u) << std::hex << back.At(x + 4, y);
+    EXPECT_GT(luma(back.At(x + 4, y + 6)), 200u) << std::hex << back.At(x + 4, y + 6);
+}
+
+TEST(DocumentsRun, OpenTriesBmpFirstWhateverTheName) {
+    ProgramRun run;
+    app_test::WriteBmp(PicturesFolder(run) / "photo.jpg", app_test::Filled(7, 5, 0x00FF00));
+    auto result = run.Run(std::string(kOpen) + DumpTo(run, "picker.json") + "key ENTER\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Dump::Read(run.File("picker.json")).Text("softKey1"), "Open");
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), 7);
+    EXPECT_EQ(dump.Number("pictureHeight"), 5);
+    EXPECT_EQ(dump.Number("documentType"), 1);
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\photo.jpg");
+    EXPECT_EQ(dump.Number("scrollX"), 0);
+    EXPECT_EQ(dump.Number("cursorX"), dump.Number("clientWidth") / 2);
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+}
+
+TEST(DocumentsRun, NewPictureSmallerThanTheViewPutsTheCursorBelowIt) {
+    ProgramRun run;
+    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\n" +
+                          DumpTo(run, "new.json") + "key RIGHT\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump made = Dump::Read(run.File("new.json"));
+    EXPECT_EQ(made.Number("pictureWidth"), 200);
+    EXPECT_EQ(made.Number("pictureHeight"), 50);
+    EXPECT_EQ(made.Number("cursorX"), 100);
+    EXPECT_EQ(made.Number("cursorY"), 100);
+    EXPECT_EQ(made.Text("documentPath"), "null");
+    Dump moved = run.LastDump();
+    EXPECT_EQ(moved.Number("cursorX"), 101);
+    EXPECT_LT(moved.Number("cursorY"), 50);
+}
+
+TEST(DocumentsRun, NewImageDialogTakesUpTo1024x768AndRefusesTheRest) {
+    ProgramRun run;
+    // width, height as typed over the suggested values; each is refused.
+    const std::pair<const char*, const char*> refused[] = {{"1025", "768"}, {"1024", "769"}, {"", "768"}, {"0", "1"}};
+    std::string script = kNew;
+    for (const auto& [w, h] : refused) {
+        script += std::string("key UP\nkey BACK 4\n") + (*w ? "type " + std::string(w) + "\n" : "") +
+                  "key DOWN\nkey BACK 4\ntype " + h + "\nkey ENTER\n" +
+                  DumpTo(run, std::string("box") + w + "x" + h + ".json") + "key ENTER\n";
+    }
+    script += DumpTo(run, "still.json");
+    // Letters cannot be typed: "1a0b2c4" is 1024.
+    script += "key UP\nkey BACK 4\ntype 1a0b2c4\nkey DOWN\nkey BACK 4\ntype 7x6y8\nkey ENTER\ndump DUMP\n";
+    auto result = run.Run(script);
+    ASSERT_EQ(result.status, 0) << result.output;
+    for (const auto& [w, h] : refused) {
+        SCOPED_TRACE(std::string(w) + " x " + h);
+        EXPECT_EQ(Dump::Read(run.File(std::string("box") + w + "x" + h + ".json")).Text("activeTitle"),
+                  "Incorrect value");
+    }
+    Dump still = Dump::Read(run.File("still.json"));
+    EXPECT_EQ(still.Text("activeTitle"), "New Image");
+    EXPECT_EQ(still.Texts("messageBoxes"),
+              std::vector<std::string>(std::size(refused),
+                                       "Incorrect value: The image cannot be larger than 1024x768 pixels."));
+    EXPECT_EQ(still.Number("pictureWidth"), still.Number("clientWidth"));
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+    EXPECT_EQ(dump.Number("pictureWidth"), 1024);
+    EXPECT_EQ(dump.Number("pictureHeight"), 768);
+}
+
+TEST(DocumentsRun, CopyToWritesExactlyTheSelectionAndBecomesTheDocument) {
+    ProgramRun run;
+    // A stroke of four pixels from the start; a 3 x 2 selection whose first
+    // two pixels are on its last two; then a 1 x 1 one on its last pixel.
+    auto result = run.Run(DumpTo(run, "start.json") + "key ENTER\nkey RIGHT 3\nkey ENTER\n" +
+                          "key 1\nkey LEFT\nkey ENTER\nkey RIGHT 2\nkey DOWN\n" + kCopyTo +
+                          DumpTo(run, "dropped.json") + NameAndType("sel") + "key SOFT1\n" +
+                          "key UP\nkey LEFT\nkey ENTER\n" + kCopyTo + NameAndType("dot") + "key SOFT1\n" +
+                          DumpTo(run, "copied.json") + "key SOFT1\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_FALSE(Dump::Read(run.File("dropped.json")).Flag("active"));
+
+    Pixels sel = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
+    ASSERT_EQ(sel.width, 3);
+    ASSERT_EQ(sel.height, 2);
+    EXPECT_EQ(sel.rgb, (std::vector<uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+
+    Dump copied = Dump::Read(run.File("copied.json"));
+    EXPECT_EQ(copied.Text("documentPath"), "\\My Documents\\My Pictures\\dot.bmp");
+    EXPECT_EQ(copied.Number("documentType"), 1);
+    EXPECT_TRUE(copied.Texts("messageBoxes").empty());
+
+    // Save wrote the whole picture over the 1 x 1 file, without asking.
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\dot.bmp");
+    Pixels whole = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\dot.bmp"));
+    EXPECT_EQ(whole.width, dump.Number("pictureWidth"));
+    EXPECT_EQ(whole.height, dump.Number("pictureHeight"));
+    Dump start = Dump::Read(run.File("start.json"));
+    EXPECT_EQ(whole.At(static_cast<int>(start.Number("cursorX")) + 3, static_cast<int>(start.Number("cursorY"))), 0u);
+}
+
+TEST(DocumentsRun, CopyToOfASinglePixelWritesA1x1Picture) {
+    ProgramRun run;
+    auto result = run.Run("key ENTER\nkey ENTER\nkey 1\nkey ENTER\n" + std::string(kCopyTo) + NameAndType("one") +
+                          "key SOFT1\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Pixels one = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\one.bmp"));
+    ASSERT_EQ(one.width, 1);
+    ASSERT_EQ(one.height, 1);
+    EXPECT_EQ(one.At(0, 0), 0u);  // the pen's dot under the cursor
+}
+
+TEST(DocumentsRun, CopyToWithoutAHeldSelectionShowsTheSaveError) {
+    for (const char* before : {"", "key 1\n", "key 1\nkey ENTER\nkey RIGHT\nkey ENTER\n"}) {
+        SCOPED_TRACE(before);
+        ProgramRun run;
+        auto result = run.Run(std::string(before) + kCopyTo + DumpTo(run, "box.json") + "key ENTER\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Save File Error");
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kSaveError});
+        EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+        EXPECT_EQ(dump.Text("documentPath"), "null");
+    }
+}
+
+TEST(DocumentsRun, PasteFromFloatsTheFileAndMakesItTheDocument) {
+    ProgramRun run;
+    app_test::WriteBmp(PicturesFolder(run) / "a.bmp", app_test::Filled(7, 5, 0x0000FF));
+    auto result = run.Run(std::string(kPasteFrom) + "key ENTER\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_TRUE(dump.Flag("pasteMode"));
+    EXPECT_EQ(dump.Number("tool"), 0);
+    EXPECT_EQ(dump.Number("pasteWidth"), 7);
+    EXPECT_EQ(dump.Number("pasteHeight"), 5);
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\a.bmp");
+    EXPECT_EQ(dump.Number("documentType"), -1);  // the picture's type is not the pasted file's
+    EXPECT_EQ(dump.Number("pictureWidth"), dump.Number("clientWidth"));
+}
+
+TEST(DocumentsRun, AnUnreadableFileShowsTheOpenErrorAndChangesNothing) {
+    for (const char* command : {kOpen, kPasteFrom}) {
+        SCOPED_TRACE(command);
+        ProgramRun run;
+        std::ofstream(PicturesFolder(run) / "bad.bmp") << "not a picture";
+        auto result = run.Run(DumpTo(run, "before.json") + command + "key ENTER\n" + DumpTo(run, "box.json") +
+                              "key ENTER\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Open File Error");
+        Dump before = Dump::Read(run.File("before.json"));
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kOpenError});
+        EXPECT_FALSE(dump.Flag("pasteMode"));
+        for (const char* key : {"tool", "pictureWidth", "pictureHeight", "pasteWidth", "pasteHeight", "cursorX",
+                                "cursorY", "documentType"}) {
+            EXPECT_EQ(dump.Number(key), before.Number(key)) << key;
+        }
+        EXPECT_EQ(dump.Text("documentPath"), "null");
+    }
+}
+
+TEST(DocumentsRun, CancellingTheBrowserShowsNothingAndChangesNothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"Open", std::string(kOpen) + "key SOFT2\n"},
+        {"Open, Back", std::string(kOpen) + "key BACK\n"},
+        {"Save As", std::string(kSaveAs) + "key SOFT2\n"},
+        {"Save", "key SOFT1\nkey SOFT2\n"},
+        {"Paste From", std::string(kPasteFrom) + "key SOFT2\n"},
+    };
+    for (const auto& [what, keys] : cases) {
+        SCOPED_TRACE(what);
+        ProgramRun run;
+        fs::path pictures = PicturesFolder(run);
+        app_test::WriteBmp(pictures / "a.bmp", app_test::Filled(7, 5, 0x0000FF));
+        auto result = run.Run(DumpTo(run, "before.json") + keys + "dump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Dump before = Dump::Read(run.File("before.json"));
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+        EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+        EXPECT_FALSE(dump.Flag("pasteMode"));
+        for (const char* key : {"tool", "pictureWidth", "pictureHeight", "pasteWidth", "pasteHeight", "documentType"}) {
+            EXPECT_EQ(dump.Number(key), before.Number(key)) << key;
+        }
+        EXPECT_EQ(dump.Text("documentPath"), "null");
+        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
+    }
+}
+
+TEST(DocumentsRun, AnsweringNoToAQuestionKeepsSaveFileAsOpen) {
+    struct Case {
+        const char* what;
+        std::string keys;  // in Save File As, before Save
+        const char* question;
+    };
+    const Case cases[] = {
+        {"overwrite", "", "Save As: The file already exists. Would you like to overwrite the current file?"},
+        {"missing folder", "key DOWN 2\nkey RIGHT\n",
+         "Save As: The folder does not exist. Would you like to create the folder?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        fs::path card = run.File("card");
+        fs::create_directories(card);
+        std::ofstream(PicturesFolder(run) / "Image.bmp") << "old";
+        auto result = run.Run("key SOFT1\n" + c.keys + "key SOFT1\n" + DumpTo(run, "question.json") + "key SOFT2\n" +
+                                  DumpTo(run, "answered.json") + "key SOFT2\ndump DUMP\n",
+                              {"--mount", "\\Storage Card=" + card.string()});
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Dump::Read(run.File("question.json")).Text("activeTitle"), "Save As");
+        Dump answered = Dump::Read(run.File("answered.json"));
+        EXPECT_EQ(answered.Text("activeTitle"), "Save File As");
+        EXPECT_EQ(answered.Texts("messageBoxes"), std::vector<std::string>{c.question});
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Text("documentPath"), "null");
+        EXPECT_EQ(app_test::ReadBytes(PicturesFolder(run) / "Image.bmp").size(), 3u);
+        EXPECT_TRUE(fs::is_empty(card));
+    }
+}
+
+TEST(DocumentsRun, SaveOnAStorageCardWritesIntoItsHostFolder) {
+    ProgramRun run;
+    fs::path card = run.File("card");
+    fs::create_directories(card);
+    // Location: the card; Save; Yes to creating its folders.
+    auto result = run.Run("key SOFT1\nkey DOWN 2\nkey RIGHT\nkey SOFT1\nkey ENTER\ndump DUMP\n",
+                          {"--mount", "\\Storage Card=" + card.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Text("documentPath"), "\\Storage Card\\My Documents\\My Pictures\\Image.bmp");
+    Pixels saved = app_test::ReadBmp(card / "My Documents" / "My Pictures" / "Image.bmp");
+    EXPECT_EQ(saved.width, dump.Number("pictureWidth"));
+    EXPECT_EQ(saved.height, dump.Number("pictureHeight"));
+}
+
+TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
+    ProgramRun run;
+    // A new 640 x 480 picture saved as \My Documents\photo.jpg (folder
+    // "None", type Jpeg), then Properties.
+    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" +
+                          kSaveAs + "key BACK 5\ntype photo\nkey DOWN\nkey LEFT\nkey DOWN 2\nkey RIGHT\nkey SOFT1\n" +
+                          kProperties + DumpTo(run, "properties.json") + "screenshot " +
+                          run.File("properties.png").string() + "\nkey SOFT1\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump open = Dump::Read(run.File("properties.json"));
+    EXPECT_EQ(open.Text("activeTitle"), "Image Properties");
+    EXPECT_EQ(open.Text("softKey1"), "Done");
+    EXPECT_EQ(open.Text("documentPath"), "\\My Documents\\photo.jpg");
+    EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");
+
+    // What the user sees is the dialog's text for exactly these values.
+    Pixels screen = app_test::ReadPng(run.File("properties.png"));
+    ASSERT_GT(screen.width, 0);
+    int left = static_cast<int>(open.Number("clientLeft")), top = static_cast<int>(open.Number("clientTop"));
+    int width = static_cast<int>(open.Number("clientWidth")), height = static_cast<int>(open.Number("clientHeight"));
+    testing_support::TestDevice device;
+    g_instance = platform::RegisterModule(tintora::kModule);
+    CTextString path(u"\\My Documents\\photo.jpg");
+    CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, IMAGE_TYPE_JPEG);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT client = {0, 0, width, height};
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    dialog.Draw(dc, client);
+    Pixels expected{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            expected.rgb.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(app_test::DifferentPixels(app_test::Crop(screen, left, top, width, height), expected), 0);
+}
+
+}  // namespace
