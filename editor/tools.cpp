@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdint>
+
 #include "app/globals.h"
 #include "editor/canvas_editor.h"
 
@@ -14,7 +17,8 @@ class EraserPen {
 public:
     explicit EraserPen(CImageSurface& surface)
         : surface_(surface), width_(surface.penWidth), color_(surface.penColor) {
-        surface_.penWidth = 2 * width_;
+        // A stored width is taken unchecked; doubling the largest must not overflow.
+        surface_.penWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * width_, INT32_MIN, INT32_MAX));
         surface_.penColor = kEraserColor;
     }
     ~EraserPen() {

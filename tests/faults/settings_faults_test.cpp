@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stored, HostileSettings,
     testing::Values(StoredValues{"LargestPenSize", "\"Pen Size\"=dword:7fffffff\n", 2147483647},
                     StoredValues{"NegativePenSize", "\"Pen Size\"=dword:fffffffb\n", -5},
+                    StoredValues{"SmallestPenSize", "\"Pen Size\"=dword:80000000\n", -2147483648LL},
                     StoredValues{"ToolOutOfRange", "\"Tool\"=dword:00000063\n", 1},
                     StoredValues{"WhiteBeyondColours", "\"Color\"=dword:ffffffff\n", 1},
                     StoredValues{"AllAtOnce",
