@@ -403,29 +403,7 @@ TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
     g_instance = platform::RegisterModule(tintora::kModule);
     CTextString path(u"\\My Documents\\photo.jpg");
     CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, IMAGE_TYPE_JPEG);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    RECT client = {0, 0, width, height};
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    dialog.Draw(dc, client);
-    Pixels expected{width, height, {}};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            expected.rgb.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-        }
-    }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    Pixels expected = app_test::Drawn(width, height, [&](HDC dc, const RECT& client) { dialog.Draw(dc, client); });
     EXPECT_EQ(app_test::DifferentPixels(app_test::Crop(screen, left, top, width, height), expected), 0);
 }
 

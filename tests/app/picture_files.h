@@ -1,6 +1,7 @@
 // Pictures as the program's runs leave them on disk: 24-bit BMP files (the
 // program's own writer and the script's "picture" command) and PNG
-// screenshots, read into plain pixels; and small BMP fixtures.
+// screenshots, read into plain pixels; small BMP fixtures; and what a piece
+// of drawing code puts on a white surface, to compare with a screenshot.
 #pragma once
 
 #include <png.h>
@@ -8,9 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/windows.h"
 
 namespace app_test {
 
@@ -109,6 +113,34 @@ inline int DifferentPixels(const Pixels& a, const Pixels& b) {
     int n = 0;
     for (size_t i = 0; i < a.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
     return n;
+}
+
+// What `draw` puts on a white 24-bit surface of the given size; needs a device.
+inline Pixels Drawn(int width, int height, const std::function<void(HDC, const RECT&)>& draw) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc, all);
+    Pixels p{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            p.rgb.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return p;
 }
 
 }  // namespace app_test
