@@ -147,19 +147,56 @@ TEST(DocumentsRun, SaveOfAJpegDocumentWritesJpegToTheSamePathWithoutAsking) {
 }
 
 TEST(DocumentsRun, OpenTriesBmpFirstWhateverTheName) {
+    // A JPEG file as the program writes it.
+    ProgramRun maker;
+    auto made = maker.Run(std::string(kSaveAs) + NameAndType("j", 1) + "key SOFT1\n");
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::path jpeg = maker.DeviceFile("\\My Documents\\My Pictures\\j.jpg");
+    ASSERT_EQ(Magic(jpeg), "JPEG");
+
+    struct Case {
+        const char* what;
+        const char* name;
+        long long type;
+        int width;
+    };
+    const Case cases[] = {
+        {"BMP data named .jpg", "photo.jpg", 1, 7},
+        {"JPEG data named .bmp", "photo.bmp", 2, 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        if (c.type == 1) {
+            app_test::WriteBmp(PicturesFolder(run) / c.name, app_test::Filled(7, 5, 0x00FF00));
+        } else {
+            fs::copy_file(jpeg, PicturesFolder(run) / c.name);
+        }
+        auto result = run.Run(std::string(kOpen) + DumpTo(run, "picker.json") + "key ENTER\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(Dump::Read(run.File("picker.json")).Text("softKey1"), "Open");
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Number("pictureWidth"), c.width);
+        EXPECT_EQ(dump.Number("documentType"), c.type);
+        EXPECT_EQ(dump.Text("documentPath"), std::string(kPictures) + c.name);
+        EXPECT_EQ(dump.Number("scrollX"), 0);
+        EXPECT_EQ(dump.Number("cursorX"), dump.Number("clientWidth") / 2);
+        EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+    }
+}
+
+TEST(DocumentsRun, AFailedWriteShowsTheSaveErrorAndKeepsThePath) {
     ProgramRun run;
-    app_test::WriteBmp(PicturesFolder(run) / "photo.jpg", app_test::Filled(7, 5, 0x00FF00));
-    auto result = run.Run(std::string(kOpen) + DumpTo(run, "picker.json") + "key ENTER\ndump DUMP\n");
+    // A name the file system refuses, under the Jpeg type.
+    auto result = run.Run(std::string(kSaveAs) + NameAndType("a<b", 1) + "key SOFT1\n" + DumpTo(run, "box.json") +
+                          "key ENTER\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(Dump::Read(run.File("picker.json")).Text("softKey1"), "Open");
+    EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Save File Error");
     Dump dump = run.LastDump();
-    EXPECT_EQ(dump.Number("pictureWidth"), 7);
-    EXPECT_EQ(dump.Number("pictureHeight"), 5);
-    EXPECT_EQ(dump.Number("documentType"), 1);
-    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\photo.jpg");
-    EXPECT_EQ(dump.Number("scrollX"), 0);
-    EXPECT_EQ(dump.Number("cursorX"), dump.Number("clientWidth") / 2);
-    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+    EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kSaveError});
+    EXPECT_EQ(dump.Text("documentPath"), "null");
+    EXPECT_EQ(dump.Number("documentType"), 2);  // the type entry is taken before the write
+    EXPECT_TRUE(fs::is_empty(PicturesFolder(run)));
 }
 
 TEST(DocumentsRun, NewPictureSmallerThanTheViewPutsTheCursorBelowIt) {
@@ -330,6 +367,18 @@ TEST(DocumentsRun, CancellingTheBrowserShowsNothingAndChangesNothing) {
         EXPECT_EQ(dump.Text("documentPath"), "null");
         EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
     }
+}
+
+TEST(DocumentsRun, CancellingCopyToLeavesTheSelectionDropped) {
+    ProgramRun run;
+    auto result = run.Run("key 1\nkey ENTER\nkey RIGHT 2\n" + std::string(kCopyTo) + "key SOFT2\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump dump = run.LastDump();
+    EXPECT_FALSE(dump.Flag("active"));
+    EXPECT_EQ(dump.Number("tool"), 0);
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+    EXPECT_EQ(dump.Text("documentPath"), "null");
+    EXPECT_TRUE(fs::is_empty(PicturesFolder(run)));
 }
 
 TEST(DocumentsRun, AnsweringNoToAQuestionKeepsSaveFileAsOpen) {
