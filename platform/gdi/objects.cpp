@@ -38,6 +38,10 @@ struct State {
 State* g_state = nullptr;
 bool g_shutdownHooked = false;
 
+int StockFontHeight() { return -((Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72); }
+
+void SizeStockFonts(State& s);
+
 State& S() {
     if (!g_state) g_state = new State;
     if (!g_shutdownHooked && Device::Exists()) {
@@ -47,6 +51,7 @@ State& S() {
             g_state = nullptr;
             g_shutdownHooked = false;
         });
+        SizeStockFonts(*g_state);  // made before the device existed: now its dpi is known
     }
     return *g_state;
 }
@@ -98,8 +103,7 @@ std::unique_ptr<Object> StockObject(int which) {
         case SYSTEM_FONT:
         case DEFAULT_GUI_FONT: {
             auto f = std::make_unique<Font>();
-            int dpi = Device::Exists() ? Device::Get().profile().dpi : 96;
-            f->log.lfHeight = -(dpi * 8 / 72);
+            f->log.lfHeight = StockFontHeight();
             f->log.lfWeight = FW_NORMAL;
             f->log.lfCharSet = DEFAULT_CHARSET;
             f->log.lfPitchAndFamily = FF_SWISS;
@@ -108,6 +112,12 @@ std::unique_ptr<Object> StockObject(int which) {
             return f;
         }
         default: return nullptr;
+    }
+}
+
+void SizeStockFonts(State& s) {
+    for (int which : {SYSTEM_FONT, DEFAULT_GUI_FONT}) {
+        if (Slot* slot = SlotOf(s.stock[which])) static_cast<Font*>(slot->object.get())->log.lfHeight = StockFontHeight();
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dib_helpers.h"
+#include "support/platform/test_device.h"
 
 using gdi_test::Canvas;
 using gdi_test::Rows;
@@ -74,6 +75,25 @@ TEST(Contexts, StockObjectsSurviveDeletion) {
         EXPECT_NE(GetObjectType(stock), 0u);
     }
     EXPECT_EQ(GetStockObject(99), nullptr);
+}
+
+TEST(Contexts, DeviceCapsAndTheSystemFontFollowTheDevice) {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -(96 * 8 / 72));  // no device: the desktop's 96 dpi
+    {
+        testing_support::TestDevice device("smartphone");
+        int dpi = device.device().profile().dpi;
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), dpi);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), dpi);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), device.device().profile().screenWidth);
+        GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, -(dpi * 8 / 72));
+        EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+        DeleteDC(dc);
+    }
+    EXPECT_EQ(platform::gdi::LiveObjectCount(), 0);  // the device took the drawing state with it
 }
 
 TEST(Contexts, ABitmapSitsInOneContextAndIsNotDeletedThere) {
