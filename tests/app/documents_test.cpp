@@ -291,6 +291,30 @@ TEST(DocumentsRun, CopyToOfASinglePixelWritesA1x1Picture) {
     EXPECT_EQ(one.At(0, 0), 0u);  // the pen's dot under the cursor
 }
 
+TEST(DocumentsRun, CopyToOfASelectionMadeWhileScrollingIsThePictureThere) {
+    ProgramRun run;
+    // A 1024 x 768 picture with a stroke beyond the first view; a selection
+    // started there and stretched while the view scrolls on.
+    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 1024\nkey DOWN\nkey BACK 4\ntype 768\nkey ENTER\n" +
+                          "hold RIGHT 60\nkey ENTER\nhold RIGHT 30\nkey DOWN 3\nkey ENTER\n" +
+                          "key 1\nkey LEFT 40\nkey UP 5\nkey ENTER\nhold RIGHT 50\nhold DOWN 10\n" + DumpTo(run, "held.json") +
+                          kCopyTo + NameAndType("sel") + "key SOFT1\npicture " + run.File("whole.bmp").string() + "\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    Dump held = Dump::Read(run.File("held.json"));
+    ASSERT_GT(held.Number("scrollX"), 0);
+    int left = static_cast<int>(held.Number("scrollX") + std::min(held.Number("anchorX"), held.Number("cursorX")));
+    int top = static_cast<int>(held.Number("scrollY") + std::min(held.Number("anchorY"), held.Number("cursorY")));
+    int width = static_cast<int>(std::abs(held.Number("anchorX") - held.Number("cursorX")) + 1);
+    int height = static_cast<int>(std::abs(held.Number("anchorY") - held.Number("cursorY")) + 1);
+    Pixels whole = app_test::ReadBmp(run.File("whole.bmp"));
+    Pixels sel = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
+    ASSERT_EQ(sel.width, width);
+    ASSERT_EQ(sel.height, height);
+    Pixels there = app_test::Crop(whole, left, top, width, height);
+    EXPECT_GT(std::count(there.rgb.begin(), there.rgb.end(), 0u), 10);  // the stroke runs through it
+    EXPECT_EQ(app_test::DifferentPixels(sel, there), 0);
+}
+
 TEST(DocumentsRun, CopyToWithoutAHeldSelectionShowsTheSaveError) {
     for (const char* before : {"", "key 1\n", "key 1\nkey ENTER\nkey RIGHT\nkey ENTER\n"}) {
         SCOPED_TRACE(before);
