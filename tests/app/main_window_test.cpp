@@ -194,6 +194,17 @@ TEST(MainWindowRun, ShowToolboxTwiceReturnsToTheFirstState) {
     EXPECT_TRUE(Contains(shown.Texts("checkedCommands"), "40027"));
 }
 
+TEST(MainWindowRun, AcceleratorsOpenAboutAndLeaveCommandOneAlone) {
+    ProgramRun run;
+    auto result = run.Run("down 17\nkey A\nup 17\ndump " + run.File("about.json").string() +
+                          "\nkey BACK\ndown 17\nkey Q\nup 17\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Dump::Read(run.File("about.json")).Text("activeTitle"), "About");
+    Dump after = run.LastDump();
+    EXPECT_EQ(after.Text("activeTitle"), "Tintora");  // Ctrl+Q's command 1 closes nothing
+    EXPECT_EQ(after.Number("tool"), 1);
+}
+
 TEST(MainWindowRun, CommandLinePathOpensWithoutBecomingTheDocument) {
     ProgramRun run;
     WriteBmp(run.File("in.bmp"), 7, 5, 0, 0, 255);
@@ -219,8 +230,12 @@ TEST(MainWindowRun, UnreadableCommandLinePathLeavesTheBlankPictureSilently) {
 TEST(MainWindowRun, SecondStartHandsItsPathToTheFirst) {
     ProgramRun run;
     WriteBmp(run.File("handed.bmp"), 9, 4, 0, 255, 0);
-    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 4000\ndump DUMP\n"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The first copy's first dump says its window is up; only then is there
+    // anything to hand over to.
+    const auto up = run.File("up.json");
+    auto first = std::async(std::launch::async, [&] { return run.Run("dump " + up.string() + "\nsleep 6000\ndump DUMP\n"); });
+    for (int i = 0; i < 3000 && !std::filesystem::exists(up); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::filesystem::exists(up));
     ProgramRun second(run.home());
     auto handed = second.Run("", {run.File("handed.bmp").string()});
     EXPECT_EQ(handed.status, 0) << handed.output;

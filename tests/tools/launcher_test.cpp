@@ -172,15 +172,15 @@ std::string TinyBmp() {
 TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     const fs::path home = dir_ / "home";
     fs::path picture = Write("hand over.bmp", TinyBmp());
-    Write("first.txt", "sleep 3000\ndump first.json\nquit\n");
+    Write("first.txt", "dump up.json\nsleep 6000\ndump first.json\nquit\n");
     Launch first;
     first.args = {"--headless", "--home", home.string(), "--script", "first.txt"};
     first.cwd = dir_;
     first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
     pid_t pid = launcher_test::Start(first, dir_ / "first");
-    // Give the first copy time to start listening.
-    fs::path socketFolder = runtime_ / "tintora";
-    for (int i = 0; i < 200 && (!fs::exists(socketFolder) || fs::is_empty(socketFolder)); ++i) usleep(10000);
+    // The first copy's first dump says its window is up, so it can take a path.
+    for (int i = 0; i < 3000 && !fs::exists(dir_ / "up.json"); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(dir_ / "up.json"));
 
     Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
     EXPECT_EQ(second.status, 0) << second.err;

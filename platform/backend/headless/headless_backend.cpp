@@ -122,7 +122,21 @@ private:
         return Step::Acted;
     }
 
+    // Keys held down with `down` (Ctrl, Shift) modify the keys that follow,
+    // so `down 17`, `key A`, `up 17` is Ctrl+A.
     Step Run(const script::Command& c, std::deque<InputEvent>& out) {
+        size_t first = out.size();
+        Step step = Perform(c, out);
+        for (size_t i = first; i < out.size(); ++i) {
+            InputEvent& e = out[i];
+            if (e.kind != InputEvent::Kind::KeyDown && e.kind != InputEvent::Kind::KeyUp) continue;
+            e.ctrl = e.ctrl || down_.contains(VK_CONTROL);
+            e.shift = e.shift || down_.contains(VK_SHIFT);
+        }
+        return step;
+    }
+
+    Step Perform(const script::Command& c, std::deque<InputEvent>& out) {
         using Op = script::Command::Op;
         using Kind = InputEvent::Kind;
         switch (c.op) {
