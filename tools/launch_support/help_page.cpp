@@ -7,12 +7,16 @@
 
 namespace {
 
-// The installed copy wins over the one in the source tree, so an installed
-// program shows the page it was installed with.
+// The installed copy (share/tintora beside the program's bin folder) wins
+// over the one in the source tree, so an installed program shows the page it
+// was installed with, wherever it was installed.
 std::filesystem::path FindHelpSource() {
-    for (const char* candidate : {TINTORA_HELP_INSTALLED, TINTORA_HELP_SOURCE}) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path installed = program.parent_path().parent_path() / "share" / "tintora" / "Tintora.htm";
+    for (const std::filesystem::path& candidate : {installed, std::filesystem::path(TINTORA_HELP_SOURCE)}) {
+        if (!ec && std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        ec.clear();
     }
     return {};
 }
