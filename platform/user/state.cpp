@@ -10,6 +10,8 @@ namespace platform::user {
 namespace {
 
 std::unique_ptr<State> g_state;
+// The device whose shutdown drops the state.
+const Device* g_owner = nullptr;
 
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -23,11 +25,17 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 }  // namespace
 
 State& S() {
-    if (!g_state) {
-        g_state = std::make_unique<State>();
+    if (!g_state) g_state = std::make_unique<State>();
+    // State made before any device (the program's globals are built before
+    // the launcher makes its device) goes with the first device that comes.
+    if (Device::Exists() && g_owner != &Device::Get()) {
+        g_owner = &Device::Get();
         // Dropping the state touches no other module: their state may be gone
         // already, and every object the drawing engine holds goes with it.
-        if (Device::Exists()) Device::Get().OnShutdown([] { g_state.reset(); });
+        Device::Get().OnShutdown([] {
+            g_state.reset();
+            g_owner = nullptr;
+        });
     }
     return *g_state;
 }
