@@ -25,6 +25,8 @@ struct StoreFault {
     bool oldFile;
 };
 
+void PrintTo(const StoreFault& fault, std::ostream* out) { *out << fault.name; }
+
 class SaveFault : public testing::TestWithParam<StoreFault> {};
 
 std::set<std::string> Entries(const std::filesystem::path& folder) {

@@ -17,6 +17,8 @@ struct StoredValues {
     long long penWidth;  // at start: a stored width is taken as it stands
 };
 
+void PrintTo(const StoredValues& values, std::ostream* out) { *out << values.name; }
+
 class HostileSettings : public testing::TestWithParam<StoredValues> {};
 
 TEST_P(HostileSettings, StartAndDraw) {
