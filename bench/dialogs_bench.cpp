@@ -12,7 +12,7 @@
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
 #include "platform/device.h"
-#include "platform/headless.h"
+#include "support/platform/test_device.h"
 #include "platform/windows.h"
 
 namespace {
@@ -22,13 +22,7 @@ constexpr RECT kClient = {0, 0, 240, 266};
 class ChooserBench {
 public:
     ChooserBench() {
-        std::string home = (std::filesystem::temp_directory_path() / "tintora-bench-XXXXXX").string();
-        if (mkdtemp(home.data())) home_ = home;
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = home_;
-        device_ = std::make_unique<platform::Device>(std::move(options));
-        device_->SetBackend(std::make_unique<platform::HeadlessBackend>());
+        device_ = std::make_unique<testing_support::TestDevice>();
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = kClient.right;
@@ -45,14 +39,11 @@ public:
         DeleteObject(bitmap_);
         DeleteDC(dc_);
         device_.reset();
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
     }
     HDC dc() const { return dc_; }
 
 private:
-    std::filesystem::path home_;
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previous_ = nullptr;

@@ -11,7 +11,7 @@
 #include "editor/canvas_editor.h"
 #include "platform/windows.h"
 #include "platform/device.h"
-#include "platform/headless.h"
+#include "support/platform/test_device.h"
 
 namespace {
 
@@ -24,13 +24,7 @@ LRESULT BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 class EditorBench {
 public:
     EditorBench(int pictureWidth, int pictureHeight) {
-        std::string home = (std::filesystem::temp_directory_path() / "tintora-bench-XXXXXX").string();
-        if (mkdtemp(home.data())) home_ = home;
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = home_;
-        device_ = std::make_unique<platform::Device>(std::move(options));
-        device_->SetBackend(std::make_unique<platform::HeadlessBackend>());
+        device_ = std::make_unique<testing_support::TestDevice>();
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = BenchWindowProc;
         windowClass.lpszClassName = u"EditorBenchWindow";
@@ -47,14 +41,11 @@ public:
         editor_.reset();
         DestroyWindow(window_);
         device_.reset();
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
     }
     CCanvasEditor& editor() { return *editor_; }
 
 private:
-    std::filesystem::path home_;
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
     HWND window_ = nullptr;
     std::unique_ptr<CCanvasEditor> editor_;
 };

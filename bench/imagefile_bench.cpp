@@ -22,7 +22,7 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/device.h"
-#include "platform/headless.h"
+#include "support/platform/test_device.h"
 #include "platform/windows.h"
 
 extern char** environ;
@@ -85,14 +85,8 @@ public:
     FileBench() {
         folder_ = fs::temp_directory_path() / ("tintora-imagefile-bench-" + std::to_string(getuid()));
         fs::create_directories(folder_);
-        std::string home = (fs::temp_directory_path() / "tintora-bench-XXXXXX").string();
-        if (mkdtemp(home.data())) home_ = home;
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = home_;
-        options.mounts.push_back({u"\\Bench", folder_});
-        device_ = std::make_unique<platform::Device>(std::move(options));
-        device_->SetBackend(std::make_unique<platform::HeadlessBackend>());
+        device_ = std::make_unique<testing_support::TestDevice>(
+            "smartphone", std::vector<platform::Mount>{{u"\\Bench", folder_}});
         if (!fs::exists(folder_ / "photo.ppm") || !fs::exists(folder_ / "photo.jpg") ||
             !fs::exists(folder_ / "photo.bmp")) {
             PixelBlock photo = MakePhoto();
@@ -104,15 +98,12 @@ public:
     }
     ~FileBench() {
         device_.reset();
-        std::error_code ignored;
-        if (!home_.empty()) fs::remove_all(home_, ignored);
     }
     fs::path Host(const char* name) const { return folder_ / name; }
 
 private:
     fs::path folder_;
-    fs::path home_;
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
 };
 
 // Runs a command to completion with its standard output going to outPath.

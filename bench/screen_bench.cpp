@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/headless.h"
+#include "support/platform/test_device.h"
 #include "platform/internal/windowing.h"
 #include "platform/windows.h"
 
@@ -23,13 +23,7 @@ LRESULT ScreenBenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 class ScreenBench {
 public:
     ScreenBench() {
-        std::string home = (std::filesystem::temp_directory_path() / "tintora-screen-bench-XXXXXX").string();
-        if (mkdtemp(home.data())) home_ = home;
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = home_;
-        device_ = std::make_unique<platform::Device>(std::move(options));
-        device_->SetBackend(std::make_unique<platform::HeadlessBackend>());
+        device_ = std::make_unique<testing_support::TestDevice>();
         WNDCLASSW wc{};
         wc.lpfnWndProc = ScreenBenchProc;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -46,8 +40,6 @@ public:
     }
     ~ScreenBench() {
         device_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
     }
 
     void OpenMenu() {
@@ -58,8 +50,7 @@ public:
     }
 
 private:
-    std::filesystem::path home_;
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
     HWND window_ = nullptr;
     HMENU menu_ = nullptr;
 };
