@@ -3,7 +3,6 @@
 // off-screen 24-bit surface of the work area's size.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

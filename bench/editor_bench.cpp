@@ -2,7 +2,6 @@
 // drawing a wide stroke, placing a large paste block.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

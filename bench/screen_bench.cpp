@@ -3,7 +3,6 @@
 // popup menu.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
