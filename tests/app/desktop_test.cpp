@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,7 @@ bool StartXvfb(Child& server, std::string* display) {
     if (pipe(fds) != 0) return false;
     server.pid = fork();
     if (server.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
         close(fds[0]);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
@@ -142,6 +144,7 @@ void StartProgram(Child& program, const std::vector<std::string>& args, const fs
                   const std::string& display) {
     program.pid = fork();
     if (program.pid != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
     int out = open((dir / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || in < 0) _exit(126);
