@@ -19,8 +19,8 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/device.h"
-#include "platform/headless.h"
 #include "platform/windows.h"
+#include "support/platform/test_device.h"
 
 extern char** environ;
 
@@ -63,14 +63,8 @@ public:
     LargeBench() {
         folder_ = fs::temp_directory_path() / ("tintora-large-bench-" + std::to_string(getuid()));
         fs::create_directories(folder_);
-        std::string home = (fs::temp_directory_path() / "tintora-bench-XXXXXX").string();
-        if (mkdtemp(home.data())) home_ = home;
-        platform::DeviceOptions options;
-        options.profile = *platform::FindProfile("smartphone");
-        options.home = home_;
-        options.mounts.push_back({u"\\Large", folder_});
-        device_ = std::make_unique<platform::Device>(std::move(options));
-        device_->SetBackend(std::make_unique<platform::HeadlessBackend>());
+        device_ = std::make_unique<testing_support::TestDevice>(
+            "smartphone", std::vector<platform::Mount>{{u"\\Large", folder_}});
         if (!fs::exists(folder_ / "large.jpg") || !fs::exists(folder_ / "large.bmp")) {
             PixelBlock picture = MakeLargePicture();
             WriteJpegFile(picture, u"\\Large\\large.jpg");
@@ -82,8 +76,6 @@ public:
         editor_.reset();
         if (window_) DestroyWindow(window_);
         device_.reset();
-        std::error_code ignored;
-        if (!home_.empty()) fs::remove_all(home_, ignored);
     }
     fs::path Host(const char* name) const { return folder_ / name; }
 
@@ -106,8 +98,7 @@ public:
 
 private:
     fs::path folder_;
-    fs::path home_;
-    std::unique_ptr<platform::Device> device_;
+    std::unique_ptr<testing_support::TestDevice> device_;
     HWND window_ = nullptr;
     std::unique_ptr<CCanvasEditor> editor_;
 };
