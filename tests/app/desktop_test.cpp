@@ -3,9 +3,7 @@
 // extension. It opens a picture from the command line, draws a stroke with
 // the keys and saves it with the left soft key. The X libraries are loaded
 // at run time, so the suite needs no X headers and skips without them.
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,77 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <type_traits>
 
 #include "picture_files.h"
+#include "support/desktop.h"
 #include "support/platform/test_device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app_test::Pixels;
-
-using XWindow = unsigned long;
-
-struct Xlib {
-    void* x11 = nullptr;
-    void* xtst = nullptr;
-    void* (*OpenDisplay)(const char*) = nullptr;
-    int (*CloseDisplay)(void*) = nullptr;
-    XWindow (*DefaultRootWindow)(void*) = nullptr;
-    int (*QueryTree)(void*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*) = nullptr;
-    int (*FetchName)(void*, XWindow, char**) = nullptr;
-    int (*Free)(void*) = nullptr;
-    unsigned char (*KeysymToKeycode)(void*, unsigned long) = nullptr;
-    int (*SetInputFocus)(void*, XWindow, int, unsigned long) = nullptr;
-    int (*Sync)(void*, int) = nullptr;
-    int (*FakeKeyEvent)(void*, unsigned, int, unsigned long) = nullptr;
-
-    // Empty when loaded, else what is missing.
-    std::string Load() {
-        x11 = dlopen("libX11.so.6", RTLD_NOW);
-        xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11) return "libX11.so.6";
-        if (!xtst) return "libXtst.so.6 (Debian package libxtst6)";
-        auto get = [](void* lib, const char* name, auto& fn) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
-        };
-        bool all = get(x11, "XOpenDisplay", OpenDisplay) && get(x11, "XCloseDisplay", CloseDisplay) &&
-                   get(x11, "XDefaultRootWindow", DefaultRootWindow) && get(x11, "XQueryTree", QueryTree) &&
-                   get(x11, "XFetchName", FetchName) && get(x11, "XFree", Free) &&
-                   get(x11, "XKeysymToKeycode", KeysymToKeycode) && get(x11, "XSetInputFocus", SetInputFocus) &&
-                   get(x11, "XSync", Sync) && get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
-        return all ? "" : "an X library without the functions this test needs";
-    }
-    ~Xlib() {
-        if (xtst) dlclose(xtst);
-        if (x11) dlclose(x11);
-    }
-
-    XWindow FindNamed(void* display, XWindow under, const char* title) {
-        char* name = nullptr;
-        if (FetchName(display, under, &name) && name) {
-            bool match = std::strcmp(name, title) == 0;
-            Free(name);
-            if (match) return under;
-        }
-        XWindow root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!QueryTree(display, under, &root, &parent, &children, &count)) return 0;
-        XWindow found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], title);
-        if (children) Free(children);
-        return found;
-    }
-};
-
-bool Installed(const char* program) {
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-        if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
 
 // A child process that is stopped (SIGTERM, then SIGKILL) when it is left
 // running.
@@ -113,33 +49,6 @@ private:
     int status_ = -1;
 };
 
-// An X server on a display nobody uses; Xvfb picks the number itself.
-bool StartXvfb(Child& server, std::string* display) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    server.pid = fork();
-    if (server.pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
-        close(fds[0]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    *display = ":" + number;
-    return true;
-}
-
 void StartProgram(Child& program, const std::vector<std::string>& args, const fs::path& dir,
                   const std::string& display) {
     program.pid = fork();
@@ -154,6 +63,9 @@ void StartProgram(Child& program, const std::vector<std::string>& args, const fs
     unsetenv("WAYLAND_DISPLAY");
     setenv("DISPLAY", display.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    // The desktop libraries under SDL (D-Bus, X) keep allocations for the
+    // life of the process; under LeakSanitizer they would read as leaks.
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     std::vector<char*> argv{const_cast<char*>(TINTORA_LAUNCHER)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -162,13 +74,8 @@ void StartProgram(Child& program, const std::vector<std::string>& args, const fs
 }
 
 TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
-    if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no desktop test";
-    Xlib x;
-    if (std::string missing = x.Load(); !missing.empty())
-        GTEST_SKIP() << missing << " is not installed: cannot send real key events";
-    Child server;
-    std::string display;
-    ASSERT_TRUE(StartXvfb(server, &display)) << "Xvfb did not start";
+    testing_support::XServer server;
+    if (std::string why = server.Start(); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
 
     fs::path dir = testing_support::MakeTempDir("tintora-desktop-save");
     fs::create_directory(dir / "runtime");
@@ -177,37 +84,21 @@ TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
     app_test::WriteBmp(dir / "start.bmp", app_test::Filled(240, 200, kBlue));
     fs::path home = dir / "home";
     Child program;
-    StartProgram(program, {"--home", home.string(), (dir / "start.bmp").string()}, dir, display);
+    StartProgram(program, {"--home", home.string(), (dir / "start.bmp").string()}, dir, server.display());
 
-    void* connection = x.OpenDisplay(display.c_str());
-    ASSERT_TRUE(connection);
-    XWindow window = 0;
-    for (int i = 0; i < 500 && !window; ++i) {
-        window = x.FindNamed(connection, x.DefaultRootWindow(connection), "Tintora");
-        if (!window) usleep(20000);
-    }
+    testing_support::XClient x;
+    if (std::string why = x.Connect(server.display()); !why.empty()) GTEST_SKIP() << why;
+    unsigned long window = x.WaitForWindow("Tintora", 10000);
     ASSERT_TRUE(window) << "no window titled Tintora";
-    x.SetInputFocus(connection, window, 2 /* RevertToParent */, 0);
-    x.Sync(connection, 0);
-    auto press = [&](unsigned long keysym, int times = 1) {
-        unsigned code = x.KeysymToKeycode(connection, keysym);
-        for (int i = 0; i < times; ++i) {
-            x.FakeKeyEvent(connection, code, 1, 0);
-            x.FakeKeyEvent(connection, code, 0, 0);
-            x.Sync(connection, 0);
-            usleep(20000);
-        }
-    };
+    ASSERT_TRUE(x.Focus(window, 10000)) << "the window never showed";
     constexpr unsigned long kReturn = 0xFF0D, kRight = 0xFF53, kF1 = 0xFFBE;
     // Pen down, ten steps right, pen up; Save, which asks for a name as the
     // picture has no document path; Save in that dialog.
-    press(kReturn);
-    press(kRight, 10);
-    press(kReturn);
-    press(kF1);
-    usleep(200000);
-    press(kF1);
-    x.CloseDisplay(connection);
+    x.Press(kReturn);
+    x.Press(kRight, 10);
+    x.Press(kReturn);
+    x.Press(kF1);
+    x.Press(kF1);
 
     fs::path saved = home / "device" / "My Documents" / "My Pictures" / "Image.bmp";
     const uintmax_t size = 54 + 240 * 3 * 200;
