@@ -71,9 +71,26 @@ void WaitForInput() {
         DeliverInput(InputEvent{});  // no backend: no input at all
         return;
     }
-    if (st.dirty) backend->Present(ComposeScreen());
+    if (st.dirty) {
+        backend->Present(ComposeScreen());
+        st.lastPresent = GetTickCount();
+    }
     InputEvent event;
     if (backend->NextEvent(event, -1)) DeliverInput(event);
+}
+
+// A long run of posted work (thumbnails made one at a time, say) never lets
+// the queue run dry; the screen still shows its progress a few times a
+// second instead of only at the end.
+constexpr DWORD kBusyFrameMs = 100;
+
+void PresentWhileBusy() {
+    State& st = S();
+    if (!st.dirty || GetTickCount() - st.lastPresent < kBusyFrameMs) return;
+    Backend* backend = Device::Exists() ? Device::Get().backend() : nullptr;
+    if (!backend) return;
+    backend->Present(ComposeScreen());
+    st.lastPresent = GetTickCount();
 }
 
 DWORD Now() {
@@ -154,7 +171,10 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
         return -1;
     }
     for (;;) {
-        if (PeekMessageW(msg, window, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? 0 : 1;
+        if (PeekMessageW(msg, window, filterMin, filterMax, PM_REMOVE)) {
+            PresentWhileBusy();
+            return msg->message == WM_QUIT ? 0 : 1;
+        }
         WaitForInput();
     }
 }

@@ -141,6 +141,7 @@ struct State {
     HFONT titleFont = nullptr;
     HFONT menuFont = nullptr;
     bool dirty = true;
+    DWORD lastPresent = 0;  // GetTickCount of the last Present
     HCURSOR cursor = nullptr;
     int cursorCount = -1;  // shown while >= 0; a phone has no pointer to show
 
