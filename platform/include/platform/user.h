@@ -359,6 +359,11 @@ struct DLGTEMPLATE;  // see platform/resource.h
 #define IDYES 6
 #define IDNO 7
 
+// WM_GETDLGCODE (wParam: the key) is asked of the focused control, or of
+// the dialog itself when it has no focusable controls; for a dialog the
+// dialog procedure's return value is the answer. Keys it does not want are
+// the dialog manager's: Up/Down move the focus, Left/Right step a spinner,
+// Enter is IDOK, Back is IDCANCEL (or deletes in an edit field).
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004
