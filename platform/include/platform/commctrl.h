@@ -60,7 +60,9 @@
 #define LB_FINDSTRINGEXACT 0x01A2
 #define LBN_SELCHANGE 1
 
-// spinner
+// spinner: with UDS_AUTOBUDDY the buddy is the control before it; a list box
+// buddy steps its selection, an edit buddy (UDS_SETBUDDYINT) its number, no
+// thousands separators, default range 0 to 32767
 #define UDS_WRAP 0x0001
 #define UDS_SETBUDDYINT 0x0002
 #define UDS_ALIGNRIGHT 0x0004
@@ -74,7 +76,7 @@
 #define UDM_GETRANGE (WM_USER + 102)
 #define UDM_SETPOS (WM_USER + 103)
 #define UDM_GETPOS (WM_USER + 104)
-#define UDM_SETBUDDY (WM_USER + 105)
+#define UDM_SETBUDDY (WM_USER + 105)  // wParam NULL: keep the buddy, align to it again
 #define UDM_GETBUDDY (WM_USER + 106)
 #define UDM_SETRANGE32 (WM_USER + 111)
 #define UDM_GETRANGE32 (WM_USER + 112)
