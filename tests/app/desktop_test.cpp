@@ -88,9 +88,11 @@ TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
 
     testing_support::XClient x;
     if (std::string why = x.Connect(server.display()); !why.empty()) GTEST_SKIP() << why;
-    unsigned long window = x.WaitForWindow("Tintora", 10000);
-    ASSERT_TRUE(window) << "no window titled Tintora";
-    ASSERT_TRUE(x.Focus(window, 10000)) << "the window never showed";
+    if (!x.FocusWindow("Tintora", 20000)) {
+        program.Stop();
+        std::vector<uint8_t> output = app_test::ReadBytes(dir / "output");
+        FAIL() << "no window titled Tintora was shown; the program said: " << std::string(output.begin(), output.end());
+    }
     constexpr unsigned long kReturn = 0xFF0D, kRight = 0xFF53, kF1 = 0xFFBE;
     // Pen down, ten steps right, pen up; Save, which asks for a name as the
     // picture has no document path; Save in that dialog.

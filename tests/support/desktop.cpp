@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace testing_support {
 
@@ -67,20 +68,18 @@ struct XClient::Library {
         return all ? "" : "the X libraries lack functions this test needs";
     }
 
-    XWindow FindNamed(void* display, XWindow under, const char* title) {
+    // Every window titled `title` under `under`, outermost first.
+    void FindNamed(void* display, XWindow under, const char* title, std::vector<XWindow>& found) {
         char* name = nullptr;
         if (FetchName(display, under, &name) && name) {
-            bool match = std::strcmp(name, title) == 0;
+            if (std::strcmp(name, title) == 0) found.push_back(under);
             Free(name);
-            if (match) return under;
         }
         XWindow root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (!QueryTree(display, under, &root, &parent, &children, &count)) return 0;
-        XWindow found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], title);
+        if (!QueryTree(display, under, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) FindNamed(display, children[i], title, found);
         if (children) Free(children);
-        return found;
     }
 
     ~Library() {
@@ -138,23 +137,21 @@ std::string XClient::Connect(const std::string& display) {
     return "";
 }
 
-unsigned long XClient::WaitForWindow(const char* title, int timeoutMs) {
+unsigned long XClient::FocusWindow(const char* title, int timeoutMs) {
+    // A window found by name may not be shown yet, or may be one the toolkit
+    // made and left unmapped; focus whichever one takes it.
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        if (XWindow w = lib_->FindNamed(display_, lib_->DefaultRootWindow(display_), title)) return w;
+        std::vector<XWindow> windows;
+        lib_->FindNamed(display_, lib_->DefaultRootWindow(display_), title, windows);
+        for (XWindow w : windows) {
+            g_xError = false;
+            lib_->SetInputFocus(display_, w, 2 /* RevertToParent */, 0);
+            lib_->Sync(display_, 0);
+            if (!g_xError) return w;
+        }
         usleep(20000);
     }
     return 0;
-}
-
-bool XClient::Focus(unsigned long window, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        g_xError = false;
-        lib_->SetInputFocus(display_, window, 2 /* RevertToParent */, 0);
-        lib_->Sync(display_, 0);
-        if (!g_xError) return true;
-        usleep(20000);
-    }
-    return false;
 }
 
 void XClient::Press(unsigned long keysym, int times) {

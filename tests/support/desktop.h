@@ -38,11 +38,9 @@ public:
 
     // Empty when connected, else what is missing.
     std::string Connect(const std::string& display);
-    // The window titled `title`, waiting up to timeoutMs for it; 0 if none.
-    unsigned long WaitForWindow(const char* title, int timeoutMs);
-    // Gives the window the keyboard focus as soon as it is shown on the
-    // screen (a window found by name may not be yet); false if it never is.
-    bool Focus(unsigned long window, int timeoutMs);
+    // Gives the keyboard focus to the window titled `title` once it is shown
+    // on the screen, waiting up to timeoutMs; the window, or 0 if none is.
+    unsigned long FocusWindow(const char* title, int timeoutMs);
     // Presses and releases the key `times` times.
     void Press(unsigned long keysym, int times = 1);
 

@@ -36,9 +36,7 @@ TEST(Desktop, F12SavesTheScreenOfTheSdlWindow) {
 
     testing_support::XClient x;
     if (std::string why = x.Connect(server.display()); !why.empty()) GTEST_SKIP() << why;
-    unsigned long window = x.WaitForWindow("Tintora", 10000);
-    ASSERT_TRUE(window) << "no window titled Tintora";
-    ASSERT_TRUE(x.Focus(window, 10000)) << "the window never showed";
+    ASSERT_TRUE(x.FocusWindow("Tintora", 20000)) << "no window titled Tintora was shown";
 
     const fs::path shot = dir / "tintora-screenshot-1.png";
     // The program may still be starting: press again until the file appears.
