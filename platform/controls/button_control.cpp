@@ -143,9 +143,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(*b);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         break;
     }

@@ -69,6 +69,13 @@ void EnsureControlClasses() {
 
 bool HandleCommonMessage(Control& c, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
+    case WM_DESTROY: {
+        // The control's state goes first; `c` is gone after this.
+        HWND hwnd = c.hwnd;
+        DetachControl(hwnd);
+        *result = DefWindowProcW(hwnd, message, wParam, lParam);
+        return true;
+    }
     case WM_SETFONT:
         c.font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) InvalidateRect(c.hwnd, nullptr, TRUE);

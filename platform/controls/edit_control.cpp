@@ -279,9 +279,6 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(*e);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         break;
     }

@@ -205,9 +205,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(*lb);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         break;
     }

@@ -402,9 +402,6 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(*lv);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         break;
     }

@@ -47,15 +47,9 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!c) return DefWindowProcW(hwnd, message, wParam, lParam);
     LRESULT result = 0;
     if (HandleCommonMessage(*c, message, wParam, lParam, &result)) return result;
-    switch (message) {
-    case WM_PAINT:
+    if (message == WM_PAINT) {
         Paint(*c);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        break;
-    default:
-        break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

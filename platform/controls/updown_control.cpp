@@ -208,9 +208,6 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint(*u);
         return 0;
-    case WM_DESTROY:
-        DetachControl(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         break;
     }
