@@ -22,6 +22,7 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/device.h"
+#include "bench/run_tool.h"
 #include "support/platform/test_device.h"
 #include "platform/windows.h"
 
@@ -105,21 +106,6 @@ private:
     fs::path folder_;
     std::unique_ptr<testing_support::TestDevice> device_;
 };
-
-// Runs a command to completion with its standard output going to outPath.
-bool RunTool(std::vector<std::string> args, const fs::path& outPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 PixelBlock LoadPhotoBlock() {
     HBITMAP bitmap = ReadBmpFile(u"\\Bench\\photo.bmp");

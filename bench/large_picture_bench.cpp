@@ -20,6 +20,7 @@
 #include "imagefile/jpeg_file.h"
 #include "platform/device.h"
 #include "platform/windows.h"
+#include "bench/run_tool.h"
 #include "support/platform/test_device.h"
 
 extern char** environ;
@@ -102,21 +103,6 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<CCanvasEditor> editor_;
 };
-
-// Runs a command to completion with its standard output going to outPath.
-bool RunTool(std::vector<std::string> args, const fs::path& outPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void BM_ReadJpegFile8000x6000(benchmark::State& state) {
     LargeBench bench;
