@@ -9,71 +9,20 @@
 #include <future>
 #include <thread>
 
+#include "picture_files.h"
 #include "support/run_program.h"
 
 namespace {
 
 using testing_support::Dump;
 using testing_support::ProgramRun;
+using app_test::Filled;
+using app_test::ReadBmp;
+using app_test::WriteBmp;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
-
-// A 24-bit bottom-up BMP of width x height in one colour (blue, green, red).
-void WriteBmp(const std::filesystem::path& file, int width, int height, uint8_t b, uint8_t g, uint8_t r) {
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> bytes(54 + stride * height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &bytes[54 + y * stride + x * 3];
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
-    }
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-// Reads a 24-bit BMP as the program writes it; the pixel at (x, y) from the top.
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        bytes_.assign(std::istreambuf_iterator<char>(in), {});
-        if (bytes_.size() < 54) return;
-        width_ = Read32(18);
-        height_ = Read32(22);
-        stride_ = (width_ * 3 + 3) & ~3;
-    }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    uint32_t At(int x, int y) const {  // 0xRRGGBB
-        const uint8_t* p = &bytes_[54 + (height_ - 1 - y) * stride_ + x * 3];
-        return (p[2] << 16) | (p[1] << 8) | p[0];
-    }
-
-private:
-    int Read32(size_t at) const {
-        return bytes_[at] | (bytes_[at + 1] << 8) | (bytes_[at + 2] << 16) | (bytes_[at + 3] << 24);
-    }
-    std::vector<uint8_t> bytes_;
-    int width_ = 0;
-    int height_ = 0;
-    int stride_ = 0;
-};
 
 TEST(MainWindowRun, FirstStartShowsTheDefaultState) {
     ProgramRun run;
@@ -122,7 +71,7 @@ TEST(MainWindowRun, BackEndsAStroke) {
     ASSERT_EQ(result.status, 0) << result.output;
     Dump start = Dump::Read(run.File("start.json"));
     EXPECT_FALSE(run.LastDump().Flag("active"));
-    Picture picture(run.File("p.bmp"));
+    app_test::Pixels picture = ReadBmp(run.File("p.bmp"));
     int x = static_cast<int>(start.Number("cursorX"));
     int y = static_cast<int>(start.Number("cursorY"));
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(picture.At(x + i, y), 0x000000u) << i;
@@ -207,7 +156,7 @@ TEST(MainWindowRun, AcceleratorsOpenAboutAndLeaveCommandOneAlone) {
 
 TEST(MainWindowRun, CommandLinePathOpensWithoutBecomingTheDocument) {
     ProgramRun run;
-    WriteBmp(run.File("in.bmp"), 7, 5, 0, 0, 255);
+    WriteBmp(run.File("in.bmp"), Filled(7, 5, 0xFF0000));
     auto result = run.Run("dump DUMP\n", {run.File("in.bmp").string()});
     ASSERT_EQ(result.status, 0) << result.output;
     Dump dump = run.LastDump();
@@ -229,7 +178,7 @@ TEST(MainWindowRun, UnreadableCommandLinePathLeavesTheBlankPictureSilently) {
 
 TEST(MainWindowRun, SecondStartHandsItsPathToTheFirst) {
     ProgramRun run;
-    WriteBmp(run.File("handed.bmp"), 9, 4, 0, 255, 0);
+    WriteBmp(run.File("handed.bmp"), Filled(9, 4, 0x00FF00));
     // The first copy's first dump says its window is up; only then is there
     // anything to hand over to.
     const auto up = run.File("up.json");
