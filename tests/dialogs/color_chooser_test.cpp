@@ -12,14 +12,7 @@ constexpr RECT kClient = {0, 0, 240, 268};
 
 class ColorChooserTest : public DialogTest {
 protected:
-    void SetUp() override {
-        // The editor's toolbox needs the two tools the chooser deals with.
-        if (g_editor.toolbox.itemCount == 0) {
-            g_editor.toolbox.AddItem(0, nullptr, nullptr, 0);
-            g_editor.toolbox.AddItem(1, nullptr, nullptr, 0);
-        }
-        g_editor.toolbox.SelectType(0);
-    }
+    void SetUp() override { PrepareToolboxForChooser(); }
 };
 
 TEST(ColorPalette, CellsAndStartingCell) {

@@ -38,6 +38,17 @@ protected:
 
     // Puts the centre of a client rectangle of the active dialog under the
     // stylus, as a screen tap.
+    // The choosers end by making the Pen current again, so the editor's
+    // toolbox needs the Selection and Pen items; a chooser test starts with
+    // Selection so that the change shows.
+    static void PrepareToolboxForChooser() {
+        if (g_editor.toolbox.itemCount == 0) {
+            g_editor.toolbox.AddItem(0, nullptr, nullptr, 0);
+            g_editor.toolbox.AddItem(1, nullptr, nullptr, 0);
+        }
+        g_editor.toolbox.SelectType(0);
+    }
+
     static POINT ScreenCentre(const RECT& clientRect) {
         POINT p = {(clientRect.left + clientRect.right) / 2, (clientRect.top + clientRect.bottom) / 2};
         ClientToScreen(GetActiveWindow(), &p);

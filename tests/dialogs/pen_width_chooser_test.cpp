@@ -13,13 +13,7 @@ constexpr RECT kClient = {0, 0, 240, 268};
 
 class PenWidthChooserTest : public DialogTest {
 protected:
-    void SetUp() override {
-        if (g_editor.toolbox.itemCount == 0) {
-            g_editor.toolbox.AddItem(0, nullptr, nullptr, 0);
-            g_editor.toolbox.AddItem(1, nullptr, nullptr, 0);
-        }
-        g_editor.toolbox.SelectType(0);
-    }
+    void SetUp() override { PrepareToolboxForChooser(); }
 };
 
 TEST_F(PenWidthChooserTest, StartsOnTheNearestRow) {
