@@ -125,8 +125,7 @@ std::string Handle(std::string_view command, std::string_view argument) {
 void InstallAutomation() { platform::Device::Get().SetAutomationHandler(Handle); }
 
 std::string DumpEditorState() {
-    const CCanvasEditor& e = g_editor;
-    CCanvasEditor& editor = g_editor;
+    CCanvasEditor& e = g_editor;
     JsonObject json;
     json.Number("cursorX", e.cursorX);
     json.Number("cursorY", e.cursorY);
@@ -134,7 +133,7 @@ std::string DumpEditorState() {
     json.Number("anchorY", e.anchorY);
     json.Number("scrollX", e.scrollX);
     json.Number("scrollY", e.scrollY);
-    json.Number("tool", editor.toolbox.GetSelectedType());
+    json.Number("tool", e.toolbox.GetSelectedType());
     json.Number("penWidth", e.picture.penWidth);
     json.Number("penColor", e.picture.penColor);
     json.Flag("active", e.active != 0);
@@ -146,7 +145,9 @@ std::string DumpEditorState() {
     json.Number("pictureBitsPerPixel", BitsPerPixel(e.picture.bitmap));
     json.Number("pasteWidth", e.pasteBuffer.width);
     json.Number("pasteHeight", e.pasteBuffer.height);
-    CTextString path(editor.documentPath);
+    // GetWide rebuilds the string's wide copy; asking a copy leaves the
+    // editor's own string untouched.
+    CTextString path(e.documentPath);
     LPCWSTR wide = path.GetWide();
     if (wide) {
         json.Text("documentPath", wide);
@@ -166,7 +167,7 @@ std::string DumpEditorState() {
     json.Number("clientTop", origin.y);
     json.Number("clientWidth", client.right - client.left);
     json.Number("clientHeight", client.bottom - client.top);
-    json.Number("stripHeight", editor.toolbox.GetHeight());
+    json.Number("stripHeight", e.toolbox.GetHeight());
     platform::ScreenFacts facts = platform::CurrentScreenFacts();
     json.Text("activeTitle", facts.title);
     json.Flag("menuOpen", facts.menuOpen);
