@@ -78,9 +78,10 @@ public:
     }
 
     const std::string& error() const { return error_; }
-    // The last line run, as "NAME-LINE".
+    // The last line run, as "FILE-LINE".
     std::string Place() const {
-        return script_ < scripts_.size() ? scripts_[script_].name + "-" + std::to_string(line_) : "end";
+        if (script_ >= scripts_.size()) return "end";
+        return std::filesystem::path(scripts_[script_].name).filename().string() + "-" + std::to_string(line_);
     }
     // Stops the run as a bad line would, at the last line run.
     void FailHere(const std::string& reason) {
