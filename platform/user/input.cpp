@@ -1,6 +1,8 @@
 // Turns backend events into messages: keys to the open menu, the soft keys,
 // the Back-key override or the focused window; the stylus to the open menu,
 // the soft-key labels or the window under it (or the capture window).
+#include <algorithm>
+
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -125,6 +127,15 @@ void Stylus(const InputEvent& event) {
     Post(target, message, buttons, MAKELPARAM(p.x, p.y));
 }
 
+bool CoversAnotherWindow(HWND window) {
+    const std::vector<HWND>& order = S().zorder;
+    auto self = std::find(order.begin(), order.end(), window);
+    return self != order.end() && std::any_of(order.begin(), self, [](HWND h) {
+               const Window* w = Find(h);
+               return w && (w->style & WS_VISIBLE) && !w->destroying;
+           });
+}
+
 }  // namespace
 
 namespace platform::user {
@@ -140,12 +151,41 @@ void DeliverInput(const InputEvent& event) {
         case InputEvent::Kind::End:
             if (st.inputEnded) break;
             st.inputEnded = true;
-            if (Device::Exists() && Device::Get().automationHandler()) {
-                Device::Get().automationHandler()("quit", "");
-            } else {
-                PostQuitMessage(0);
-            }
+            ContinueEnding();
             break;
+    }
+}
+
+// The input has ended (the desktop window was closed, or the script ran
+// out), and the program waits again. The window in front, while another
+// window lies under it (a dialog, a message box), is asked to close, which
+// ends a dialog as its Cancel does; one that stays is taken away. Once the
+// program's own window is in front, it exits as Exit does. A dialog that ran
+// on would otherwise end with its owner gone, after the settings were saved.
+void ContinueEnding() {
+    State& st = S();
+    if (st.tracking) CloseMenus();
+    const Window* front = Find(st.active);
+    if (front && !front->destroying && (front->style & WS_VISIBLE) && CoversAnotherWindow(st.active)) {
+        const HWND window = st.active;
+        if (st.closedAtEnd == window) {
+            DestroyWindow(window);
+            Post(nullptr, WM_NULL, 0, 0);  // the dialog's loop sees it gone
+        } else {
+            st.closedAtEnd = window;
+            Send(window, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    if (st.exitAtEnd) {
+        PostQuitMessage(0);
+        return;
+    }
+    st.exitAtEnd = true;
+    if (Device::Exists() && Device::Get().automationHandler()) {
+        Device::Get().automationHandler()("quit", "");
+    } else {
+        PostQuitMessage(0);
     }
 }
 

@@ -123,6 +123,8 @@ struct State {
     bool quitPending = false;
     int quitCode = 0;
     bool inputEnded = false;
+    HWND closedAtEnd = nullptr;  // the window in front that the end of input asked to close
+    bool exitAtEnd = false;      // the end of input has asked the program to exit
     MSG lastKey{};
     char16_t lastKeyChar = 0;
     bool lastKeyValid = false;
@@ -180,6 +182,8 @@ void ReleaseWindowDCs(HWND window);
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch = 0);
 void RemoveQueued(HWND window);
+// One step of ending once the input has ended (input.cpp).
+void ContinueEnding();
 
 // Activation and focus (focus.cpp).
 void Activate(HWND window);
