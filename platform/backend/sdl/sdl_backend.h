@@ -2,7 +2,9 @@
 // zoom, the keyboard as the phone's keypad and the mouse as the stylus.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device.h"
@@ -28,7 +30,7 @@ private:
 
     std::unique_ptr<Window> window_;
     int scale_;
-    int screenshots_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> noticeUntil_;  // the title names a screenshot until then
     bool closed_ = false;
 };
 
