@@ -576,6 +576,12 @@ BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localTime) {
     return TRUE;
 }
 
+void GetSystemTimeAsFileTime(FILETIME* now) {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    if (now) *now = platform::files::ToFileTime(t);
+}
+
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
     if (!mode || (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a')) {
         SetLastError(ERROR_INVALID_PARAMETER);
