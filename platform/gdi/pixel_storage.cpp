@@ -1,6 +1,7 @@
 #include "gdi/pixel_storage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <utility>
@@ -23,7 +24,10 @@ PixelStorage PixelStorage::Zeroed(size_t size) {
         // calloc: the heap's own zeroing, skipped for memory fresh from the kernel.
         return PixelStorage(static_cast<uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)), 0);
     }
-    const size_t length = RoundUp(size, kHugePage);
+    // The start is aligned to a huge page; the end is not rounded up to one,
+    // so the last part of the storage takes small pages and no memory
+    // beyond the picture is ever touched.
+    const size_t length = RoundUp(size, static_cast<size_t>(sysconf(_SC_PAGESIZE)));
     // One huge page more than needed, so that an aligned start lies inside.
     const size_t reserved = length + kHugePage;
     void* area = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "platform/internal/files.h"
+#include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
 #include "resources/module.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     deviceOptions.home = std::filesystem::absolute(options->home, ec);
     deviceOptions.mounts = options->mounts;
     platform::Device device(std::move(deviceOptions));
+    platform::text::BeginFontSetUp();
     platform::files::PrepareDeviceRoot();
     // When another copy listens, the program's own start-up finds its window
     // and hands the path over.
