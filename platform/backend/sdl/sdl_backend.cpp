@@ -244,3 +244,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
 }
 
 }  // namespace platform
+
+platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile, int scale, std::string* error) {
+    return platform::SdlBackend::Create(*profile, scale, error).release();
+}
