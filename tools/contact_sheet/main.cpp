@@ -26,7 +26,7 @@ constexpr int kRowLabelWidth = 120;
 constexpr COLORREF kSheet = RGB(255, 255, 255);
 constexpr COLORREF kMissing = RGB(200, 200, 200);
 constexpr COLORREF kInk = RGB(0, 0, 0);
-constexpr int kLabelPoints = 10;
+constexpr int kLabelPoints = 8;
 
 struct Shot {
     int width = 0;
