@@ -85,6 +85,23 @@ void UpdateScrollRange(DialogState& st) {
     }
 }
 
+void ScrollByBar(HWND dialog, int request) {
+    DialogState* st = FindDialogState(dialog);
+    if (!st || !Scrolls(dialog)) return;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int page = client.bottom - client.top, line = st->units.baseY;
+    int delta = 0;
+    switch (request) {
+    case SB_LINEUP: delta = -line; break;
+    case SB_LINEDOWN: delta = line; break;
+    case SB_PAGEUP: delta = -page; break;
+    case SB_PAGEDOWN: delta = page; break;
+    default: return;
+    }
+    ScrollTo(dialog, Position(dialog) + delta);
+}
+
 void ScrollIntoView(HWND control) {
     HWND dialog = GetParent(control);
     if (!dialog || !Scrolls(dialog)) return;

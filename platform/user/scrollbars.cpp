@@ -19,6 +19,22 @@ int LastPosition(const ScrollRange& r) {
     return std::max(r.min, r.max - std::max(static_cast<int>(r.page), 1) + 1);
 }
 
+struct Thumb {
+    int top = 0;
+    int bottom = 0;
+};
+
+// The thumb is as long, against the bar, as the page is against the range.
+Thumb ThumbOf(const Window& w) {
+    const ScrollRange& r = w.vscroll;
+    const int height = w.height();
+    const int length = std::max(BarWidth(), static_cast<int>(static_cast<long long>(height) * r.page / Span(r)));
+    const int travel = height - length;
+    const int steps = LastPosition(r) - r.min;
+    const int top = steps > 0 ? static_cast<int>(static_cast<long long>(travel) * (r.pos - r.min) / steps) : 0;
+    return Thumb{top, top + length};
+}
+
 void FillColor(HDC dc, RECT r, int colorIndex) {
     HBRUSH brush = CreateSolidBrush(GetSysColor(colorIndex));
     FillRect(dc, &r, brush);
@@ -53,19 +69,22 @@ void DrawScrollBar(const Window& w) {
     }
     HDC dc = gdi::CreateSurfaceDC(top->backing, origin, clip);
     if (!dc) return;
-    const ScrollRange& r = w.vscroll;
-    const int left = ClientWidth(w), height = w.height();
-    FillColor(dc, RECT{left, 0, w.width(), height}, COLOR_SCROLLBAR);
-    const int span = Span(r);
-    const int thumbHeight = std::max(BarWidth(), static_cast<int>(static_cast<long long>(height) * r.page / span));
-    const int travel = height - thumbHeight;
-    const int steps = LastPosition(r) - r.min;
-    const int thumbTop = steps > 0 ? static_cast<int>(static_cast<long long>(travel) * (r.pos - r.min) / steps) : 0;
+    const int left = ClientWidth(w);
+    FillColor(dc, RECT{left, 0, w.width(), w.height()}, COLOR_SCROLLBAR);
+    const Thumb thumb = ThumbOf(w);
     const int inset = std::max(1, BarWidth() / 5);
-    FillColor(dc, RECT{left + inset, thumbTop + inset, w.width() - inset, thumbTop + thumbHeight - inset},
-              COLOR_BTNSHADOW);
+    FillColor(dc, RECT{left + inset, thumb.top + inset, w.width() - inset, thumb.bottom - inset}, COLOR_BTNSHADOW);
     DeleteDC(dc);
     MarkDirty();
+}
+
+bool ScrollBarHit(const Window& w, POINT point, int* code) {
+    if (!ScrollBarShown(w) || point.x < ClientWidth(w) || point.x >= w.width() || point.y < 0 ||
+        point.y >= w.height())
+        return false;
+    const Thumb thumb = ThumbOf(w);
+    *code = point.y < thumb.top ? SB_PAGEUP : point.y >= thumb.bottom ? SB_PAGEDOWN : -1;
+    return true;
 }
 
 }  // namespace platform::user

@@ -163,4 +163,36 @@ TEST(DialogScreens, PropertiesScrollToTheirLastLine) {
     }
 }
 
+// A tap on the track below the thumb scrolls a page down, one above it a
+// page back up.
+TEST(DialogScreens, ATapOnTheScrollBarScrollsAPage) {
+    struct Case {
+        const char* what;
+        const char* profile;
+        std::string keys;
+        int barX;  // in the bar, near the screen's right edge
+        int workTop;
+        int workBottom;
+    };
+    // The work areas of the two screens at 131 dpi: 27-pixel title strip
+    // and soft-key bar.
+    const Case cases[] = {
+        {"Save File As", "smartphone-qwerty", kSaveFileAs, 317, 27, 213},
+        {"pen width", "smartphone-qwerty", "key SOFT2\nkey 3\nkey 5\n", 317, 27, 213},
+        {"Properties", "smartphone", kLongPathProperties, 237, 27, 293},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screens s(c.profile);
+        auto tap = [&](int y) { return "tap " + std::to_string(c.barX) + " " + std::to_string(y) + "\n"; };
+        s.Run(c.keys + s.Shot("top") + tap(c.workBottom - 3) + s.Shot("down") + tap(c.workTop + 3) + s.Shot("up"));
+        Rows work = WorkArea(s.LastDump());
+        EXPECT_EQ(work.top, c.workTop);
+        EXPECT_EQ(work.bottom, c.workBottom);
+        EXPECT_GT(app_test::DifferentPixels(s.Read("down"), s.Read("top")), 0);
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("up"), s.Read("top")), 0);
+        EXPECT_NE(s.LastDump().Text("activeTitle"), "Tintora");  // the taps closed nothing
+    }
+}
+
 }  // namespace
