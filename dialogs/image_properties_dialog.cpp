@@ -171,13 +171,8 @@ bool CImagePropertiesDialog::KeyDown(HWND dialog, int key) {
 }
 
 void CImagePropertiesDialog::Scroll(HWND dialog, WPARAM request) {
-    TEXTMETRICW metrics = {};
-    HDC dc = GetDC(dialog);
-    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    GetTextMetricsW(dc, &metrics);
-    if (previousFont) SelectObject(dc, previousFont);
-    ReleaseDC(dialog, dc);
-    const int now = ScrollForBar(dialog, request, scrollY, metrics.tmHeight > 0 ? metrics.tmHeight : 1);
+    const int line = FontHeightIn(dialog, font);
+    const int now = ScrollForBar(dialog, request, scrollY, line > 0 ? line : 1);
     if (now != scrollY) {
         scrollY = now;
         InvalidateRect(dialog, nullptr, TRUE);

@@ -20,6 +20,16 @@ bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount) {
     return false;
 }
 
+int FontHeightIn(HWND window, HFONT font) {
+    TEXTMETRICW metrics = {};
+    HDC dc = GetDC(window);
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsW(dc, &metrics);
+    if (previousFont) SelectObject(dc, previousFont);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
 int ScrollForBar(HWND dialog, WPARAM request, int position, int line) {
     RECT client;
     GetClientRect(dialog, &client);

@@ -121,13 +121,7 @@ bool CPenWidthChooser::SetUp(HWND dialog) {
 
     RECT client;
     GetClientRect(dialog, &client);
-    TEXTMETRICW metrics = {};
-    HDC dc = GetDC(dialog);
-    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    GetTextMetricsW(dc, &metrics);
-    if (previousFont) SelectObject(dc, previousFont);
-    ReleaseDC(dialog, dc);
-    Layout(client, metrics.tmHeight);
+    Layout(client, FontHeightIn(dialog, font));
     KeepSelectedInView(dialog);
     return true;
 }
