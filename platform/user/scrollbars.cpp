@@ -1,6 +1,6 @@
-// Vertical scroll bars: the range, page and position a window sets, and the
-// bar drawn in the strip beside its client area: a track with a thumb as
-// long, against the track, as the page is against the range.
+// Vertical scroll bars: the range, page and position a window sets, the bar
+// drawn in the strip beside its client area, and where a tap lands on it.
+// Sums are taken wide, so any range a caller sets is safe.
 #include <algorithm>
 
 #include "platform/internal/surface.h"
@@ -13,10 +13,11 @@ namespace {
 
 int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-int Span(const ScrollRange& r) { return r.max - r.min + 1; }
+long long Span(const ScrollRange& r) { return static_cast<long long>(r.max) - r.min + 1; }
 
 int LastPosition(const ScrollRange& r) {
-    return std::max(r.min, r.max - std::max(static_cast<int>(r.page), 1) + 1);
+    const long long last = static_cast<long long>(r.max) - std::max<long long>(r.page, 1) + 1;
+    return static_cast<int>(std::max<long long>(r.min, last));
 }
 
 struct Thumb {
@@ -29,9 +30,9 @@ Thumb ThumbOf(const Window& w) {
     const ScrollRange& r = w.vscroll;
     const int height = w.height();
     const int length = std::max(BarWidth(), static_cast<int>(static_cast<long long>(height) * r.page / Span(r)));
-    const int travel = height - length;
-    const int steps = LastPosition(r) - r.min;
-    const int top = steps > 0 ? static_cast<int>(static_cast<long long>(travel) * (r.pos - r.min) / steps) : 0;
+    const long long travel = height - length;
+    const long long steps = static_cast<long long>(LastPosition(r)) - r.min;
+    const int top = steps > 0 ? static_cast<int>(travel * (static_cast<long long>(r.pos) - r.min) / steps) : 0;
     return Thumb{top, top + length};
 }
 
@@ -47,7 +48,7 @@ namespace platform::user {
 
 bool ScrollBarShown(const Window& w) {
     const ScrollRange& r = w.vscroll;
-    return r.max > r.min && static_cast<long long>(r.page) < Span(r) && w.width() > BarWidth();
+    return r.max > r.min && r.page < Span(r) && w.width() > BarWidth();
 }
 
 int ClientWidth(const Window& w) { return ScrollBarShown(w) ? w.width() - BarWidth() : w.width(); }
@@ -98,7 +99,7 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
         r.min = info->nMin;
         r.max = std::max(info->nMin, info->nMax);
     }
-    if (info->fMask & SIF_PAGE) r.page = std::min<UINT>(info->nPage, static_cast<UINT>(Span(r)));
+    if (info->fMask & SIF_PAGE) r.page = static_cast<UINT>(std::min<long long>(info->nPage, Span(r)));
     if (info->fMask & SIF_POS) r.pos = info->nPos;
     r.pos = std::clamp(r.pos, r.min, LastPosition(r));
     const int pos = r.pos;
