@@ -84,7 +84,7 @@ void Stylus(const InputEvent& event) {
         case InputEvent::Kind::StylusDown: {
             st.stylusDown = true;
             SetDown(st.keys[VK_LBUTTON], true);
-            st.stylusOnMenu = st.stylusOnBar = false;
+            st.stylusOnMenu = st.stylusOnBar = st.stylusOnScrollBar = false;
             if (st.tracking) {
                 st.stylusOnMenu = true;
                 MenuTap(event.x, event.y);
@@ -101,14 +101,14 @@ void Stylus(const InputEvent& event) {
             break;
         }
         case InputEvent::Kind::StylusMove:
-            if (st.stylusOnBar || st.stylusOnMenu) return;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) return;
             message = WM_MOUSEMOVE;
             break;
         case InputEvent::Kind::StylusUp:
             st.stylusDown = false;
             SetDown(st.keys[VK_LBUTTON], false);
-            if (st.stylusOnBar || st.stylusOnMenu) {
-                st.stylusOnBar = st.stylusOnMenu = false;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) {
+                st.stylusOnBar = st.stylusOnMenu = st.stylusOnScrollBar = false;
                 return;
             }
             message = WM_LBUTTONUP;
@@ -119,7 +119,16 @@ void Stylus(const InputEvent& event) {
     if (!target || target == st.desktop || !Accepts(target)) return;
     if (message == WM_LBUTTONDOWN) {
         Activate(TopLevelOf(target));
-        if (!Find(target)) return;
+        Window* w = Find(target);
+        if (!w) return;
+        const POINT origin = ScreenOrigin(*w);
+        int code = 0;
+        if (ScrollBarHit(*w, POINT{event.x - origin.x, event.y - origin.y}, &code)) {
+            // The bar keeps the rest of this press.
+            st.stylusOnScrollBar = true;
+            if (code >= 0) Post(target, WM_VSCROLL, static_cast<WPARAM>(code), 0);
+            return;
+        }
     }
     POINT p{event.x, event.y};
     ScreenToClient(target, &p);

@@ -163,6 +163,7 @@ struct State {
     bool stylusDown = false;
     bool stylusOnBar = false;
     bool stylusOnMenu = false;
+    bool stylusOnScrollBar = false;
 };
 
 State& S();
@@ -188,6 +189,9 @@ bool VisibleChain(const Window& w);
 bool ScrollBarShown(const Window& w);
 int ClientWidth(const Window& w);
 void DrawScrollBar(const Window& w);
+// Whether a point of the window (relative to its top-left corner) lies on
+// its bar; `code` is then SB_PAGEUP or SB_PAGEDOWN, or -1 on the thumb.
+bool ScrollBarHit(const Window& w, POINT point, int* code);
 
 void MarkDirty();
 void InvalidateTree(Window& w, const RECT& clientRect, bool erase);
