@@ -142,7 +142,7 @@ bool LoadPersistedMounts(MountTable& table) {
         std::u16string name = Utf8ToWide(line.substr(0, tab));
         fs::path host = line.substr(tab + 1);
         if (HasRootMount(table, name) || !host.is_absolute() || !ValidName(name, false) ||
-            HasControlCharacter(line) || ShadowsDeviceFolder(table, name))
+            HasControlCharacter(host.string()) || ShadowsDeviceFolder(table, name))
             continue;
         auto mount = std::make_unique<MountPoint>();
         mount->components = {name};
@@ -335,8 +335,9 @@ std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
     mount->storageCard = !IsPhoneFolder(name);
     table.mounts.push_back(std::move(mount));
     SortMounts(table);
-    std::string line = WideToUtf8(name) + '\t' + folder.string();
-    if (!HasControlCharacter(line)) std::ofstream(PersistedMountsFile(), std::ios::app) << line << '\n';
+    std::string persistedName = WideToUtf8(name);
+    if (!HasControlCharacter(persistedName) && !HasControlCharacter(folder.string()))
+        std::ofstream(PersistedMountsFile(), std::ios::app) << persistedName << '\t' << folder.string() << '\n';
     std::u16string device = u"\\" + name + u"\\" + Utf8ToWide(target.filename().string());
     DWORD error = 0;
     if (!ValidName(Utf8ToWide(target.filename().string()), false) || !Resolve(device, &error)) return std::nullopt;

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       auto opened = run.Run("dump DUMP\n", {(folder / "pic.bmp").string()});
                       ASSERT_EQ(opened.status, 0) << opened.output;
                       EXPECT_EQ(run.LastDump().Number("pictureWidth"), 5);
+                      std::ifstream list(run.File("mounts.txt"));
+                      for (std::string line; std::getline(list, line);) {
+                          EXPECT_FALSE(line.starts_with("My Documents")) << line;
+                      }
                   }},
         Injection{"LineNamingADeviceFolder",
                   [](ProgramRun& run, const fs::path& elsewhere) {
