@@ -98,6 +98,13 @@ bool SaveFile(const fs::path& file, const Tree& tree, std::string* error) {
         if (error) *error = std::string(step) + ": " + std::strerror(code);
         return false;
     };
+    std::string text = Format(tree);
+    // A store that already holds exactly this text stays as it is: most runs
+    // end with the settings they started with, and a flushed replacement
+    // costs more than the rest of such a run's exit.
+    std::string stored;
+    int readError = 0;
+    if (ReadWhole(file, stored, readError) && stored == text) return true;
     std::error_code ec;
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     fs::create_directories(folder, ec);
@@ -105,7 +112,6 @@ bool SaveFile(const fs::path& file, const Tree& tree, std::string* error) {
     temporary += std::string(kTemporaryTag) + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail("create a temporary file", errno);
-    std::string text = Format(tree);
     if (!WriteAll(fd, text) || fsync(fd) != 0) {
         int e = errno;
         close(fd);
