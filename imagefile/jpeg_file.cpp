@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "imagefile/replacement_file.h"
+#include "platform/picture_limits.h"
 
 namespace {
 
@@ -17,10 +18,20 @@ namespace {
 // they create their library object.
 std::jmp_buf g_jpegJumpPoint;
 
-// Pictures whose decoded rows would take more than this are refused before
-// decoding: a few bytes of header may claim 65500 x 65500 pixels.
-constexpr int64_t kMaxDecodedBytes = int64_t{512} << 20;
 constexpr LONG kPixelsPerMetre = 2835;
+
+// The reader's own message, after the library's: a file past the scan limit.
+constexpr int kTooManyScans = 1000;
+const char* const kReaderMessages[] = {"Too many scans in this file (more than %d)", nullptr};
+
+// Ends a decode once the file has shown more scans than any real picture
+// holds: thousands of empty progressive scans cost seconds each pass.
+void StopScanFlood(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > kMaxJpegScans) {
+        ERREXIT1(info, kTooManyScans, kMaxJpegScans);
+    }
+}
 
 // Asks the library for blue-green-red output, the picture bitmap's own
 // order, wherever it converts itself; CMYK and YCCK come out as CMYK and
@@ -120,6 +131,11 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     errors.error_exit = JpegErrorExit;
+    errors.addon_message_table = kReaderMessages;
+    errors.first_addon_message = kTooManyScans;
+    errors.last_addon_message = kTooManyScans;
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = StopScanFlood;
     HBITMAP volatile picture = nullptr;
     if (setjmp(g_jpegJumpPoint) != 0) {
         if (picture != nullptr) {
@@ -129,9 +145,12 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
+    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (static_cast<int64_t>(info.image_width) * info.image_height * 3 > kMaxDecodedBytes) {
+    // Refused before decoding: a few bytes of header may claim 65500 x 65500.
+    if (!PictureWithinLimit(info.image_width, info.image_height)) {
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     }
     ChooseOutputSpace(info);

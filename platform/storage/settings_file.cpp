@@ -70,16 +70,17 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-Tree LoadFile(const fs::path& file) {
+std::optional<Tree> LoadFile(const fs::path& file) {
     RemoveStaleTemporaries(file);
     std::string text;
     int error = 0;
     if (!ReadWhole(file, text, error)) {
-        if (error != ENOENT) {
-            std::fprintf(stderr, "tintora: cannot read the settings store %s (%s); starting with empty settings\n",
-                         file.c_str(), std::strerror(error));
-        }
-        return *Parse("");
+        if (error == ENOENT) return *Parse("");
+        std::fprintf(stderr,
+                     "tintora: cannot read the settings store %s (%s); it is kept as it is, and this session "
+                     "starts with empty settings that are not saved\n",
+                     file.c_str(), std::strerror(error));
+        return std::nullopt;
     }
     std::string reason;
     if (std::optional<Tree> tree = Parse(text, &reason)) return std::move(*tree);

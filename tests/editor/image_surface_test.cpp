@@ -218,10 +218,11 @@ TEST_F(ImageSurfaceTest, MoveToStartsAFreshStrokeAndLineToFollowsThePen) {
     for (int y = 2; y <= 5; ++y) {
         for (int x = 0; x < 12; ++x) EXPECT_EQ(PixelAt(surface, x, y), kWhite) << x << "," << y;
     }
-    for (int x = 1; x <= 8; ++x) {
+    for (int x = 1; x < 8; ++x) {
         EXPECT_EQ(PixelAt(surface, x, 1), kBlack);
         EXPECT_EQ(PixelAt(surface, x, 6), kBlack);
     }
+    EXPECT_EQ(PixelAt(surface, 8, 6), kWhite) << "a one-pixel line leaves out its last point";
 
     surface.penWidth = 3;
     surface.penColor = RGB(0, 0, 255);

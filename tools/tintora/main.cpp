@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         auto backend = std::make_unique<platform::HeadlessBackend>();
         headless = backend.get();
         if (options->script) headless->AddScript(script, *options->script == "-" ? "stdin" : *options->script);
+        if (options->screenTruth) headless->CheckScreenTruth(*options->screenTruth);
         device.SetBackend(std::move(backend));
     } else {
 #ifdef TINTORA_HAVE_SDL

@@ -4,7 +4,9 @@
 // run neither loads nor sets up the desktop's display and sound libraries.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/device.h"
@@ -30,7 +32,7 @@ private:
 
     std::unique_ptr<Window> window_;
     int scale_;
-    int screenshots_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> noticeUntil_;  // the title names a screenshot until then
     bool closed_ = false;
 };
 
