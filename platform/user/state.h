@@ -148,7 +148,15 @@ struct State {
     std::map<HDC, HWND> dcs;  // contexts handed out by GetDC and BeginPaint
     HBITMAP screen = nullptr;
     HBITMAP desktopBits = nullptr;
-    std::vector<uint32_t> frame;  // the last composed screen, handed out by ComposeScreen
+    // The title strip and the soft-key bar as last drawn, with what they
+    // show; drawn again only when that changes.
+    struct DrawnBand {
+        HBITMAP bitmap = nullptr;
+        std::u16string left;
+        std::u16string right;
+    };
+    DrawnBand titleStrip;
+    DrawnBand softKeyBar;
     HFONT titleFont = nullptr;
     HFONT menuFont = nullptr;
     bool dirty = true;
