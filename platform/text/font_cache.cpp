@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <optional>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "platform/device.h"
+#include "platform/internal/fonts.h"
 
 namespace platform::text {
 
@@ -109,12 +111,16 @@ struct State {
 // asked for before any device exists and after static destruction began.
 State* g_state = nullptr;
 bool g_shutdownHooked = false;
+// The configuration being read on its own thread, once BeginFontSetUp began it.
+std::future<FcConfig*> g_pendingConfig;
+
+FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
 
 State& S() {
     if (!g_state) {
         g_state = new State;
         FT_Init_FreeType(&g_state->library);
-        g_state->config = FcInitLoadConfigAndFonts();
+        g_state->config = TakeConfig();
     }
     if (!g_shutdownHooked && Device::Exists()) {
         g_shutdownHooked = true;
@@ -221,6 +227,19 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
 }
 
 }  // namespace
+
+void BeginFontSetUp() {
+    if (g_state || g_pendingConfig.valid()) return;
+    g_pendingConfig = std::async(std::launch::async, FcInitLoadConfigAndFonts);
+    // A run that never needed a face still waits for the thread and frees
+    // what it read.
+    if (Device::Exists()) {
+        Device::Get().OnShutdown([] {
+            if (!g_pendingConfig.valid()) return;
+            if (FcConfig* config = g_pendingConfig.get()) FcConfigDestroy(config);
+        });
+    }
+}
 
 FontInstance& Resolve(const LOGFONTW& font) {
     State& s = S();

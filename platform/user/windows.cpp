@@ -67,10 +67,23 @@ void SendSize(Window& w) {
     if (Window* again = Find(h)) Send(h, WM_MOVE, 0, MAKELPARAM(again->rect.left, again->rect.top));
 }
 
-// Invalidates what a window covered in its parent (or on the screen).
+// Invalidates what a window covered in its parent, or in the top-level
+// windows below it: they draw again what was hidden, as they would on a
+// screen that keeps no pixels of covered windows (a picture that changed
+// while a dialog covered it shows at once).
 void ExposeArea(Window& w) {
     if (w.child()) {
         if (Window* parent = Find(w.parent)) InvalidateTree(*parent, w.rect, true);
+    } else {
+        const std::vector<HWND>& order = S().zorder;
+        auto self = std::find(order.begin(), order.end(), w.handle);
+        for (auto it = self == order.end() ? order.begin() : self; it != order.begin();) {
+            Window* below = Find(*--it);
+            if (!below || !(below->style & WS_VISIBLE)) continue;
+            RECT r{w.rect.left - below->rect.left, w.rect.top - below->rect.top, w.rect.right - below->rect.left,
+                   w.rect.bottom - below->rect.top};
+            InvalidateTree(*below, r, true);
+        }
     }
     MarkDirty();
 }
@@ -464,7 +477,7 @@ BOOL IsWindowEnabled(HWND window) {
 BOOL GetClientRect(HWND window, RECT* rect) {
     Window* w = Valid(window);
     if (!w || !rect) return FALSE;
-    *rect = RECT{0, 0, w->width(), w->height()};
+    *rect = RECT{0, 0, ClientWidth(*w), w->height()};
     return TRUE;
 }
 
@@ -501,7 +514,7 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
         MarkDirty();
     }
     if (!(flags & SWP_NOZORDER) && !w->child() && (after == HWND_TOP || !after)) RaiseTopLevel(window);
-    if (sized) Send(window, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    if (sized) Send(window, WM_SIZE, 0, MAKELPARAM(ClientWidth(*w), w->height()));
     if (moved && Find(window)) Send(window, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if ((flags & SWP_SHOWWINDOW) && Find(window))
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);

@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "platform/internal/files.h"
+#include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
 #include "backend/record/session_recorder.h"
@@ -23,7 +24,7 @@
 #include "tools/launch_support/help_page.h"
 #include "tools/tintora/options.h"
 #ifdef TINTORA_HAVE_SDL
-#include "backend/sdl/sdl_backend.h"
+#include "tools/tintora/desktop_module.h"
 #endif
 
 namespace {
@@ -110,11 +111,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef TINTORA_HAVE_SDL
+    // Declared before the device: the backend it makes goes with the device.
+    launcher::DesktopModule desktop;
+#endif
     platform::DeviceOptions deviceOptions;
     deviceOptions.profile = options->profile;
     deviceOptions.home = std::filesystem::absolute(options->home, ec);
     deviceOptions.mounts = options->mounts;
     platform::Device device(std::move(deviceOptions));
+    platform::text::BeginFontSetUp();
     platform::files::PrepareDeviceRoot();
     // When another copy listens, the program's own start-up finds its window
     // and hands the path over.
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
         auto backend = std::make_unique<platform::HeadlessBackend>();
         headless = backend.get();
         if (options->script) headless->AddScript(script, *options->script == "-" ? "stdin" : *options->script);
+        if (options->screenTruth) headless->CheckScreenTruth(*options->screenTruth);
         device.SetBackend(std::move(backend));
     } else {
 #ifdef TINTORA_HAVE_SDL
@@ -143,9 +150,9 @@ int main(int argc, char** argv) {
         settings.scale = options->scale;
         settings.keypad = options->keypad;
         settings.settingsFile = device.home() / "desktop.conf";
-        auto backend = platform::SdlBackend::Create(device.profile(), settings, &error);
+        auto backend = desktop.CreateBackend(device.profile(), settings, &error);
         if (!backend) {
-            std::fputs(kNoDisplay, stderr);
+            std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), kNoDisplay);
             return 1;
         }
         device.SetBackend(std::move(backend));

@@ -466,3 +466,8 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
 }
 
 }  // namespace platform
+
+platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile,
+                                           const platform::SdlBackend::Settings* settings, std::string* error) {
+    return platform::SdlBackend::Create(*profile, *settings, error).release();
+}

@@ -4,7 +4,9 @@
 // keyboard goes through the shared key map, the mouse is the stylus on the
 // screen and presses keypad buttons below it; files dropped on the window
 // are handed to the program as a second start hands its path; the title
-// names the document.
+// names the document. It is a module of its own, loaded only by a run with
+// a window, so a headless run neither loads nor sets up the desktop's
+// display and sound libraries.
 #pragma once
 
 #include <chrono>
@@ -76,4 +78,14 @@ private:
     bool closed_ = false;
 };
 
+// The module's one entry, looked up by name when the launcher loads it: a
+// new backend, or nullptr with the reason.
+using CreateSdlBackendFunction = Backend* (*)(const DeviceProfile* profile, const SdlBackend::Settings* settings,
+                                              std::string* error);
+inline constexpr char kCreateSdlBackendName[] = "TintoraCreateSdlBackend";
+
 }  // namespace platform
+
+extern "C" platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile,
+                                                      const platform::SdlBackend::Settings* settings,
+                                                      std::string* error);
