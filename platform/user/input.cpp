@@ -151,12 +151,19 @@ namespace platform::user {
 
 void DeliverInput(const InputEvent& event) {
     State& st = S();
+    if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: Key(event); break;
         case InputEvent::Kind::StylusDown:
         case InputEvent::Kind::StylusMove:
         case InputEvent::Kind::StylusUp: Stylus(event); break;
+        case InputEvent::Kind::Open:
+            // Only the program knows what a handed-over path means; a path it
+            // cannot open changes nothing, as with a second start.
+            if (Device::Exists() && Device::Get().automationHandler())
+                (void)Device::Get().automationHandler()("open", event.path);
+            break;
         case InputEvent::Kind::End:
             if (st.inputEnded) break;
             st.inputEnded = true;
