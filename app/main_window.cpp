@@ -93,7 +93,8 @@ bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
         return true;
     case kOpenPathCommand: {
         CTextString path(reinterpret_cast<LPCWSTR>(lParam));
-        g_editor.OpenPath(path);
+        // The window came forward before the picture changed: show it.
+        if (g_editor.OpenPath(path) == 0) InvalidateRect(window, nullptr, FALSE);
         return true;
     }
     default:
