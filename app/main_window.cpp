@@ -93,8 +93,9 @@ bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
         return true;
     case kOpenPathCommand: {
         CTextString path(reinterpret_cast<LPCWSTR>(lParam));
-        // The window came forward before the picture changed: show it.
-        if (g_editor.OpenPath(path) == 0) InvalidateRect(window, nullptr, FALSE);
+        // Nothing covers the window while a second start hands over its
+        // path, so nothing else has it drawn again.
+        if (g_editor.OpenPath(path) == 0) InvalidateRect(window, nullptr, TRUE);
         return true;
     }
     default:

@@ -78,8 +78,10 @@ set(freetype_build "${CMAKE_BINARY_DIR}/deps/freetype")
 ExternalProject_Add(web_freetype_build
   SOURCE_DIR "${freetype_dir}"
   BINARY_DIR "${freetype_build}"
-  CMAKE_ARGS ${web_cmake_args} -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON
-             -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # Its compressed fonts go through the zlib above, as Debian builds it.
+  CMAKE_ARGS ${web_cmake_args} -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR=${zlib_dir}
+             -DZLIB_LIBRARY=$<TARGET_FILE:web_zlib> -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+             -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   BUILD_COMMAND ${CMAKE_COMMAND} --build . --target freetype
   BUILD_BYPRODUCTS "${freetype_build}/libfreetype.a"
   INSTALL_COMMAND "")
@@ -87,5 +89,6 @@ add_library(Freetype::Freetype STATIC IMPORTED GLOBAL)
 file(MAKE_DIRECTORY "${freetype_build}/include")
 set_target_properties(Freetype::Freetype PROPERTIES
   IMPORTED_LOCATION "${freetype_build}/libfreetype.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${freetype_build}/include;${freetype_dir}/include")
+  INTERFACE_INCLUDE_DIRECTORIES "${freetype_build}/include;${freetype_dir}/include"
+  INTERFACE_LINK_LIBRARIES web_zlib)
 add_dependencies(Freetype::Freetype web_freetype_build)

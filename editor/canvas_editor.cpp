@@ -1,6 +1,7 @@
 #include "editor/canvas_editor.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -23,6 +24,14 @@ HFONT MakeFont(int pixelsPerInch, int points, int weight) {
     font.lfPitchAndFamily = FF_SWISS;
     lstrcpynW(font.lfFaceName, kFontFace, LF_FACESIZE);
     return CreateFontIndirectW(&font);
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 bool FontHasHeight(HFONT font, int height) {
@@ -48,7 +57,8 @@ CCanvasEditor::CCanvasEditor()
       labelFont(nullptr),
       selectionPen(nullptr),
       smallFont(nullptr),
-      documentType(-1) {
+      documentType(-1),
+      overlayExtent{} {
     selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
     const int dpi = ScreenPixelsPerInch(nullptr);
     labelFont = MakeFont(dpi, 8, FW_HEAVY);
@@ -147,8 +157,11 @@ void CCanvasEditor::DrawPictureBorders(HDC dc) {
 void CCanvasEditor::DrawWindow(HDC dc) {
     const RECT c = ClientRect();
     const int stripTop = c.bottom - toolbox.GetHeight();
-    picture.BlitTo(dc, {c.left, c.top, c.right, stripTop}, scrollX, scrollY);
-    DrawPictureBorders(dc);
+    const RECT view = {c.left, c.top, c.right, stripTop};
+    picture.BlitTo(dc, view, scrollX, scrollY);
+    // A redraw asked for without erasing still shows the background beyond
+    // the picture, never what the overlay or the strip left there.
+    PaintBeyondPicture(dc, view);
     if (displayFlags & kShowToolbox) toolbox.Draw(dc);
     DrawOverlay(dc);
 }
@@ -168,7 +181,9 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
         const POINT frame[5] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}, {left, bottom}};
         const bool reachesStrip = stripTop <= top + pasteBuffer.height;
         Polyline(dc, frame, reachesStrip ? 4 : 5);
+        overlayExtent = {left, top, right + 1, bottom + 1};
     } else {
+        overlayExtent = {};
         switch (toolbox.GetSelectedType()) {
         case kToolSelection:
             if (active) {
@@ -176,12 +191,18 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
                 const POINT outline[5] = {
                     {cursorX, cursorY}, {anchorX, cursorY}, {anchorX, anchorY}, {cursorX, anchorY}, {cursorX, cursorY}};
                 Polyline(dc, outline, 5);
+                overlayExtent = {std::min(cursorX, anchorX), std::min(cursorY, anchorY),
+                                 std::max(cursorX, anchorX) + 1, std::max(cursorY, anchorY) + 1};
             }
             selectCursor.Draw(dc, cursorX, cursorY);
+            overlayExtent = Union(overlayExtent, selectCursor.Extent(cursorX, cursorY));
             break;
-        case kToolPen:
-            (active ? penDownCursor : penUpCursor).Draw(dc, cursorX, cursorY);
+        case kToolPen: {
+            CCursorIcon& icon = active ? penDownCursor : penUpCursor;
+            icon.Draw(dc, cursorX, cursorY);
+            overlayExtent = icon.Extent(cursorX, cursorY);
             break;
+        }
         case kToolEraser:
             if (active) {
                 const int half = picture.penWidth / 2;
@@ -192,8 +213,12 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
                                          {cursorX + half, cursorY + half},
                                          {cursorX - half, cursorY + half}};
                 Polygon(dc, square, 4);
+                // A stored width is taken unchecked: a negative one draws the same square.
+                const int reach = std::abs(half);
+                overlayExtent = {cursorX - reach, cursorY - reach, cursorX + reach + 1, cursorY + reach + 1};
             } else {
                 eraserCursor.Draw(dc, cursorX, cursorY);
+                overlayExtent = eraserCursor.Extent(cursorX, cursorY);
             }
             break;
         default:
@@ -211,10 +236,15 @@ void CCanvasEditor::RefreshAroundCursor(bool whole) {
     const int stripTop = c.bottom - toolbox.GetHeight();
     const int s = GetSystemMetrics(SM_CXSMICON);
     const bool partial = !whole && !pasteMode && !(toolbox.GetSelectedType() == kToolSelection && active);
+    // The overlay may have moved away from where it was drawn last: the copy
+    // covers its old place as well as the square around the cursor.
+    const RECT before = overlayExtent;
+    const RECT square = {cursorX - s, cursorY - s, cursorX + s, cursorY + s};
     RECT area;
     if (partial) {
-        area = {cursorX - s, cursorY - s, cursorX + s, std::min(cursorY + s, stripTop)};
-        picture.BlitTo(dc, area, scrollX + cursorX - s, scrollY + cursorY - s);
+        area = Union(square, before);
+        area.bottom = std::min<LONG>(area.bottom, stripTop);
+        picture.BlitTo(dc, area, scrollX + area.left, scrollY + area.top);
     } else {
         area = {c.left, c.top, c.right, stripTop};
         picture.BlitTo(dc, area, scrollX, scrollY);
@@ -222,8 +252,11 @@ void CCanvasEditor::RefreshAroundCursor(bool whole) {
     PaintBeyondPicture(dc, area);
     DrawOverlay(dc);
     ReleaseDC(window, dc);
-    if ((displayFlags & kShowToolbox) && (whole || cursorY + s >= stripTop)) {
-        RECT strip = {cursorX - s, stripTop, cursorX + s, stripTop + s};
+    // Whatever the overlay drew into the strip, before or now, is drawn over
+    // by the strip again.
+    const RECT reach = Union(Union(square, before), overlayExtent);
+    if ((displayFlags & kShowToolbox) && (whole || reach.bottom >= stripTop)) {
+        RECT strip = {reach.left, stripTop, reach.right, std::max<LONG>(reach.bottom, stripTop + s)};
         InvalidateRect(window, &strip, TRUE);
     }
 }

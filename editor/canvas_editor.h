@@ -108,6 +108,9 @@ public:
     CToolbox toolbox;
     CTextString documentPath;
     int documentType;
+    // Client pixels the last drawn overlay covers (icon, outline, frame or
+    // eraser square), so that a refresh can take it away once it moves.
+    RECT overlayExtent;
 };
 
 // Toolbox draw callbacks; drawData is the editor.

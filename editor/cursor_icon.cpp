@@ -13,3 +13,8 @@ void CCursorIcon::Set(HICON newIcon, int newHotX, int newHotY) {
 void CCursorIcon::Draw(HDC dc, int x, int y) {
     if (icon) DrawIconEx(dc, x - hotX, y - hotY, icon, 0, 0, 0, nullptr, DI_NORMAL);
 }
+
+RECT CCursorIcon::Extent(int x, int y) const {
+    if (!icon) return RECT{};
+    return RECT{x - hotX, y - hotY, x - hotX + kSize, y - hotY + kSize};
+}

@@ -28,6 +28,23 @@ constexpr int kSelectionTool = 0;
 // Entry n of the list is image type n.
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
+// Writes the block in the form the path's extension names; 0 or -1.
+int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
+    LPCWSTR wide = path.GetWide();
+    int type = IMAGE_TYPE_BMP;
+    int written = 0;
+    if (ImageTypeFromPath(path) == IMAGE_TYPE_JPEG) {
+        type = IMAGE_TYPE_JPEG;
+        written = WriteJpegFile(block, wide);
+    } else {
+        written = WriteBmpFile(block, wide);
+    }
+    if (written != 0 && typeOut != nullptr) {
+        *typeOut = type;
+    }
+    return written != 0 ? 0 : -1;
+}
+
 }  // namespace
 
 int CCanvasEditor::NewDocument() {
@@ -137,36 +154,25 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
 }
 
 int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int* typeOut) {
-    PixelBlock block = {};
+    if (!selectionOnly && picture.bitmap == nullptr) {
+        return -1;
+    }
+    CTextString target(path);
     if (selectionOnly) {
+        PixelBlock block = {};
         int x = scrollX + std::min(anchorX, cursorX);
         int y = scrollY + std::min(anchorY, cursorY);
         int width = std::abs(anchorX - cursorX) + 1;
         int height = std::abs(anchorY - cursorY) + 1;
         picture.CopyRegion(block, x, y, width, height);
-    } else {
-        if (picture.bitmap == nullptr) {
-            return -1;
+        int result = WriteBlock(block, target, typeOut);
+        if (block.bits != nullptr) {
+            std::free(block.bits);
         }
-        picture.CopyRegion(block, 0, 0, picture.width, picture.height);
+        return result;
     }
-    CTextString target(path);
-    LPCWSTR wide = target.GetWide();
-    int type = IMAGE_TYPE_BMP;
-    int written = 0;
-    if (ImageTypeFromPath(target) == IMAGE_TYPE_JPEG) {
-        type = IMAGE_TYPE_JPEG;
-        written = WriteJpegFile(block, wide);
-    } else {
-        written = WriteBmpFile(block, wide);
-    }
-    if (written != 0 && typeOut != nullptr) {
-        *typeOut = type;
-    }
-    if (block.bits != nullptr) {
-        std::free(block.bits);
-    }
-    return written != 0 ? 0 : -1;
+    CSurfaceRows rows(picture);
+    return WriteBlock(rows.block, target, typeOut);
 }
 
 int CCanvasEditor::CopyTo() {

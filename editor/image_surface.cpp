@@ -177,6 +177,34 @@ int CImageSurface::DrawSurface(const CImageSurface& src, int x, int y) {
     return 1;
 }
 
+CSurfaceRows::CSurfaceRows(CImageSurface& surface) : block(), copied(false) {
+    DIBSECTION facts = {};
+    bool own = surface.bitmap && GetObjectW(surface.bitmap, sizeof facts, &facts) == sizeof facts &&
+               facts.dsBm.bmBitsPixel == 24 && facts.dsBmih.biHeight > 0 && facts.dsBm.bmBits;
+    if (!own) {
+        copied = true;
+        surface.CopyRegion(block, 0, 0, surface.width, surface.height);
+        return;
+    }
+    block.width = facts.dsBm.bmWidth;
+    block.height = facts.dsBm.bmHeight;
+    block.bytesPerRow = facts.dsBm.bmWidthBytes;
+    block.bitsPerPixel = 24;
+    block.bits = static_cast<uint8_t*>(facts.dsBm.bmBits);
+    // Padding is no part of the picture; a written file holds zeros there,
+    // as a copy would.
+    const size_t used = static_cast<size_t>(block.width) * 3;
+    const size_t padding = static_cast<size_t>(block.bytesPerRow) - used;
+    if (padding > 0) {
+        for (int row = 0; row < block.height; ++row)
+            std::memset(block.bits + static_cast<size_t>(row) * block.bytesPerRow + used, 0, padding);
+    }
+}
+
+CSurfaceRows::~CSurfaceRows() {
+    if (copied) std::free(block.bits);
+}
+
 HBITMAP CreateBlankBitmap(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     BITMAPINFO info = DibHeader(width, height, 24);

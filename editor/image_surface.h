@@ -56,6 +56,24 @@ public:
     COLORREF penColor;
 };
 
+// The whole of a surface as a block for the file writers: the surface's own
+// rows when they already have a block's form (24 bits, bottom row first),
+// with their padding cleared so they can be written as they stand; a copy
+// otherwise. The surface must not change while the block is in use.
+class CSurfaceRows {
+public:
+    explicit CSurfaceRows(CImageSurface& surface);
+    ~CSurfaceRows();
+    CSurfaceRows(const CSurfaceRows&) = delete;
+    CSurfaceRows& operator=(const CSurfaceRows&) = delete;
+
+    // bits is null when the surface holds no picture or the copy failed.
+    PixelBlock block;
+
+private:
+    bool copied;
+};
+
 // A new white 24-bit bitmap; null when the platform refuses it.
 HBITMAP CreateBlankBitmap(int width, int height);
 // A new bitmap holding a copy of the block's pixels; null when refused.

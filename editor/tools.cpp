@@ -145,8 +145,13 @@ void CCanvasEditor::PenStrokeToCursor() {
 }
 
 void CCanvasEditor::EraserStrokeToCursor() {
-    EraserPen eraser(picture);
-    PenStrokeToCursor();
+    // The refresh comes after the pen is put back: the eraser square is drawn
+    // from the stored width, as every redraw of the window draws it.
+    {
+        EraserPen eraser(picture);
+        picture.LineTo(scrollX + cursorX, scrollY + cursorY);
+    }
+    RefreshAroundCursor(false);
 }
 
 int CCanvasEditor::AddToolboxItem(int type, HICON icon, ToolboxSelectProc onSelect, int userData) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "imagefile/replacement_file.h"
+#include "platform/picture_limits.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kPixelsPerMetre = 2835;
 constexpr uint16_t kSignature = 0x4D42;  // "BM"
-// The largest pixel storage a file may ask for. It is far beyond any picture
-// the program makes and keeps a header that claims an absurd size from
-// asking for gigabytes before a single pixel is read.
-constexpr int64_t kMaxPixelStorage = int64_t{512} << 20;
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -34,40 +31,28 @@ void Write32(uint8_t* p, uint32_t value) {
     Write16(p + 2, value >> 16);
 }
 
-// Whether the pixel storage that the header block describes is within
-// reason. Forms the platform does not know are left to it to refuse.
-bool StorageWithinLimit(const uint8_t* block, size_t size) {
+// Whether the picture that the header block describes is one the program
+// can work on. Forms the platform does not know are left to it to refuse.
+bool SizeWithinLimit(const uint8_t* block, size_t size) {
     if (size < 4) {
         return true;
     }
     uint32_t headerSize = Read32(block);
     int64_t width = 0;
     int64_t height = 0;
-    int64_t bitsPerPixel = 0;
     if (headerSize == 12 && size >= 12) {
         width = Read16(block + 4);
         height = Read16(block + 6);
-        bitsPerPixel = Read16(block + 10);
     } else if (headerSize >= 16 && size >= 16) {
         width = static_cast<int32_t>(Read32(block + 4));
         height = static_cast<int32_t>(Read32(block + 8));
-        bitsPerPixel = Read16(block + 14);
     } else {
         return true;
-    }
-    if (width < 0) {
-        width = -width;
     }
     if (height < 0) {
         height = -height;
     }
-    if (bitsPerPixel == 0) {
-        bitsPerPixel = 32;
-    }
-    int64_t bytesPerRow = (width * bitsPerPixel + 31) / 32 * 4;
-    // Divided, not multiplied: the row size times the height of a hostile
-    // header does not fit in 64 bits.
-    return height == 0 || bytesPerRow <= kMaxPixelStorage / height;
+    return width <= 0 || height == 0 || PictureWithinLimit(width, height);
 }
 
 bool WriteAll(HANDLE file, const void* data, DWORD count) {
@@ -110,7 +95,7 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
         return nullptr;
     }
     if (!ReadFile(file, block, blockSize, &got, nullptr) || got != blockSize ||
-        !StorageWithinLimit(block, blockSize)) {
+        !SizeWithinLimit(block, blockSize)) {
         delete[] block;
         CloseHandle(file);
         return nullptr;

@@ -1,5 +1,6 @@
 #include "imagefile/jpeg_file.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "imagefile/bmp_file.h"
 #include "imagefile/replacement_file.h"
+#include "platform/picture_limits.h"
 
 namespace {
 
@@ -17,18 +18,30 @@ namespace {
 // they create their library object.
 std::jmp_buf g_jpegJumpPoint;
 
-// Pictures whose decoded rows would take more than this are refused before
-// decoding: a few bytes of header may claim 65500 x 65500 pixels.
-constexpr int64_t kMaxDecodedBytes = int64_t{512} << 20;
+// The reader's own message, after the library's: a file past the scan limit.
+constexpr int kTooManyScans = 1000;
+const char* const kReaderMessages[] = {"Too many scans in this file (more than %d)", nullptr};
 
-// Asks the library for red-green-blue output wherever it converts itself;
-// CMYK and YCCK come out as CMYK and are converted here.
+// Ends a decode once the file has shown more scans than any real picture
+// holds: thousands of empty progressive scans cost seconds each pass.
+void StopScanFlood(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > kMaxJpegScans) {
+        ERREXIT1(info, kTooManyScans, kMaxJpegScans);
+    }
+}
+
+constexpr LONG kPixelsPerMetre = 2835;
+
+// Asks the library for blue-green-red output, the picture bitmap's own
+// order, wherever it converts itself; CMYK and YCCK come out as CMYK and
+// are converted here.
 void ChooseOutputSpace(jpeg_decompress_struct& info) {
     switch (info.jpeg_color_space) {
         case JCS_GRAYSCALE:
         case JCS_RGB:
         case JCS_YCbCr:
-            info.out_color_space = JCS_RGB;
+            info.out_color_space = JCS_EXT_BGR;
             break;
         case JCS_CMYK:
         case JCS_YCCK:
@@ -39,9 +52,9 @@ void ChooseOutputSpace(jpeg_decompress_struct& info) {
     }
 }
 
-// One decoded row of `components` samples a pixel into red-green-blue.
+// One decoded row of `components` samples a pixel into blue-green-red.
 // Files written by Adobe's programs hold CMYK inverted (0 is full ink).
-void RowToRgb(const JSAMPLE* row, int components, bool invertedInk, JDIMENSION width, uint8_t* out) {
+void RowToBgr(const JSAMPLE* row, int components, bool invertedInk, JDIMENSION width, uint8_t* out) {
     if (components == 1) {
         for (JDIMENSION j = 0; j < width; ++j) {
             out[0] = out[1] = out[2] = row[j];
@@ -60,12 +73,42 @@ void RowToRgb(const JSAMPLE* row, int components, bool invertedInk, JDIMENSION w
             y = 255 - y;
             k = 255 - k;
         }
-        out[0] = static_cast<uint8_t>((c * k + 127) / 255);
+        out[0] = static_cast<uint8_t>((y * k + 127) / 255);
         out[1] = static_cast<uint8_t>((m * k + 127) / 255);
-        out[2] = static_cast<uint8_t>((y * k + 127) / 255);
+        out[2] = static_cast<uint8_t>((c * k + 127) / 255);
         row += 4;
         out += 3;
     }
+}
+
+// Rows handed to the library in one call: the bitmap's rows, bottom-up, so
+// the library writes each decoded row where it belongs.
+constexpr int kRowsPerRead = 16;
+
+// A new 24-bit bitmap of the decoded size; its storage arrives zeroed and
+// every pixel is then written by the decoder.
+HBITMAP NewPicture(JDIMENSION width, JDIMENSION height, uint8_t** storage, size_t* stride) {
+    BITMAPINFO header = {};
+    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header.bmiHeader.biWidth = static_cast<LONG>(width);
+    header.bmiHeader.biHeight = static_cast<LONG>(height);
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 24;
+    header.bmiHeader.biCompression = BI_RGB;
+    header.bmiHeader.biXPelsPerMeter = kPixelsPerMetre;
+    header.bmiHeader.biYPelsPerMeter = kPixelsPerMetre;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    BITMAP facts = {};
+    if (bitmap == nullptr || pixels == nullptr || GetObjectW(bitmap, sizeof(facts), &facts) == 0) {
+        if (bitmap != nullptr) {
+            DeleteObject(bitmap);
+        }
+        return nullptr;
+    }
+    *storage = static_cast<uint8_t*>(pixels);
+    *stride = static_cast<size_t>(facts.bmWidthBytes);
+    return bitmap;
 }
 
 }  // namespace
@@ -77,32 +120,37 @@ void JpegErrorExit(jpeg_common_struct* info) {
 }
 
 HBITMAP ReadJpegFile(LPCWSTR path) {
-    CByteBuffer buffer;
     if (path == nullptr) {
         return nullptr;
     }
     FILE* file = _wfopen(path, u"rb");
     if (file == nullptr) {
-        buffer.Release();
         return nullptr;
     }
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     errors.error_exit = JpegErrorExit;
+    errors.addon_message_table = kReaderMessages;
+    errors.first_addon_message = kTooManyScans;
+    errors.last_addon_message = kTooManyScans;
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = StopScanFlood;
     HBITMAP volatile picture = nullptr;
     if (setjmp(g_jpegJumpPoint) != 0) {
         if (picture != nullptr) {
             DeleteObject(picture);
         }
         fclose(file);
-        buffer.Release();
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
+    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
-    if (static_cast<int64_t>(info.image_width) * info.image_height * 3 > kMaxDecodedBytes) {
+    // Refused before decoding: a few bytes of header may claim 65500 x 65500.
+    if (!PictureWithinLimit(info.image_width, info.image_height)) {
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     }
     ChooseOutputSpace(info);
@@ -113,31 +161,37 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
         ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
     }
     JDIMENSION width = info.output_width;
-    int rgbRowSize = static_cast<int>(width) * 3;
-    if (buffer.Reserve(static_cast<int64_t>(rgbRowSize) * info.output_height) == 0) {
-        ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
-    }
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               width * components, 1);
-    JSAMPARRAY converted = components == 3 ? row
-                                           : (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
-                                                                       JPOOL_IMAGE, rgbRowSize, 1);
-    bool invertedInk = info.saw_Adobe_marker != FALSE;
-    while (info.output_scanline < info.output_height) {
-        jpeg_read_scanlines(&info, row, 1);
-        if (components != 3) {
-            RowToRgb(row[0], components, invertedInk, width, converted[0]);
-        }
-        buffer.Append(converted[0], rgbRowSize);
-    }
-    picture = BitmapFromRgbRows(buffer.data, static_cast<int>(width), static_cast<int>(info.output_height));
+    JDIMENSION height = info.output_height;
+    uint8_t* storage = nullptr;
+    size_t stride = 0;
+    picture = NewPicture(width, height, &storage, &stride);
     if (picture == nullptr) {
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+    }
+    // Output row i is bitmap row height - 1 - i: the storage is bottom-up.
+    auto rowOf = [&](JDIMENSION i) { return storage + static_cast<size_t>(height - 1 - i) * stride; };
+    if (components == 3) {
+        JSAMPROW rows[kRowsPerRead];
+        while (info.output_scanline < height) {
+            JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, height - info.output_scanline);
+            for (JDIMENSION k = 0; k < count; ++k) {
+                rows[k] = rowOf(info.output_scanline + k);
+            }
+            jpeg_read_scanlines(&info, rows, count);
+        }
+    } else {
+        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                   width * components, 1);
+        bool invertedInk = info.saw_Adobe_marker != FALSE;
+        while (info.output_scanline < height) {
+            uint8_t* target = rowOf(info.output_scanline);
+            jpeg_read_scanlines(&info, row, 1);
+            RowToBgr(row[0], components, invertedInk, width, target);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     fclose(file);
-    buffer.Release();
     return picture;
 }
 
@@ -163,7 +217,6 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
 }
 
 int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
-    CByteBuffer buffer;
     if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 ||
         block.height <= 0 || block.bytesPerRow < block.width * 3) {
         return 0;
@@ -171,7 +224,6 @@ int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
     CReplacementFile output(path);
     FILE* file = output.CreateStream();
     if (file == nullptr) {
-        buffer.Release();
         return 0;
     }
     jpeg_compress_struct info;
@@ -181,7 +233,6 @@ int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
     if (setjmp(g_jpegJumpPoint) != 0) {
         fclose(file);
         output.Discard();
-        buffer.Release();
         return 0;
     }
     jpeg_create_compress(&info);
@@ -189,24 +240,16 @@ int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
     info.image_width = static_cast<JDIMENSION>(block.width);
     info.image_height = static_cast<JDIMENSION>(block.height);
     info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    // The block's own blue-green-red rows go to the library as they stand;
+    // it converts them to its colour space exactly as it would red-green-blue.
+    info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_start_compress(&info, TRUE);
-    // Each row is converted just before the library takes it: the row stays
-    // in the cache, and no second copy of the whole picture is made.
-    PixelBlock row = block;
-    row.height = 1;
     while (info.next_scanline < info.image_height) {
-        row.bits = block.bits + static_cast<size_t>(block.height - 1 - info.next_scanline) * block.bytesPerRow;
-        buffer.length = 0;
-        if (AppendRgbRows(row, buffer) == 0) {
-            ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
-        }
-        JSAMPROW samples = buffer.data;
-        jpeg_write_scanlines(&info, &samples, 1);
+        JSAMPROW row = block.bits + static_cast<size_t>(block.height - 1 - info.next_scanline) * block.bytesPerRow;
+        jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    buffer.Release();
     return output.CommitStream(file) ? 1 : 0;
 }

@@ -4,10 +4,21 @@
 
 namespace {
 
-// Tries this many names beside the target before giving up: another save,
-// or the remains of one that crashed, may hold the first ones.
+// Temporary files are named "<target>.~XXXXXXXX.tmp" with eight random hex
+// digits, so no file left in the way (by a killed save or by anyone else)
+// holds a name the next save needs; a taken name just means another draw.
 constexpr int kTemporaryNameTries = 16;
 constexpr int kSuffixRoom = 16;
+constexpr WCHAR kTemporaryPattern[] = u".~*.tmp";
+// A temporary file of ours that nobody has written to for this long was
+// left by a save that was killed: a save writes its file without pause.
+constexpr ULONGLONG kStaleTemporaryTicks = 60ULL * 60 * 10000000;  // an hour of 100 ns ticks
+
+ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 WCHAR* CopyOf(LPCWSTR text) {
     int count = lstrlenW(text);
@@ -47,20 +58,59 @@ bool CReplacementFile::TargetWritable() const {
     return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-HANDLE CReplacementFile::Create() {
+bool CReplacementFile::Begin() {
     if (created || !TargetWritable()) {
+        return false;
+    }
+    RemoveStaleTemporaries();
+    return true;
+}
+
+void CReplacementFile::DrawTemporaryName() {
+    _snwprintf16(temporary, lstrlenW(target) + kSuffixRoom, u"%s.~%08x.tmp", target, Random());
+}
+
+void CReplacementFile::RemoveStaleTemporaries() {
+    int targetLength = lstrlenW(target);
+    int folderLength = targetLength;
+    while (folderLength > 0 && target[folderLength - 1] != u'\\') {
+        --folderLength;
+    }
+    WCHAR* path = new (std::nothrow) WCHAR[targetLength + MAX_PATH + kSuffixRoom];
+    if (path == nullptr) {
+        return;
+    }
+    _snwprintf16(path, targetLength + kSuffixRoom, u"%s%s", target, kTemporaryPattern);
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(path, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                Ticks(now) - Ticks(found.ftLastWriteTime) > kStaleTemporaryTicks) {
+                lstrcpynW(path + folderLength, found.cFileName, MAX_PATH);
+                DeleteFileW(path);
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    delete[] path;
+}
+
+HANDLE CReplacementFile::Create() {
+    if (!Begin()) {
         return INVALID_HANDLE_VALUE;
     }
     for (int i = 0; i < kTemporaryNameTries; ++i) {
-        _snwprintf16(temporary, lstrlenW(target) + kSuffixRoom, u"%s.~%d.tmp", target, i);
+        DrawTemporaryName();
         HANDLE file =
             CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             created = true;
             return file;
         }
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        if (!NameTaken(GetLastError())) {
             break;
         }
     }
@@ -68,16 +118,22 @@ HANDLE CReplacementFile::Create() {
 }
 
 FILE* CReplacementFile::CreateStream() {
-    HANDLE file = Create();
-    if (file == INVALID_HANDLE_VALUE) {
+    if (!Begin()) {
         return nullptr;
     }
-    CloseHandle(file);
-    FILE* stream = _wfopen(temporary, u"wb");
-    if (stream == nullptr) {
-        Discard();
+    for (int i = 0; i < kTemporaryNameTries; ++i) {
+        DrawTemporaryName();
+        // Exclusive: made here, never opened through whatever is in the way.
+        FILE* stream = _wfopen(temporary, u"wbx");
+        if (stream != nullptr) {
+            created = true;
+            return stream;
+        }
+        if (!NameTaken(GetLastError())) {
+            break;
+        }
     }
-    return stream;
+    return nullptr;
 }
 
 bool CReplacementFile::Commit(HANDLE file) {

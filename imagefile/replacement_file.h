@@ -1,7 +1,8 @@
 // Saving without risk to the file already there: the new content goes to a
 // fresh file in the target's folder, which takes the target's place only
 // once every byte of it is written and flushed. Until then the target is
-// untouched, and a save that fails leaves no temporary file behind.
+// untouched, and a save that fails leaves no temporary file behind; what a
+// killed save left beside the target goes with the next save of it.
 #pragma once
 
 #include <cstdio>
@@ -32,6 +33,10 @@ public:
     void Discard();
 
 private:
+    // Whether a temporary file may be made now; clears away stale ones.
+    bool Begin();
+    void DrawTemporaryName();
+    void RemoveStaleTemporaries();
     bool MoveIntoPlace(bool ready);
 
     WCHAR* target;

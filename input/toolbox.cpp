@@ -153,8 +153,12 @@ void CToolbox::Draw(HDC dc) {
     HPEN pen = CreatePen(PS_SOLID, 2 * border, GetSysColor(COLOR_MENUTEXT));
     HGDIOBJ previousPen = SelectObject(dc, pen);
     ::FillRect(dc, &bounds, GetSysColorBrush(COLOR_INACTIVECAPTION));
-    MoveToEx(dc, bounds.left, bounds.top, nullptr);
-    LineTo(dc, bounds.right, bounds.top);
+    // The pen is centred on its line: lines that run half its width inside
+    // the top edge keep the strip's drawing inside the strip, where every
+    // redraw of the picture above leaves it alone.
+    const LONG top = bounds.top + border;
+    MoveToEx(dc, bounds.left, top, nullptr);
+    LineTo(dc, bounds.right, top);
 
     const int iconRow = bounds.top + 2 * border;
     HGDIOBJ previousFont = SelectObject(dc, font);
@@ -174,12 +178,12 @@ void CToolbox::Draw(HDC dc) {
             }
             if (showLabels) DrawLabel(dc, cellLabels[i], cell);
         }
-        MoveToEx(dc, cell.right, cell.top, nullptr);
+        MoveToEx(dc, cell.right, top, nullptr);
         LineTo(dc, cell.right, cell.bottom);
-        MoveToEx(dc, cell.left, cell.top, nullptr);
+        MoveToEx(dc, cell.left, top, nullptr);
         LineTo(dc, cell.left, cell.bottom);
     }
-    MoveToEx(dc, rightArrowRect.left, rightArrowRect.top, nullptr);
+    MoveToEx(dc, rightArrowRect.left, top, nullptr);
     LineTo(dc, rightArrowRect.left, rightArrowRect.bottom);
     if (leftIcon) DrawCentredIcon(dc, leftIcon, leftArrowRect, iconRow);
     if (rightIcon) DrawCentredIcon(dc, rightIcon, rightArrowRect, iconRow);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "gdi/objects.h"
+#include "gdi/pixel_storage.h"
 
 namespace platform::gdi {
 
@@ -41,7 +42,7 @@ struct Dib {
     bool topDown = false;
     long stride = 0;  // bytes per row, a multiple of four
     size_t size = 0;
-    std::unique_ptr<uint8_t[]> storage;
+    PixelStorage storage;
     std::array<RGBQUAD, 256> colors{};
     int colorCount = 0;            // entries of `colors` in use (layouts up to 8 bits)
     std::array<ChannelMask, 4> masks{};  // red, green, blue, alpha (16 and 32 bits)

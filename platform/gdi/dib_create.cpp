@@ -136,7 +136,7 @@ std::optional<Dib> ParseInfo(const uint8_t* p, size_t avail) {
 HBITMAP AddBitmap(Dib dib) {
     dib.stride = static_cast<long>(StrideOf(dib.width, dib.bpp));
     dib.size = static_cast<size_t>(dib.stride) * dib.height;
-    dib.storage.reset(new (std::nothrow) uint8_t[dib.size]());
+    dib.storage = PixelStorage::Zeroed(dib.size);
     if (!dib.storage) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -280,7 +280,7 @@ std::optional<Dib> CopyDib(const Dib& source) {
     d.compression = source.compression;
     d.header = source.header;
     d.format = source.format;
-    d.storage.reset(new (std::nothrow) uint8_t[d.size]);
+    d.storage = PixelStorage::Zeroed(d.size);
     if (!d.storage) return std::nullopt;
     std::memcpy(d.storage.get(), source.storage.get(), d.size);
     return d;

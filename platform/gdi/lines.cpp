@@ -29,8 +29,8 @@ int64_t RoundDiv(__int128 num, int64_t den) {
 }
 
 // One pixel wide: pixel i (0..len along the major axis) is drawn for
-// i in [first, len]; `phase` is the dash position of pixel 0.
-void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t first, int64_t phase, Dash dash,
+// i in [0, last]; `phase` is the dash position of pixel 0.
+void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t last, int64_t phase, Dash dash,
                  uint32_t on, uint32_t off, bool paintGaps) {
     int64_t dx = b.x - a.x, dy = b.y - a.y;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -44,8 +44,8 @@ void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t first, i
     // Steps whose major coordinate lies inside the clip.
     int64_t iFrom = step > 0 ? lo - major0 : major0 - hi;
     int64_t iTo = step > 0 ? hi - major0 : major0 - lo;
-    iFrom = std::max(iFrom, first);
-    iTo = std::min(iTo, len);
+    iFrom = std::max<int64_t>(iFrom, 0);
+    iTo = std::min(iTo, last);
     for (int64_t i = iFrom; i <= iTo; ++i) {
         int64_t major = major0 + step * i;
         int64_t minor = len == 0 ? minor0 : minor0 + RoundDiv(static_cast<__int128>(dminor) * i, len);
@@ -128,12 +128,17 @@ void StrokePath(const Target& t, const Pen& pen, std::span<const DevicePoint> po
     }
     bool paintGaps = dash.period != 0 && t.dc->bkMode == OPAQUE;
     uint32_t off = d.format->encode(d, RgbOf(t.dc->bkColor));
+    // Each segment stops one pixel short of its end, which the next one
+    // starts on: a line does not draw its last point, as the phone's lines
+    // do not (a border drawn to the corner's far side ends on the corner).
+    // A path that goes nowhere still marks its point.
+    const bool nowhere = std::all_of(path.begin(), path.end(),
+                                     [&](const DevicePoint& p) { return p.x == path[0].x && p.y == path[0].y; });
     int64_t phase = 0;
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         DevicePoint a = path[i], b = path[i + 1];
         int64_t len = std::max(std::llabs(b.x - a.x), std::llabs(b.y - a.y));
-        int64_t first = i == 0 ? 0 : 1;
-        ThinSegment(t, a, b, first, phase, dash, on, off, paintGaps);
+        ThinSegment(t, a, b, nowhere ? 0 : len - 1, phase, dash, on, off, paintGaps);
         if (dash.period) phase = (phase + len) % dash.period;
     }
 }

@@ -1,7 +1,8 @@
 // Pen strokes in device coordinates. A solid pen wider than one pixel has a
-// round footprint of its width; one pixel wide and styled pens step along
-// the line pixel by pixel. Both end points are covered, and a zero-length
-// segment marks one footprint. Work is bounded by the clip rectangle, not by
+// round footprint of its width and covers both end points; one pixel wide
+// and styled pens step along the line pixel by pixel and leave out the last
+// point of an open path (a closed one ends where it began). A path of zero
+// length marks one footprint. Work is bounded by the clip rectangle, not by
 // the coordinates or the width.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "instance/protocol.h"
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kQueryTimeoutMs = 5000;
 // Handing over a path opens the picture in the first copy before it answers.
 constexpr int kSendTimeoutMs = 30000;
+constexpr auto kConnectRetry = std::chrono::milliseconds(20);
 
 class Socket {
 public:
@@ -65,10 +67,10 @@ std::optional<protocol::Reply> Ask(const protocol::Request& request, int timeout
     if (IsListening()) return std::nullopt;
     std::optional<std::filesystem::path> path = SocketPath();
     if (!path) return std::nullopt;
-    Socket socket(ConnectToFirstCopy(*path));
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Socket socket(ConnectToFirstCopy(*path, deadline));
     if (socket.fd() < 0) return std::nullopt;
 
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<uint8_t> frame = protocol::EncodeRequest(request);
     size_t sent = 0;
     while (sent < frame.size()) {
@@ -104,9 +106,18 @@ bool Fits(std::u16string_view className) {
 
 }  // namespace
 
-int ConnectToFirstCopy(const std::filesystem::path& path) {
-    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (socket.fd() < 0 || !Connect(socket.fd(), path)) return -1;
+int ConnectToFirstCopy(const std::filesystem::path& path, Clock::time_point deadline) {
+    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (socket.fd() < 0) return -1;
+    // Never a blocking connect: a copy that has stopped accepting (stopped,
+    // or busy in a long decode) fills its listen queue, and a blocking
+    // connect would wait for it for ever. A full queue is EAGAIN, with
+    // nothing to wait on, so the connect is tried again until the deadline.
+    while (!Connect(socket.fd(), path)) {
+        if (errno != EAGAIN && errno != EINTR) return -1;
+        if (Clock::now() >= deadline) return -1;
+        std::this_thread::sleep_for(kConnectRetry);
+    }
     ucred peer{};
     socklen_t size = sizeof(peer);
     if (getsockopt(socket.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid()) return -1;
@@ -114,10 +125,11 @@ int ConnectToFirstCopy(const std::filesystem::path& path) {
 }
 
 Probe ProbeSocket(const std::filesystem::path& path) {
-    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.fd() < 0) return Probe::Missing;
     if (Connect(socket.fd(), path)) return Probe::Answered;
     if (errno == ENOENT) return Probe::Missing;
+    // A full queue (EAGAIN) is a copy that listens.
     return errno == ECONNREFUSED ? Probe::Stale : Probe::Answered;
 }
 

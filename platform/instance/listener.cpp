@@ -2,8 +2,8 @@
 // accepted connection are non-blocking I/O sources of the device, so
 // requests are served on the message-loop thread and a slow or silent peer
 // never holds the program up: a connection that has not sent its whole
-// request within a few seconds, or one past the limit of open connections,
-// is dropped.
+// request within a few seconds is dropped, and so is the oldest idle one
+// when a new connection finds the table full.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -89,6 +89,18 @@ void DropStale() {
     for (int fd : stale) Close(fd);
 }
 
+// The connection that has waited longest, preferring one that has sent
+// nothing yet.
+int OldestConnection() {
+    auto oldest = g_listener->connections.begin();
+    for (auto it = oldest; it != g_listener->connections.end(); ++it) {
+        bool idle = it->second.buffer.empty();
+        bool oldestIdle = oldest->second.buffer.empty();
+        if (idle != oldestIdle ? idle : it->second.opened < oldest->second.opened) oldest = it;
+    }
+    return oldest->first;
+}
+
 void OnReadable(int fd) {
     if (!g_listener) return;
     auto it = g_listener->connections.find(fd);
@@ -136,10 +148,11 @@ void OnAcceptable() {
             close(fd);
             continue;
         }
+        // A full table keeps a slot for this fresh client: peers that hold
+        // connections open without a word cannot lock every start out.
         if (g_listener->connections.size() >= kMaxConnections) {
-            Refuse("too many open requests");
-            close(fd);
-            continue;
+            Refuse("too many open requests; the oldest idle one is dropped");
+            Close(OldestConnection());
         }
         g_listener->connections[fd] = Connection{{}, Clock::now()};
         Device::Get().AddIoSource(fd, [fd] { OnReadable(fd); });

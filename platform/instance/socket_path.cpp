@@ -1,5 +1,6 @@
 // Where the hand-over socket lives: a folder of this user's own (the
-// runtime folder when the session has one, else one in /tmp), the socket
+// runtime folder when the session has one, else one in the shared
+// temporary folder; when that cannot be had, one in the home), the socket
 // named after a hash of the home's canonical path, since a socket path may
 // hold at most 107 bytes and a home may be longer.
 #include <sys/stat.h>
@@ -26,15 +27,20 @@ uint64_t Fnv1a(std::string_view text) {
     return hash;
 }
 
-std::filesystem::path SocketFolder() {
+std::filesystem::path SharedSocketFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
         struct stat st {};
         if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
             return std::filesystem::path(runtime) / "tintora";
     }
-    return std::filesystem::path("/tmp") / ("tintora-" + std::to_string(geteuid()));
+    const char* temporary = std::getenv("TMPDIR");
+    std::filesystem::path shared = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    return shared / ("tintora-" + std::to_string(geteuid()));
 }
+
+// Anyone may take the shared folder's name first; the home is this user's.
+std::filesystem::path HomeSocketFolder() { return Device::Get().home() / "instance"; }
 
 bool Fail(std::string* reason, std::string why) {
     if (reason) *reason = std::move(why);
@@ -57,8 +63,13 @@ bool MakePrivateFolder(const std::filesystem::path& folder, std::string* reason)
 }  // namespace
 
 std::optional<std::filesystem::path> SocketPath(std::string* reason) {
-    std::filesystem::path folder = SocketFolder();
-    if (!MakePrivateFolder(folder, reason)) return std::nullopt;
+    std::filesystem::path folder = SharedSocketFolder();
+    std::string sharedReason;
+    if (!MakePrivateFolder(folder, &sharedReason)) {
+        folder = HomeSocketFolder();
+        std::string homeReason;
+        if (!MakePrivateFolder(folder, &homeReason)) return Fail(reason, sharedReason + "; " + homeReason), std::nullopt;
+    }
     std::error_code ec;
     std::filesystem::path home = std::filesystem::weakly_canonical(Device::Get().home(), ec);
     if (ec) home = std::filesystem::absolute(Device::Get().home());

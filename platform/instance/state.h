@@ -1,6 +1,7 @@
 // Shared between the two sides of the hand-over in this module.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace platform::instance {
@@ -15,7 +16,7 @@ enum class Probe { Missing, Stale, Answered };
 Probe ProbeSocket(const std::filesystem::path& path);
 
 // A connected socket to the first copy, checked to belong to this user;
-// -1 when there is none.
-int ConnectToFirstCopy(const std::filesystem::path& path);
+// -1 when there is none or it takes no connection before the deadline.
+int ConnectToFirstCopy(const std::filesystem::path& path, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace platform::instance

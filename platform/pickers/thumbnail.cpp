@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 extern "C" {
@@ -14,6 +15,7 @@ extern "C" {
 }
 
 #include "platform/kernel.h"
+#include "platform/picture_limits.h"
 #include "platform/wstring.h"
 
 namespace platform::pickers {
@@ -66,6 +68,17 @@ std::vector<uint8_t> ReadWhole(const std::u16string& path, DWORD limit) {
     return data;
 }
 
+// Whether the size a header block claims is one the program would open;
+// the drawing engine refuses the block's other faults itself.
+bool HeaderWithinLimit(std::span<const uint8_t> block) {
+    BITMAPCOREHEADER core{};
+    BITMAPINFOHEADER info{};
+    std::memcpy(&info, block.data(), std::min(sizeof(info), block.size()));
+    if (info.biSize != sizeof(core)) return PictureWithinLimit(info.biWidth, std::abs(int64_t{info.biHeight}));
+    std::memcpy(&core, block.data(), std::min(sizeof(core), block.size()));
+    return PictureWithinLimit(core.bcWidth, core.bcHeight);
+}
+
 // The whole picture as a DIB of its own format; NULL when the file is not
 // a BMP the drawing engine can hold.
 HBITMAP LoadBmp(const std::u16string& path) {
@@ -74,6 +87,7 @@ HBITMAP LoadBmp(const std::u16string& path) {
     if (data.size() < sizeof(file)) return nullptr;
     std::memcpy(&file, data.data(), sizeof(file));
     if (file.bfType != 0x4D42 || file.bfOffBits <= sizeof(file) || file.bfOffBits > data.size()) return nullptr;
+    if (!HeaderWithinLimit(std::span(data).subspan(sizeof(file), file.bfOffBits - sizeof(file)))) return nullptr;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, data.data() + sizeof(file), file.bfOffBits - sizeof(file),
                                                DIB_RGB_COLORS, &bits);
@@ -101,6 +115,10 @@ void OnJpegError(j_common_ptr info) {
 
 void QuietJpeg(j_common_ptr, int) {}
 
+void StopScanFlood(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) OnJpegError(info);
+}
+
 // Decoded at 1/8 scale into a top-down 24-bit DIB. Plain C state only
 // between setjmp and the library calls, so the jump skips no destructor.
 HBITMAP LoadJpeg(const std::u16string& path) {
@@ -111,6 +129,8 @@ HBITMAP LoadJpeg(const std::u16string& path) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = QuietJpeg;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = StopScanFlood;
     HBITMAP volatile result = nullptr;
     JSAMPLE* volatile row = nullptr;
     if (setjmp(error.jump)) {
@@ -121,8 +141,11 @@ HBITMAP LoadJpeg(const std::u16string& path) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
+    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     jpeg_stdio_src(&info, in);
     jpeg_read_header(&info, TRUE);
+    if (!PictureWithinLimit(info.image_width, info.image_height)) OnJpegError(reinterpret_cast<j_common_ptr>(&info));
     info.scale_num = 1;
     info.scale_denom = 8;
     info.out_color_space = JCS_RGB;

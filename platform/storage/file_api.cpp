@@ -76,6 +76,23 @@ bool IsOpen(const FileState& state, const struct stat& st) {
     return false;
 }
 
+// The device's store holds files and folders only: a FIFO, a socket or a
+// device node that a host folder shows under a file's name is refused, and
+// is opened without blocking first, so a FIFO without a writer cannot hold
+// the program in open(). -1 with errno set when it cannot be had.
+int OpenRegularFile(const fs::path& host, int flags) {
+    int fd = open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Makes a rename and the entries it changed survive a power cut.
 void SyncFolder(const fs::path& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -206,7 +223,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
     auto resolved = ResolveOrFail(path);
     if (!resolved) return INVALID_HANDLE_VALUE;
     FileState* state = State();
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE)) {
         flags |= O_RDWR;
     } else if (access & GENERIC_WRITE) {
@@ -236,8 +253,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
             SetLastError(ERROR_INVALID_PARAMETER);
             return INVALID_HANDLE_VALUE;
     }
+    // A new file is made at the name itself, never where a link there leads.
     struct stat before;
-    bool existed = stat(resolved->host.c_str(), &before) == 0;
+    bool existed = (disposition == CREATE_NEW ? lstat : stat)(resolved->host.c_str(), &before) == 0;
     if (existed && S_ISDIR(before.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -251,7 +269,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
         SetLastError(kErrorSharingViolation);
         return INVALID_HANDLE_VALUE;
     }
-    int fd = open(resolved->host.c_str(), flags, 0666);
+    int fd = OpenRegularFile(resolved->host, flags);
     if (fd < 0) {
         if (errno == EEXIST) {
             SetLastError(ERROR_FILE_EXISTS);
@@ -571,20 +589,43 @@ BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localTime) {
     return TRUE;
 }
 
+void GetSystemTimeAsFileTime(FILETIME* now) {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    if (now) *now = platform::files::ToFileTime(t);
+}
+
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode) {
-    if (!mode) {
+    if (!mode || (mode[0] != u'r' && mode[0] != u'w' && mode[0] != u'a')) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     auto resolved = ResolveOrFail(path);
     if (!resolved) return nullptr;
-    std::string narrow;
-    for (LPCWSTR m = mode; *m; ++m) {
-        if (*m == u'r' || *m == u'w' || *m == u'a' || *m == u'+' || *m == u'b') narrow.push_back(static_cast<char>(*m));
+    bool update = false;
+    bool exclusive = false;
+    std::string narrow(1, static_cast<char>(mode[0]));
+    for (LPCWSTR m = mode + 1; *m; ++m) {
+        if (*m == u'+') update = true;
+        if (*m == u'x') exclusive = true;
+        if (*m == u'+' || *m == u'b') narrow.push_back(static_cast<char>(*m));
     }
-    narrow.push_back('e');
-    FILE* stream = fopen(resolved->host.c_str(), narrow.c_str());
-    if (!stream) platform::files::SetErrorFromErrno(errno, &resolved->host);
+    int flags = update ? O_RDWR : mode[0] == u'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] != u'r') flags |= O_CREAT;
+    if (mode[0] == u'a') flags |= O_APPEND;
+    if (exclusive && mode[0] == u'w') flags |= O_EXCL;
+    // Truncated only once it is known to be a regular file.
+    int fd = OpenRegularFile(resolved->host, flags);
+    if (fd < 0 || (mode[0] == u'w' && ftruncate(fd, 0) != 0)) {
+        platform::files::SetErrorFromErrno(errno, &resolved->host);
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    FILE* stream = fdopen(fd, narrow.c_str());
+    if (!stream) {
+        platform::files::SetErrorFromErrno(errno, &resolved->host);
+        close(fd);
+    }
     return stream;
 }
 

@@ -26,6 +26,7 @@ struct Node {
     std::u16string name;
     std::vector<Entry> values;
     std::vector<std::shared_ptr<Node>> children;
+    size_t depth = 0;  // below its root
     bool deleted = false;
     // Made only to hold a device fact: not kept in the file until a program
     // creates it itself (and then with the program's spelling).
@@ -45,11 +46,12 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-std::shared_ptr<Node> FromText(const platform::settings::Key& key) {
+std::shared_ptr<Node> FromText(const platform::settings::Key& key, size_t depth = 0) {
     auto node = std::make_shared<Node>();
     node->name = key.name;
+    node->depth = depth;
     for (const auto& v : key.values) node->values.push_back({v, true});
-    for (const auto& child : key.children) node->children.push_back(FromText(child));
+    for (const auto& child : key.children) node->children.push_back(FromText(child, depth + 1));
     return node;
 }
 
@@ -99,7 +101,9 @@ constexpr size_t kTreeOrder[3] = {1, 2, 0};
 class Registry {
 public:
     Registry() : file_(*platform::Device::Get().options().settingsFile) {
-        platform::settings::Tree tree = platform::settings::LoadFile(file_);
+        std::optional<platform::settings::Tree> stored = platform::settings::LoadFile(file_);
+        kept_ = !stored;
+        platform::settings::Tree tree = stored ? std::move(*stored) : *platform::settings::Parse("");
         for (size_t i = 0; i < 3; ++i) roots_[kTreeOrder[i]] = FromText(tree.roots[i]);
         SeedDeviceFacts();
     }
@@ -147,6 +151,7 @@ public:
     }
 
     void Save() {
+        if (kept_) return;
         platform::settings::Tree tree;
         for (size_t index : kTreeOrder) tree.roots.push_back(*ToText(*roots_[index]));
         std::string error;
@@ -167,6 +172,7 @@ private:
                 child = std::make_shared<Node>();
                 child->name = std::u16string(name);
                 child->seeded = true;
+                child->depth = node->depth + 1;
                 node->children.push_back(child);
             }
             node = child;
@@ -189,6 +195,7 @@ private:
     uintptr_t next_ = 0x1000;
     bool dirty_ = false;
     bool saveFailureReported_ = false;
+    bool kept_ = false;  // the file could not be read, so it is never written
 };
 
 platform::PerDevice<Registry> g_registry;
@@ -225,8 +232,11 @@ LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
     OpenKey* open = Open(parent, &error);
     if (!open) return error;
     std::vector<std::u16string> parts = SplitKeyPath(subKey);
+    // Within the limits the store is read back with.
+    if (open->node->depth + parts.size() > platform::settings::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
     for (const std::u16string& part : parts) {
-        if (part.size() > 255 || std::any_of(part.begin(), part.end(), [](char16_t c) { return c < 0x20; })) {
+        if (part.size() > platform::settings::kMaxKeyNameLength ||
+            std::any_of(part.begin(), part.end(), [](char16_t c) { return c < 0x20; })) {
             return ERROR_INVALID_PARAMETER;
         }
     }
@@ -237,6 +247,7 @@ LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, 
         if (!child) {
             child = std::make_shared<Node>();
             child->name = part;
+            child->depth = node->depth + 1;
             node->children.push_back(child);
             created = true;
         } else if (child->seeded) {
@@ -291,7 +302,8 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD, DWORD type, const BYTE* data,
     LONG error = ERROR_SUCCESS;
     OpenKey* open = Open(key, &error);
     if (!open) return error;
-    if (!data && size > 0) return ERROR_INVALID_PARAMETER;
+    if ((!data && size > 0) || (name && std::u16string_view(name).size() > platform::settings::kMaxValueNameLength))
+        return ERROR_INVALID_PARAMETER;
     Entry* entry = FindValue(*open->node, name);
     if (!entry) {
         open->node->values.push_back({});

@@ -70,16 +70,17 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-Tree LoadFile(const fs::path& file) {
+std::optional<Tree> LoadFile(const fs::path& file) {
     RemoveStaleTemporaries(file);
     std::string text;
     int error = 0;
     if (!ReadWhole(file, text, error)) {
-        if (error != ENOENT) {
-            std::fprintf(stderr, "tintora: cannot read the settings store %s (%s); starting with empty settings\n",
-                         file.c_str(), std::strerror(error));
-        }
-        return *Parse("");
+        if (error == ENOENT) return *Parse("");
+        std::fprintf(stderr,
+                     "tintora: cannot read the settings store %s (%s); it is kept as it is, and this session "
+                     "starts with empty settings that are not saved\n",
+                     file.c_str(), std::strerror(error));
+        return std::nullopt;
     }
     std::string reason;
     if (std::optional<Tree> tree = Parse(text, &reason)) return std::move(*tree);
@@ -97,6 +98,13 @@ bool SaveFile(const fs::path& file, const Tree& tree, std::string* error) {
         if (error) *error = std::string(step) + ": " + std::strerror(code);
         return false;
     };
+    std::string text = Format(tree);
+    // A store that already holds exactly this text stays as it is: most runs
+    // end with the settings they started with, and a flushed replacement
+    // costs more than the rest of such a run's exit.
+    std::string stored;
+    int readError = 0;
+    if (ReadWhole(file, stored, readError) && stored == text) return true;
     std::error_code ec;
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     fs::create_directories(folder, ec);
@@ -104,7 +112,6 @@ bool SaveFile(const fs::path& file, const Tree& tree, std::string* error) {
     temporary += std::string(kTemporaryTag) + std::to_string(getpid());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return fail("create a temporary file", errno);
-    std::string text = Format(tree);
     if (!WriteAll(fd, text) || fsync(fd) != 0) {
         int e = errno;
         close(fd);

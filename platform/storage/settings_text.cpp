@@ -1,7 +1,7 @@
 #include "platform/internal/settings_text.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/device.h"
 #include "platform/kernel.h"
@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view kHeader = "; Tintora settings store\n";
 constexpr std::string_view kRoots[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT"};
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (towlower16(a[i]) != towlower16(b[i])) return false;
-    }
-    return true;
-}
 
 void AppendHexByte(std::string& out, uint8_t b) {
     const char* digits = "0123456789abcdef";
@@ -196,7 +188,9 @@ std::optional<std::u16string> AsText(const Value& value) {
     return text;
 }
 
-void FormatKey(std::string& out, const std::string& path, const Key& key) {
+// `path` grows by each child's name and is cut back after it, so a deep
+// tree costs one path's length, not one for every level.
+void FormatKey(std::string& out, std::string& path, const Key& key) {
     if (!key.values.empty() || key.children.empty()) {
         out += "\n[" + path + "]\n";
         for (const Value& v : key.values) {
@@ -225,15 +219,12 @@ void FormatKey(std::string& out, const std::string& path, const Key& key) {
             out += '\n';
         }
     }
-    for (const Key& child : key.children) FormatKey(out, path + "\\" + EncodeKeyName(child.name), child);
-}
-
-Key& Child(Key& parent, const std::u16string& name) {
-    for (Key& k : parent.children) {
-        if (SameName(k.name, name)) return k;
+    for (const Key& child : key.children) {
+        size_t length = path.size();
+        path += "\\" + EncodeKeyName(child.name);
+        FormatKey(out, path, child);
+        path.resize(length);
     }
-    parent.children.push_back({name, {}, {}});
-    return parent.children.back();
 }
 
 std::optional<Value> ParseValue(std::string_view line) {
@@ -309,12 +300,79 @@ std::optional<Value> ParseValue(std::string_view line) {
     return value;
 }
 
+// Builds the tree as its lines come, in time linear in the text: keys live
+// in one list (their places in it never move), and each key finds its
+// children and values by their folded names.
+class TreeBuilder {
+public:
+    TreeBuilder() {
+        for (std::string_view root : kRoots) nodes_.push_back({{Utf8ToWide(root), {}, {}}, {}, {}, {}});
+    }
+
+    std::optional<size_t> Root(std::string_view name) const {
+        for (size_t i = 0; i < std::size(kRoots); ++i) {
+            if (kRoots[i] == name) return i;
+        }
+        return std::nullopt;
+    }
+
+    size_t Child(size_t parent, std::u16string name) {
+        auto [it, added] = nodes_[parent].childByName.try_emplace(Folded(name), nodes_.size());
+        if (added) {
+            nodes_[parent].children.push_back(nodes_.size());
+            nodes_.push_back({{std::move(name), {}, {}}, {}, {}, {}});
+        }
+        return it->second;
+    }
+
+    // A later line for the same name replaces the earlier value.
+    void SetValue(size_t key, Value value) {
+        Node& node = nodes_[key];
+        auto [it, added] = node.valueByName.try_emplace(Folded(value.name), node.key.values.size());
+        if (added) {
+            node.key.values.push_back(std::move(value));
+        } else {
+            node.key.values[it->second] = std::move(value);
+        }
+    }
+
+    Tree Finish() {
+        Tree tree;
+        for (size_t i = 0; i < std::size(kRoots); ++i) tree.roots.push_back(Take(i));
+        return tree;
+    }
+
+private:
+    struct Node {
+        Key key;  // its children are gathered by Finish
+        std::vector<size_t> children;
+        std::unordered_map<std::u16string, size_t> childByName;
+        std::unordered_map<std::u16string, size_t> valueByName;
+    };
+
+    static std::u16string Folded(std::u16string_view name) {
+        std::u16string folded(name);
+        for (char16_t& c : folded) c = towlower16(c);
+        return folded;
+    }
+
+    // Recursive, but no deeper than the depth limit the lines were held to.
+    Key Take(size_t index) {
+        Node& node = nodes_[index];
+        Key key = std::move(node.key);
+        key.children.reserve(node.children.size());
+        for (size_t child : node.children) key.children.push_back(Take(child));
+        return key;
+    }
+
+    std::vector<Node> nodes_;
+};
+
 }  // namespace
 
 std::optional<Tree> Parse(std::string_view text, std::string* error) {
-    Tree tree;
-    for (std::string_view root : kRoots) tree.roots.push_back({Utf8ToWide(root), {}, {}});
-    Key* current = nullptr;
+    TreeBuilder builder;
+    std::optional<size_t> current;
     size_t lineNumber = 0;
     auto fail = [&](const char* reason) -> std::optional<Tree> {
         if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -333,41 +391,36 @@ std::optional<Tree> Parse(std::string_view text, std::string* error) {
             if (line.back() != ']' || line.size() < 3) return fail("a key line must end with ]");
             std::string_view path = line.substr(1, line.size() - 2);
             size_t cut = path.find('\\');
-            std::string_view rootName = path.substr(0, cut);
-            current = nullptr;
-            for (Key& root : tree.roots) {
-                if (WideToUtf8(root.name) == rootName) current = &root;
-            }
+            current = builder.Root(path.substr(0, cut));
             if (!current) return fail("unknown root key");
-            while (cut != std::string_view::npos) {
+            for (size_t depth = 1; cut != std::string_view::npos; ++depth) {
+                if (depth > kMaxKeyDepth) return fail("keys nested too deep");
                 path = path.substr(cut + 1);
                 cut = path.find('\\');
                 auto name = DecodeKeyName(path.substr(0, cut));
                 if (!name) return fail("bad key name");
-                current = &Child(*current, *name);
+                if (name->size() > kMaxKeyNameLength) return fail("key name too long");
+                current = builder.Child(*current, std::move(*name));
             }
             continue;
         }
         if (!current) return fail("a value before any key");
         auto value = ParseValue(line);
         if (!value) return fail("unreadable value");
-        auto same = std::find_if(current->values.begin(), current->values.end(),
-                                 [&](const Value& v) { return SameName(v.name, value->name); });
-        if (same != current->values.end()) {
-            *same = std::move(*value);
-        } else {
-            current->values.push_back(std::move(*value));
-        }
+        if (value->name.size() > kMaxValueNameLength) return fail("value name too long");
+        builder.SetValue(*current, std::move(*value));
     }
-    return tree;
+    return builder.Finish();
 }
 
 std::string Format(const Tree& tree) {
     std::string out(kHeader);
     for (const Key& root : tree.roots) {
-        if (!root.values.empty()) FormatKey(out, WideToUtf8(root.name), Key{root.name, root.values, {}});
+        std::string path = WideToUtf8(root.name);
+        if (!root.values.empty()) FormatKey(out, path, Key{root.name, root.values, {}});
         for (const Key& child : root.children) {
-            FormatKey(out, WideToUtf8(root.name) + "\\" + EncodeKeyName(child.name), child);
+            path = WideToUtf8(root.name) + "\\" + EncodeKeyName(child.name);
+            FormatKey(out, path, child);
         }
     }
     return out;

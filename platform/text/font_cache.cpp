@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <optional>
 #include <map>
 #include <string>
 #include <tuple>
 
 #include "platform/device.h"
+#include "platform/internal/fonts.h"
 
 namespace platform::text {
 
@@ -117,13 +119,19 @@ struct State {
 // asked for before any device exists and after static destruction began.
 State* g_state = nullptr;
 bool g_shutdownHooked = false;
+#ifndef TINTORA_FONT_FOLDER
+// The configuration being read on its own thread, once BeginFontSetUp began it.
+std::future<FcConfig*> g_pendingConfig;
+
+FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
+#endif
 
 State& S() {
     if (!g_state) {
         g_state = new State;
         FT_Init_FreeType(&g_state->library);
 #ifndef TINTORA_FONT_FOLDER
-        g_state->config = FcInitLoadConfigAndFonts();
+        g_state->config = TakeConfig();
 #endif
     }
     if (!g_shutdownHooked && Device::Exists()) {
@@ -240,6 +248,21 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
 }
 
 }  // namespace
+
+#ifndef TINTORA_FONT_FOLDER
+void BeginFontSetUp() {
+    if (g_state || g_pendingConfig.valid()) return;
+    g_pendingConfig = std::async(std::launch::async, FcInitLoadConfigAndFonts);
+    // A run that never needed a face still waits for the thread and frees
+    // what it read.
+    if (Device::Exists()) {
+        Device::Get().OnShutdown([] {
+            if (!g_pendingConfig.valid()) return;
+            if (FcConfig* config = g_pendingConfig.get()) FcConfigDestroy(config);
+        });
+    }
+}
+#endif
 
 FontInstance& Resolve(const LOGFONTW& font) {
     State& s = S();

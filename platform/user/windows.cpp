@@ -67,10 +67,23 @@ void SendSize(Window& w) {
     if (Window* again = Find(h)) Send(h, WM_MOVE, 0, MAKELPARAM(again->rect.left, again->rect.top));
 }
 
-// Invalidates what a window covered in its parent (or on the screen).
+// Invalidates what a window covered in its parent, or in the top-level
+// windows below it: they draw again what was hidden, as they would on a
+// screen that keeps no pixels of covered windows (a picture that changed
+// while a dialog covered it shows at once).
 void ExposeArea(Window& w) {
     if (w.child()) {
         if (Window* parent = Find(w.parent)) InvalidateTree(*parent, w.rect, true);
+    } else {
+        const std::vector<HWND>& order = S().zorder;
+        auto self = std::find(order.begin(), order.end(), w.handle);
+        for (auto it = self == order.end() ? order.begin() : self; it != order.begin();) {
+            Window* below = Find(*--it);
+            if (!below || !(below->style & WS_VISIBLE)) continue;
+            RECT r{w.rect.left - below->rect.left, w.rect.top - below->rect.top, w.rect.right - below->rect.left,
+                   w.rect.bottom - below->rect.top};
+            InvalidateTree(*below, r, true);
+        }
     }
     MarkDirty();
 }

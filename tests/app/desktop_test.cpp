@@ -112,7 +112,8 @@ TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
     Pixels picture = app_test::ReadBmp(saved);
     ASSERT_EQ(picture.width, 240) << "nothing saved at " << saved;
     ASSERT_EQ(picture.height, 200);
-    // Exactly one black run of eleven pixels on one row; the rest untouched.
+    // Exactly one black run of ten pixels on one row (a one-pixel line leaves
+    // out its last point); the rest untouched.
     int black = 0, other = 0, firstX = -1, row = -1;
     for (int y = 0; y < picture.height; ++y) {
         for (int x0 = 0; x0 < picture.width; ++x0) {
@@ -126,10 +127,10 @@ TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
             }
         }
     }
-    EXPECT_EQ(black, 11);
+    EXPECT_EQ(black, 10);
     EXPECT_EQ(other, 0);
     if (firstX >= 0) {
-        for (int i = 0; i < 11; ++i) EXPECT_EQ(picture.At(firstX + i, row), 0u) << i;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(picture.At(firstX + i, row), 0u) << i;
     }
     fs::remove_all(dir, ec);
 }

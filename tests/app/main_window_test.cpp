@@ -74,8 +74,9 @@ TEST(MainWindowRun, BackEndsAStroke) {
     app_test::Pixels picture = ReadBmp(run.File("p.bmp"));
     int x = static_cast<int>(start.Number("cursorX"));
     int y = static_cast<int>(start.Number("cursorY"));
-    for (int i = 0; i <= 3; ++i) EXPECT_EQ(picture.At(x + i, y), 0x000000u) << i;
-    for (int i = 4; i <= 6; ++i) EXPECT_EQ(picture.At(x + i, y), 0xFFFFFFu) << i;
+    // Three one-pixel steps: the last point of the last one is left out.
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(picture.At(x + i, y), 0x000000u) << i;
+    for (int i = 3; i <= 6; ++i) EXPECT_EQ(picture.At(x + i, y), 0xFFFFFFu) << i;
 }
 
 TEST(MainWindowRun, BackDropsAFloatingPasteWithoutPlacingIt) {

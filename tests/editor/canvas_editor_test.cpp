@@ -217,8 +217,12 @@ TEST_F(OverlayTest, WindowShowsPictureAndItsBorders) {
     EXPECT_EQ(PixelAt(target_, 100, 0), kBlack);
     EXPECT_EQ(PixelAt(target_, 100, 80), kBlack);
     EXPECT_EQ(PixelAt(target_, 0, 80), kBlack);
-    EXPECT_EQ(PixelAt(target_, 101, 0), kGrey) << "the copy takes nothing beyond the picture";
-    EXPECT_EQ(PixelAt(target_, 100, 82), kGrey);
+    EXPECT_EQ(PixelAt(target_, 101, 0), kWhite) << "beyond the picture the window's background shows";
+    EXPECT_EQ(PixelAt(target_, 100, 82), kWhite);
+    EXPECT_EQ(PixelAt(target_, 0, editor().StripTop() - 1), kWhite);
+    // The borders meet at the corner and go no further.
+    EXPECT_EQ(PixelAt(target_, 100, 81), kWhite);
+    EXPECT_EQ(PixelAt(target_, 101, 80), kWhite);
 }
 
 TEST_F(OverlayTest, EraserSquareHasHalfThePenWidth) {

@@ -93,8 +93,9 @@ TEST_F(DrawingToolsTest, WrappingWithThePenDownDrawsAcrossThePicture) {
     editor().SetActive(true);
     editor().MoveCursor(1, 0);
     EXPECT_EQ(editor().cursorX, 0);
-    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 100);
-    for (int x = 0; x < 100; ++x) EXPECT_EQ(PixelAt(editor().picture, x, 40), kBlack);
+    // A one-pixel line leaves out its last point: the left edge's pixel.
+    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 99);
+    for (int x = 1; x < 100; ++x) EXPECT_EQ(PixelAt(editor().picture, x, 40), kBlack);
 }
 
 TEST_F(DrawingToolsTest, AtTheEdgeTheStrokeEndsAtTheClampedCursor) {
@@ -106,8 +107,9 @@ TEST_F(DrawingToolsTest, AtTheEdgeTheStrokeEndsAtTheClampedCursor) {
     editor().MoveCursor(10, 0);
     editor().MoveCursor(0, 3);
     EXPECT_EQ(editor().cursorX, 99);
-    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 5 + 3);
-    EXPECT_EQ(PixelAt(editor().picture, 99, 43), kBlack);
+    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 4 + 3);
+    EXPECT_EQ(PixelAt(editor().picture, 99, 42), kBlack);
+    EXPECT_EQ(PixelAt(editor().picture, 99, 43), kWhite) << "the last point of a one-pixel line";
 }
 
 TEST_F(DrawingToolsTest, StylusDragDrawsOneSegmentPerMessageAndLiftingEndsIt) {
@@ -118,7 +120,7 @@ TEST_F(DrawingToolsTest, StylusDragDrawsOneSegmentPerMessageAndLiftingEndsIt) {
     editor().StylusMove(30, 10);
     editor().StylusUp(30, 20);
     EXPECT_FALSE(editor().active);
-    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 21 + 10);
+    EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 20 + 10);
 
     // With the Selection tool the selection stays held after the release.
     editor().SelectTool(kToolSelection);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -100,6 +101,49 @@ TEST_F(ImageSurfaceTest, CopyRegionIsBottomUpAndBlackOutsideThePicture) {
     std::free(edge.bits);
 }
 
+// The writers' block of the whole picture holds exactly what a copy would,
+// padding zeros included, whether it shares the surface's rows or not.
+TEST_F(ImageSurfaceTest, SurfaceRowsHoldWhatACopyHolds) {
+    for (LONG height : {LONG{3}, LONG{-3}}) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 5;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        void* pixels = nullptr;
+        HBITMAP bitmap = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        // Padding bytes that a file must not show.
+        std::fill_n(static_cast<uint8_t*>(pixels), 16 * 3, uint8_t{0xEE});
+        CImageSurface surface;
+        surface.BindToDevice(screen_, 5, 3);
+        surface.AttachBitmap(bitmap);
+        PaintMarkers(surface);
+        PixelBlock copy = {};
+        surface.CopyRegion(copy, 0, 0, 5, 3);
+        ASSERT_NE(copy.bits, nullptr);
+        {
+            CSurfaceRows rows(surface);
+            ASSERT_NE(rows.block.bits, nullptr);
+            EXPECT_EQ(rows.block.bits == pixels, height > 0) << "bottom-up rows are shared, top-down ones copied";
+            EXPECT_EQ(rows.block.width, 5);
+            EXPECT_EQ(rows.block.height, 3);
+            EXPECT_EQ(rows.block.bytesPerRow, 16);
+            EXPECT_EQ(rows.block.bitsPerPixel, 24);
+            EXPECT_EQ(std::vector<uint8_t>(rows.block.bits, rows.block.bits + 48),
+                      std::vector<uint8_t>(copy.bits, copy.bits + 48)) << height;
+        }
+        std::free(copy.bits);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(surface, x, y), Marker(x, y)) << "the picture is kept";
+        }
+    }
+    CImageSurface empty;
+    CSurfaceRows none(empty);
+    EXPECT_EQ(none.block.bits, nullptr);
+}
+
 TEST_F(ImageSurfaceTest, CopyRegionWithoutContextLeavesTheBlockAlone) {
     CImageSurface surface;
     PixelBlock block = {};
@@ -174,10 +218,11 @@ TEST_F(ImageSurfaceTest, MoveToStartsAFreshStrokeAndLineToFollowsThePen) {
     for (int y = 2; y <= 5; ++y) {
         for (int x = 0; x < 12; ++x) EXPECT_EQ(PixelAt(surface, x, y), kWhite) << x << "," << y;
     }
-    for (int x = 1; x <= 8; ++x) {
+    for (int x = 1; x < 8; ++x) {
         EXPECT_EQ(PixelAt(surface, x, 1), kBlack);
         EXPECT_EQ(PixelAt(surface, x, 6), kBlack);
     }
+    EXPECT_EQ(PixelAt(surface, 8, 6), kWhite) << "a one-pixel line leaves out its last point";
 
     surface.penWidth = 3;
     surface.penColor = RGB(0, 0, 255);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -81,6 +83,95 @@ void WriteJpeg(const std::filesystem::path& file, int width, int height, const P
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(out);
+}
+
+namespace {
+
+// A 16 x 16 grey JPEG in memory, in three components.
+Bytes SmallJpeg(bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(16 * 3, 128);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(data, data + size);
+    std::free(data);
+    return bytes;
+}
+
+// Where the first marker of the kind starts; the end when there is none.
+size_t FindMarker(const Bytes& bytes, uint8_t kind) {
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == kind) return i;
+    }
+    return bytes.size();
+}
+
+void ClaimSize(Bytes& bytes, int width, int height) {
+    size_t frame = std::min(FindMarker(bytes, 0xC0), FindMarker(bytes, 0xC2));
+    if (frame + 9 > bytes.size()) throw std::runtime_error("no frame header");
+    bytes[frame + 5] = static_cast<uint8_t>(height >> 8);
+    bytes[frame + 6] = static_cast<uint8_t>(height);
+    bytes[frame + 7] = static_cast<uint8_t>(width >> 8);
+    bytes[frame + 8] = static_cast<uint8_t>(width);
+}
+
+}  // namespace
+
+Bytes JpegClaiming(int width, int height, bool progressive) {
+    Bytes bytes = SmallJpeg(progressive);
+    ClaimSize(bytes, width, height);
+    return bytes;
+}
+
+Bytes JpegScanFlood(int width, int height, int scans) {
+    Bytes bytes = SmallJpeg(true);
+    bytes.resize(FindMarker(bytes, 0xDA));
+    ClaimSize(bytes, width, height);
+    // The first scan of the small picture's progression (DC of all three
+    // components, tables 0, 1, 1) without its data.
+    const uint8_t scan[] = {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x00, 0x00};
+    for (int i = 0; i < scans; ++i) bytes.insert(bytes.end(), std::begin(scan), std::end(scan));
+    bytes.push_back(0xFF);
+    bytes.push_back(0xD9);
+    return bytes;
+}
+
+Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel) {
+    size_t table = bitsPerPixel < 16 ? 8 : 0;
+    Bytes bytes(54 + table + 64, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, static_cast<uint32_t>(54 + table));
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    bytes[26] = 1;
+    bytes[28] = static_cast<uint8_t>(bitsPerPixel);
+    bytes[29] = static_cast<uint8_t>(bitsPerPixel >> 8);
+    if (table) {
+        put32(46, 2);
+        put32(58, 0xFFFFFF);
+    }
+    return bytes;
 }
 
 TmpfsMount::TmpfsMount(std::filesystem::path folder, int kilobytes) : folder_(std::move(folder)) {

@@ -21,6 +21,16 @@ void WriteBmp(const std::filesystem::path& file, int width, int height, const Pi
 // A baseline colour JPEG through the system's JPEG library.
 void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
 
+// Hostile pictures of a few hundred bytes. A JPEG of a small picture whose
+// frame header claims width x height:
+Bytes JpegClaiming(int width, int height, bool progressive = false);
+// A progressive JPEG's headers claiming width x height, then `scans` empty
+// scans of all three components.
+Bytes JpegScanFlood(int width, int height, int scans);
+// A BMP header block claiming width x height at the depth, then 64 bytes
+// of pixels and, below 16 bits a pixel, no more than a two-colour table.
+Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel);
+
 // A tmpfs of `kilobytes` mounted on the folder (made when missing) for the
 // object's life. Mounting needs root; Mounted() tells whether it worked.
 class TmpfsMount {

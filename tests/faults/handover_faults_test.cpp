@@ -3,6 +3,7 @@
 // claims a gigabyte, a silent peer that stays connected, and a second start
 // with an over-long path. It keeps running and still opens a good hand-over.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "faults/fault_files.h"
 #include "support/platform/test_device.h"
@@ -156,6 +158,86 @@ TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
     auto dump = run.LastDump();
     EXPECT_EQ(dump.Number("pictureWidth"), 9);
     EXPECT_EQ(dump.Number("pictureHeight"), 4);
+}
+
+// The first copy's socket: a connection tells who listens on it.
+pid_t ListenerOf(const fs::path& socketPath) {
+    int fd = Connect(socketPath);
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    bool known = fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    if (fd >= 0) close(fd);
+    return known ? peer.pid : -1;
+}
+
+// How long a second start may take against a first copy that does not
+// answer: the hand-over's own deadline of 5 s, and room for a slow machine.
+constexpr auto kSecondStartPatience = std::chrono::seconds(15);
+
+// A first copy that stops answering (stopped here, as it would be in a long
+// decode) with its listen queue full: a second start gives up on it at the
+// hand-over's deadline and runs as a copy of its own, opening its picture.
+TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
+    RuntimeFolder runtime;
+    ProgramRun run;
+    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 3000\n"); });
+    std::optional<fs::path> socketPath = runtime.WaitForSocket();
+    ASSERT_TRUE(socketPath) << "the first copy never listened";
+    pid_t listener = ListenerOf(*socketPath);
+    ASSERT_GT(listener, 0);
+    ASSERT_EQ(kill(listener, SIGSTOP), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 64; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath->c_str(), sizeof(address.sun_path) - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+
+    ProgramRun second(run.home());
+    faults::WriteBmp(run.File("own.bmp"), 6, 5, [](int, int) { return 0xFF0000u; });
+    auto started = std::async(std::launch::async, [&] {
+        return second.Run("dump " + run.File("second.json").string() + "\n", {run.File("own.bmp").string()});
+    });
+    bool finished = started.wait_for(kSecondStartPatience) == std::future_status::ready;
+    EXPECT_TRUE(finished) << "the second start hangs on the stopped first copy";
+    kill(listener, SIGCONT);
+    for (int fd : queued) close(fd);
+    auto result = started.get();
+    EXPECT_EQ(result.status, 0) << result.output;
+    if (finished) {
+        auto dump = testing_support::Dump::Read(run.File("second.json"));
+        EXPECT_EQ(dump.Number("pictureWidth"), 6);
+    }
+    EXPECT_EQ(first.get().status, 0);
+}
+
+// A peer of the same user holds as many idle connections as the first copy
+// keeps open: a second start still gets through and hands its picture over.
+TEST(HandoverFaults, IdleConnectionsCannotLockOutASecondStart) {
+    RuntimeFolder runtime;
+    ProgramRun run;
+    faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
+    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 3000\ndump DUMP\n"); });
+    std::optional<fs::path> socketPath = runtime.WaitForSocket();
+    ASSERT_TRUE(socketPath) << "the first copy never listened";
+    std::vector<int> idle;
+    for (int i = 0; i < 16; ++i) idle.push_back(Connect(*socketPath));
+
+    ProgramRun second(run.home());
+    auto handed = second.Run("", {run.File("handed.bmp").string()});
+    EXPECT_EQ(handed.status, 0) << handed.output;
+    for (int fd : idle) {
+        if (fd >= 0) close(fd);
+    }
+    auto result = first.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(run.LastDump().Number("pictureWidth"), 9);
 }
 
 }  // namespace

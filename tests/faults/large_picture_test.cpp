@@ -14,6 +14,7 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/internal/files.h"
+#include "platform/pickers/thumbnail.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -70,44 +71,16 @@ long long MappedBytes() {
     return 0;
 }
 
-// The JPEG seed with its frame header claiming another size.
-faults::Bytes JpegClaiming(int width, int height) {
-    faults::Bytes bytes = faults::ReadBytes(fs::path(TINTORA_SOURCE_DIR) / "fuzz/seeds/fuzz_jpeg_reader/rgb24.jpg");
-    for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
-            bytes[i + 5] = static_cast<uint8_t>(height >> 8);
-            bytes[i + 6] = static_cast<uint8_t>(height);
-            bytes[i + 7] = static_cast<uint8_t>(width >> 8);
-            bytes[i + 8] = static_cast<uint8_t>(width);
-            return bytes;
-        }
-    }
-    return {};
-}
-
-faults::Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel) {
-    faults::Bytes bytes(54 + 64, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    bytes[26] = 1;
-    bytes[28] = static_cast<uint8_t>(bitsPerPixel);
-    bytes[29] = static_cast<uint8_t>(bitsPerPixel >> 8);
-    return bytes;
-}
+// What the child below reports in its exit status.
+constexpr int kPictureRead = 1;
+constexpr int kThumbnailMade = 2;
 
 // In a child whose address space may grow by only 64 MB beyond what it
-// has: the reader must refuse the file without asking for its claimed size,
-// and a claim below the readers' own limits, whose memory the child cannot
-// have, must come back as none rather than as a crash. A small picture read
-// under the same bound shows the bound leaves room for real work.
+// has: the reader and the picker's thumbnail decoder must refuse the file
+// without asking for its claimed size, and a claim below their limits,
+// whose memory the child cannot have, must come back as none rather than as
+// a crash. A small picture read under the same bound shows the bound leaves
+// room for real work.
 TEST(HugeClaims, AreRefusedWithoutTheirMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer maps far more address space than any limit this test could set";
@@ -120,31 +93,40 @@ TEST(HugeClaims, AreRefusedWithoutTheirMemory) {
         bool jpeg;
         bool picture = false;
     } claims[] = {
-        {"BMP 16 x 16, 24 bits", BmpClaiming(16, 16, 24), false, true},
-        {"BMP 100000 x 100000, 24 bits", BmpClaiming(100000, 100000, 24), false},
-        {"BMP 100000 x -100000, 32 bits", BmpClaiming(100000, -100000, 32), false},
-        {"BMP 2147483647 x 2147483647, 65535 bits", BmpClaiming(2147483647, 2147483647, 65535), false},
-        {"BMP 20000 x 20000, 8 bits", BmpClaiming(20000, 20000, 8), false},
-        {"JPEG 65500 x 65500", JpegClaiming(65500, 65500), true},
-        {"JPEG 60000 x 4000", JpegClaiming(60000, 4000), true},
+        {"BMP 16 x 16, 24 bits", faults::BmpClaiming(16, 16, 24), false, true},
+        {"BMP 100000 x 100000, 24 bits", faults::BmpClaiming(100000, 100000, 24), false},
+        {"BMP 100000 x -100000, 32 bits", faults::BmpClaiming(100000, -100000, 32), false},
+        {"BMP 2147483647 x 2147483647, 65535 bits", faults::BmpClaiming(2147483647, 2147483647, 65535), false},
+        {"BMP 20000 x 20000, 8 bits", faults::BmpClaiming(20000, 20000, 8), false},
+        // Its own storage is small; its 24-bit form could not be edited.
+        {"BMP 9568383 x 64, 1 bit", faults::BmpClaiming(9568383, 64, 1), false},
+        {"BMP 16000 x 16000, 1 bit", faults::BmpClaiming(16000, 16000, 1), false},
+        {"JPEG 16 x 16", faults::JpegClaiming(16, 16), true, true},
+        {"JPEG 65500 x 65500", faults::JpegClaiming(65500, 65500), true},
+        {"JPEG 65500 x 65500, progressive", faults::JpegClaiming(65500, 65500, true), true},
+        {"JPEG 60000 x 4000", faults::JpegClaiming(60000, 4000), true},
+        {"JPEG 13000 x 13000, progressive", faults::JpegClaiming(13000, 13000, true), true},
+        // Small, but more scans than any real file holds.
+        {"JPEG 1000 x 1000, 2000 empty scans", faults::JpegScanFlood(1000, 1000, 2000), true},
     };
     for (const auto& claim : claims) {
         SCOPED_TRACE(claim.what);
         ASSERT_FALSE(claim.bytes.empty());
-        fs::path host = *platform::files::DeviceToHost(u"\\claim.bin");
-        faults::WriteBytes(host, claim.bytes);
+        std::u16string path = claim.jpeg ? u"\\claim.jpg" : u"\\claim.bmp";
+        faults::WriteBytes(*platform::files::DeviceToHost(path), claim.bytes);
         pid_t child = fork();
         if (child == 0) {
             rlim_t limit = static_cast<rlim_t>(MappedBytes() + (64 << 20));
             rlimit bound{limit, limit};
             setrlimit(RLIMIT_AS, &bound);
-            HBITMAP bitmap = claim.jpeg ? ReadJpegFile(u"\\claim.bin") : ReadBmpFile(u"\\claim.bin");
-            _exit(bitmap == nullptr ? 0 : 1);
+            HBITMAP picture = claim.jpeg ? ReadJpegFile(path.c_str()) : ReadBmpFile(path.c_str());
+            HBITMAP thumbnail = platform::pickers::MakeThumbnail(path, 64, 64);
+            _exit((picture ? kPictureRead : 0) | (thumbnail ? kThumbnailMade : 0));
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), claim.picture ? 1 : 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the decoders died of signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), claim.picture ? kPictureRead | kThumbnailMade : 0);
     }
 }
 

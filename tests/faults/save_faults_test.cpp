@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 #include "faults/fault_files.h"
@@ -91,5 +93,53 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreFault{"ReadOnlyNewBmp", "source.bmp", "Image.bmp", true, false},
                     StoreFault{"ReadOnlyNewJpeg", "source.jpg", "Image.jpg", true, false}),
     [](const testing::TestParamInfo<StoreFault>& info) { return info.param.name; });
+
+// What killed saves leave beside their target, and a link where the first
+// temporary name used to be: the next save still goes through, clears away
+// the stale temporary files, keeps a fresh one (another save may be
+// writing it) and never writes where the link leads.
+class LeftBehind : public testing::TestWithParam<const char*> {};
+
+TEST_P(LeftBehind, NeitherBlocksNorOutlivesTheNextSave) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    fs::path pictures = run.DeviceFile("\\My Documents\\My Pictures");
+    fs::create_directories(pictures);
+    fs::path source = run.File(std::string("source.") + GetParam());
+    auto pattern = [](int x, int y) { return static_cast<uint32_t>(x * 0x010203 + y * 0x30201); };
+    bool jpeg = source.extension() == ".jpg";
+    if (jpeg) {
+        faults::WriteJpeg(source, 40, 30, pattern);
+    } else {
+        faults::WriteBmp(source, 40, 30, pattern);
+    }
+    // Where Save then proposes to save.
+    fs::path target = pictures / (std::string("Image.") + GetParam());
+    fs::path elsewhere = run.File("elsewhere");
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, target.string() + ".~0.tmp");
+    std::vector<fs::path> stale;
+    for (int i = 1; i <= 20; ++i) {
+        stale.push_back(target.string() + ".~" + std::to_string(i) + ".tmp");
+        faults::WriteBytes(stale.back(), {'p', 'a', 'r', 't'});
+        fs::last_write_time(stale.back(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+    }
+    fs::path fresh = target.string() + ".~0badf00d.tmp";
+    faults::WriteBytes(fresh, {'b', 'u', 's', 'y'});
+
+    auto result = run.Run("key SOFT1\nkey SOFT1\ndump DUMP\n", {source.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    auto dump = run.LastDump();
+    EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\" + target.filename().string());
+    auto saved = faults::ReadBytes(target);
+    ASSERT_GE(saved.size(), 2u);
+    EXPECT_EQ(saved[0], jpeg ? 0xFF : 'B');
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LeftBehind, testing::Values("bmp", "jpg"));
 
 }  // namespace

@@ -1,14 +1,25 @@
 // Stored settings out of every sensible range: the program starts with them
 // and draws (pen down, a held move, the eraser, a stylus stroke) without a
 // hang or a fault, and the picture stays its own size.
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstring>
+#include <functional>
+#include <sstream>
 
+#include "faults/fault_files.h"
 #include "support/run_program.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::ProgramRun;
 
 struct StoredValues {
@@ -58,5 +69,103 @@ INSTANTIATE_TEST_SUITE_P(
                     StoredValues{"WrongTypes", "\"Tool\"=\"text\"\n\"Pen Size\"=hex:01\n\"Color\"=hex:01,02,03,04,05\n",
                                  1}),
     [](const testing::TestParamInfo<StoredValues>& info) { return info.param.name; });
+
+constexpr const char* kSettingsKey = "[HKEY_CURRENT_USER\\Software\\Brivok\\Tintora\\2.0]\n";
+
+struct HugeStore {
+    const char* name;
+    std::function<std::string()> text;
+    bool damaged;  // past the store's limits: set aside, and the program starts afresh
+};
+
+void PrintTo(const HugeStore& store, std::ostream* out) { *out << store.name; }
+
+class HugeStores : public testing::TestWithParam<HugeStore> {};
+
+// A store of a few megabytes, read as the program starts: it starts (even
+// one whose nesting once overflowed the stack), keeps or sets aside the
+// store, and draws with the stored pen width.
+TEST_P(HugeStores, StartTheProgram) {
+    ProgramRun run;
+    std::string text = GetParam().text() + kSettingsKey + "\"Pen Size\"=dword:00000005\n";
+    std::ofstream(run.File("settings.reg"), std::ios::binary) << text;
+    auto result = run.Run("dump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output.substr(0, 2000);
+    EXPECT_EQ(run.LastDump().Number("penWidth"), GetParam().damaged ? 1 : 5);
+    EXPECT_EQ(std::filesystem::exists(run.File("settings.reg.damaged")), GetParam().damaged);
+    if (GetParam().damaged) {
+        EXPECT_EQ(faults::ReadBytes(run.File("settings.reg.damaged")).size(), text.size());
+    }
+}
+
+std::string Repeated(int count, const std::function<std::string(int)>& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line(i);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, HugeStores,
+    testing::Values(
+        HugeStore{"FiftyThousandLevels",
+                  [] { return "[HKEY_CURRENT_USER" + Repeated(50000, [](int) { return std::string("\\k"); }) + "]\n"; },
+                  true},
+        HugeStore{"FiveHundredTwelveLevels",
+                  [] { return "[HKEY_CURRENT_USER" + Repeated(512, [](int) { return std::string("\\k"); }) + "]\n"; },
+                  false},
+        HugeStore{"LongKeyName", [] { return "[HKEY_CURRENT_USER\\" + std::string(256, 'k') + "]\n"; }, true},
+        HugeStore{"LongValueName",
+                  [] { return std::string(kSettingsKey) + "\"" + std::string(16384, 'v') + "\"=dword:00000001\n"; },
+                  true},
+        // Read in time linear in their size; a search of every earlier
+        // entry for each new one takes many minutes.
+        HugeStore{"TwoHundredThousandValues",
+                  [] {
+                      return kSettingsKey + Repeated(200000, [](int i) {
+                                 return "\"v" + std::to_string(i) + "\"=dword:00000001\n";
+                             });
+                  },
+                  false},
+        HugeStore{"TwoHundredThousandKeys",
+                  [] {
+                      return Repeated(200000, [](int i) {
+                          return "[HKEY_CURRENT_USER\\Software\\k" + std::to_string(i) + "]\n";
+                      });
+                  },
+                  false}),
+    [](const testing::TestParamInfo<HugeStore>& info) { return info.param.name; });
+
+// A store that exists but cannot be read is never replaced: the session
+// runs on empty settings, says so once, and leaves the file byte for byte.
+// Root reads any file whatever its permissions, so the program runs in a
+// child that has given up that power.
+TEST(UnreadableStore, IsKeptAsItIs) {
+    ProgramRun run;
+    fs::path store = run.File("settings.reg");
+    std::string text = std::string(kSettingsKey) + "\"Pen Size\"=dword:00000005\n";
+    std::ofstream(store, std::ios::binary) << text;
+    ASSERT_EQ(chmod(store.c_str(), 0), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        auto result = run.Run("key 3\ndump DUMP\nquit\n");
+        std::ofstream(run.File("output.txt"), std::ios::binary) << result.output;
+        _exit(result.status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(store.c_str(), 0600);
+    std::ifstream in(run.File("output.txt"), std::ios::binary);
+    std::string output((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(run.LastDump().Number("penWidth"), 1);
+    std::ifstream kept(store, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), text);
+    size_t first = output.find("cannot read the settings store");
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find("settings store", first + std::strlen("cannot read the settings store")), std::string::npos)
+        << output;
+}
 
 }  // namespace

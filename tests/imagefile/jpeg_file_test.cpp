@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -232,6 +234,91 @@ TEST_F(JpegFileTest, ShortWriteFailsAndLeavesTheOldFileByteForByte) {
                 ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FolderEntries(u"\\My Documents"), entries);
+}
+
+// What a command printed on its standard output, as bytes.
+Bytes OutputOf(const std::string& command) {
+    Bytes out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    uint8_t chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.insert(out.end(), chunk, chunk + got);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return out;
+}
+
+// Pixels with edges and grain, so every coefficient of the coding matters.
+COLORREF Grainy(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    return RGB((x * 5 + (h & 31)) & 255, (y * 3 + ((h >> 5) & 63)) & 255, (x > y ? 200 : 40) + ((h >> 11) & 15));
+}
+
+void WritePpm(const OwnedBlock& source, const std::filesystem::path& file) {
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << source.block.width << " " << source.block.height << "\n255\n";
+    for (int y = 0; y < source.block.height; ++y) {
+        for (int x = 0; x < source.block.width; ++x) {
+            COLORREF c = source.At(x, y);
+            out.put(static_cast<char>(GetRValue(c))).put(static_cast<char>(GetGValue(c))).put(static_cast<char>(GetBValue(c)));
+        }
+    }
+}
+
+// The writer's file is the one the library's own compressor makes at its
+// default quality from the same pixels, byte for byte.
+TEST_F(JpegFileTest, WriterMakesTheFileCjpegMakes) {
+    for (auto [w, h] : {std::pair{61, 47}, std::pair{1, 1}, std::pair{64, 16}}) {
+        OwnedBlock source(w, h, Grainy);
+        std::u16string path = DocumentPath(u"ours.jpg");
+        ASSERT_EQ(WriteJpegFile(source.block, path.c_str()), 1);
+        std::filesystem::path ppm = HostPath(DocumentPath(u"same.ppm"));
+        WritePpm(source, ppm);
+        Bytes reference = OutputOf("/usr/bin/cjpeg -quality 75 '" + ppm.string() + "'");
+        ASSERT_FALSE(reference.empty());
+        EXPECT_TRUE(ReadBytes(path) == reference) << w << " x " << h;
+    }
+}
+
+// The reader's pixels are the library's own decompressor's, exactly, in
+// every coding and colour form it converts itself.
+TEST_F(JpegFileTest, ReaderDecodesWhatDjpegDecodes) {
+    std::u16string path = DocumentPath(u"form.jpg");
+    auto grainy = [](int x, int y, int c) { return uint8_t(Grainy(x, y) >> (8 * c)); };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"written by the writer", [&] {
+             OwnedBlock source(61, 47, Grainy);
+             WriteJpegFile(source.block, path.c_str());
+         }},
+        {"grey", [&] { MakeJpeg(path, 33, 20, 1, JCS_GRAYSCALE, Coding::Baseline, grainy); }},
+        {"progressive", [&] { MakeJpeg(path, 45, 31, 3, JCS_RGB, Coding::Progressive, grainy); }},
+        {"arithmetic", [&] { MakeJpeg(path, 17, 9, 3, JCS_RGB, Coding::Arithmetic, grainy); }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        HBITMAP bitmap = ReadJpegFile(path.c_str());
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        Bytes ppm = OutputOf("/usr/bin/djpeg -rgb -pnm '" + HostPath(path).string() + "'");
+        DIBSECTION d = Describe(bitmap);
+        int w = d.dsBm.bmWidth;
+        int h = d.dsBm.bmHeight;
+        std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        ASSERT_EQ(ppm.size(), header.size() + static_cast<size_t>(w) * h * 3) << c.name;
+        ASSERT_TRUE(std::equal(header.begin(), header.end(), ppm.begin())) << c.name;
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = ppm.data() + header.size() + (static_cast<size_t>(y) * w + x) * 3;
+                differing += PixelOf(bitmap, x, y) != RGB(p[0], p[1], p[2]);
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+        DeleteObject(bitmap);
+    }
 }
 
 TEST(ByteBufferTest, GrowsInWholeStepsAndReservesOnce) {

@@ -1,5 +1,10 @@
 #include "support/desktop.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// Xlib offers these as macros as well; here they are the library's functions.
+#undef DefaultRootWindow
+#undef ConnectionNumber
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -16,13 +22,11 @@ namespace testing_support {
 
 namespace {
 
-using XWindow = unsigned long;
-
 // Set by the error handler: X reports errors after the fact, so a call is
 // checked by syncing and looking here.
 bool g_xError = false;
 
-int RecordError(void*, void*) {
+int RecordError(Display*, XErrorEvent*) {
     g_xError = true;
     return 0;
 }
@@ -33,49 +37,117 @@ bool Installed(const char* program) {
     return false;
 }
 
+bool NamesTitle(const char* name, const char* title) {
+    if (std::strcmp(name, title) == 0) return true;
+    std::string suffix = std::string(" - ") + title;
+    size_t length = std::strlen(name);
+    return length > suffix.size() && suffix == name + (length - suffix.size());
+}
+
+// Percent-encodes a path into a file URI, as file managers put it in a drop.
+std::string FileUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            std::strchr("/-._~", c)) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 struct XClient::Library {
     void* x11 = nullptr;
     void* xtst = nullptr;
-    void* (*OpenDisplay)(const char*) = nullptr;
-    int (*CloseDisplay)(void*) = nullptr;
-    XWindow (*DefaultRootWindow)(void*) = nullptr;
-    int (*QueryTree)(void*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*) = nullptr;
-    int (*FetchName)(void*, XWindow, char**) = nullptr;
-    int (*Free)(void*) = nullptr;
-    unsigned char (*KeysymToKeycode)(void*, unsigned long) = nullptr;
-    int (*SetInputFocus)(void*, XWindow, int, unsigned long) = nullptr;
-    int (*Sync)(void*, int) = nullptr;
-    int (*(*SetErrorHandler)(int (*)(void*, void*)))(void*, void*) = nullptr;
-    int (*FakeKeyEvent)(void*, unsigned, int, unsigned long) = nullptr;
+#define TINTORA_X_FUNCTION(name) decltype(&::X##name) name = nullptr
+    TINTORA_X_FUNCTION(OpenDisplay);
+    TINTORA_X_FUNCTION(CloseDisplay);
+    TINTORA_X_FUNCTION(DefaultRootWindow);
+    TINTORA_X_FUNCTION(QueryTree);
+    TINTORA_X_FUNCTION(FetchName);
+    TINTORA_X_FUNCTION(Free);
+    TINTORA_X_FUNCTION(KeysymToKeycode);
+    TINTORA_X_FUNCTION(SetInputFocus);
+    TINTORA_X_FUNCTION(Sync);
+    TINTORA_X_FUNCTION(SetErrorHandler);
+    TINTORA_X_FUNCTION(TranslateCoordinates);
+    TINTORA_X_FUNCTION(GetGeometry);
+    TINTORA_X_FUNCTION(ResizeWindow);
+    TINTORA_X_FUNCTION(GetImage);
+    unsigned long (*GetPixel)(XImage*, int, int) = nullptr;
+    int (*DestroyImage)(XImage*) = nullptr;
+    TINTORA_X_FUNCTION(InternAtom);
+    TINTORA_X_FUNCTION(CreateSimpleWindow);
+    TINTORA_X_FUNCTION(DestroyWindow);
+    TINTORA_X_FUNCTION(SetSelectionOwner);
+    TINTORA_X_FUNCTION(SendEvent);
+    TINTORA_X_FUNCTION(ChangeProperty);
+    TINTORA_X_FUNCTION(Pending);
+    TINTORA_X_FUNCTION(NextEvent);
+    TINTORA_X_FUNCTION(ConnectionNumber);
+#undef TINTORA_X_FUNCTION
+    int (*FakeKeyEvent)(Display*, unsigned, int, unsigned long) = nullptr;
+    int (*FakeMotionEvent)(Display*, int, int, int, unsigned long) = nullptr;
+    int (*FakeButtonEvent)(Display*, unsigned, int, unsigned long) = nullptr;
 
     std::string Load() {
         x11 = dlopen("libX11.so.6", RTLD_NOW);
         xtst = dlopen("libXtst.so.6", RTLD_NOW);
         if (!x11) return "libX11.so.6 is not installed";
         if (!xtst) return "libXtst.so.6 is not installed (Debian package libxtst6)";
-        auto get = [](void* lib, const char* name, auto& fn) {
+        bool all = true;
+        auto get = [&](void* lib, const char* name, auto& fn) {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-            return fn != nullptr;
+            all = all && fn != nullptr;
         };
-        bool all = get(x11, "XOpenDisplay", OpenDisplay) && get(x11, "XCloseDisplay", CloseDisplay) &&
-                   get(x11, "XDefaultRootWindow", DefaultRootWindow) && get(x11, "XQueryTree", QueryTree) &&
-                   get(x11, "XFetchName", FetchName) && get(x11, "XFree", Free) &&
-                   get(x11, "XKeysymToKeycode", KeysymToKeycode) && get(x11, "XSetInputFocus", SetInputFocus) &&
-                   get(x11, "XSync", Sync) && get(x11, "XSetErrorHandler", SetErrorHandler) &&
-                   get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+#define TINTORA_X_LOAD(name) get(x11, "X" #name, name)
+        TINTORA_X_LOAD(OpenDisplay);
+        TINTORA_X_LOAD(CloseDisplay);
+        TINTORA_X_LOAD(DefaultRootWindow);
+        TINTORA_X_LOAD(QueryTree);
+        TINTORA_X_LOAD(FetchName);
+        TINTORA_X_LOAD(Free);
+        TINTORA_X_LOAD(KeysymToKeycode);
+        TINTORA_X_LOAD(SetInputFocus);
+        TINTORA_X_LOAD(Sync);
+        TINTORA_X_LOAD(SetErrorHandler);
+        TINTORA_X_LOAD(TranslateCoordinates);
+        TINTORA_X_LOAD(GetGeometry);
+        TINTORA_X_LOAD(ResizeWindow);
+        TINTORA_X_LOAD(GetImage);
+        TINTORA_X_LOAD(GetPixel);
+        TINTORA_X_LOAD(DestroyImage);
+        TINTORA_X_LOAD(InternAtom);
+        TINTORA_X_LOAD(CreateSimpleWindow);
+        TINTORA_X_LOAD(DestroyWindow);
+        TINTORA_X_LOAD(SetSelectionOwner);
+        TINTORA_X_LOAD(SendEvent);
+        TINTORA_X_LOAD(ChangeProperty);
+        TINTORA_X_LOAD(Pending);
+        TINTORA_X_LOAD(NextEvent);
+        TINTORA_X_LOAD(ConnectionNumber);
+#undef TINTORA_X_LOAD
+        get(xtst, "XTestFakeKeyEvent", FakeKeyEvent);
+        get(xtst, "XTestFakeMotionEvent", FakeMotionEvent);
+        get(xtst, "XTestFakeButtonEvent", FakeButtonEvent);
         return all ? "" : "the X libraries lack functions this test needs";
     }
 
     // Every window titled `title` under `under`, outermost first.
-    void FindNamed(void* display, XWindow under, const char* title, std::vector<XWindow>& found) {
+    void FindNamed(Display* display, Window under, const char* title, std::vector<Window>& found) {
         char* name = nullptr;
         if (FetchName(display, under, &name) && name) {
-            if (std::strcmp(name, title) == 0) found.push_back(under);
+            if (NamesTitle(name, title)) found.push_back(under);
             Free(name);
         }
-        XWindow root = 0, parent = 0, *children = nullptr;
+        Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!QueryTree(display, under, &root, &parent, &children, &count)) return;
         for (unsigned i = 0; i < count; ++i) FindNamed(display, children[i], title, found);
@@ -95,10 +167,11 @@ XServer::~XServer() {
     }
 }
 
-std::string XServer::Start() {
+std::string XServer::Start(int width, int height) {
     if (!Installed("Xvfb")) return "Xvfb is not installed (Debian package xvfb)";
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     pid_ = fork();
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that died
@@ -107,7 +180,7 @@ std::string XServer::Start() {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -125,7 +198,7 @@ std::string XServer::Start() {
 XClient::XClient() = default;
 
 XClient::~XClient() {
-    if (display_) lib_->CloseDisplay(display_);
+    if (display_) lib_->CloseDisplay(static_cast<Display*>(display_));
 }
 
 std::string XClient::Connect(const std::string& display) {
@@ -138,15 +211,16 @@ std::string XClient::Connect(const std::string& display) {
 }
 
 unsigned long XClient::FocusWindow(const char* title, int timeoutMs) {
+    Display* d = static_cast<Display*>(display_);
     // A window found by name may not be shown yet, or may be one the toolkit
     // made and left unmapped; focus whichever one takes it.
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        std::vector<XWindow> windows;
-        lib_->FindNamed(display_, lib_->DefaultRootWindow(display_), title, windows);
-        for (XWindow w : windows) {
+        std::vector<Window> windows;
+        lib_->FindNamed(d, lib_->DefaultRootWindow(d), title, windows);
+        for (Window w : windows) {
             g_xError = false;
-            lib_->SetInputFocus(display_, w, 2 /* RevertToParent */, 0);
-            lib_->Sync(display_, 0);
+            lib_->SetInputFocus(d, w, RevertToParent, CurrentTime);
+            lib_->Sync(d, False);
             if (!g_xError) return w;
         }
         usleep(20000);
@@ -154,14 +228,174 @@ unsigned long XClient::FocusWindow(const char* title, int timeoutMs) {
     return 0;
 }
 
+void XClient::KeyDown(unsigned long keysym) {
+    Display* d = static_cast<Display*>(display_);
+    lib_->FakeKeyEvent(d, lib_->KeysymToKeycode(d, keysym), True, CurrentTime);
+    lib_->Sync(d, False);
+}
+
+void XClient::KeyUp(unsigned long keysym) {
+    Display* d = static_cast<Display*>(display_);
+    lib_->FakeKeyEvent(d, lib_->KeysymToKeycode(d, keysym), False, CurrentTime);
+    lib_->Sync(d, False);
+}
+
 void XClient::Press(unsigned long keysym, int times) {
-    unsigned code = lib_->KeysymToKeycode(display_, keysym);
     for (int i = 0; i < times; ++i) {
-        lib_->FakeKeyEvent(display_, code, 1, 0);
-        lib_->FakeKeyEvent(display_, code, 0, 0);
-        lib_->Sync(display_, 0);
+        KeyDown(keysym);
+        KeyUp(keysym);
         usleep(20000);
     }
+}
+
+void XClient::MoveTo(unsigned long window, int x, int y) {
+    Display* d = static_cast<Display*>(display_);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    lib_->TranslateCoordinates(d, window, lib_->DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    lib_->FakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    lib_->Sync(d, False);
+}
+
+void XClient::ButtonDown() {
+    Display* d = static_cast<Display*>(display_);
+    lib_->FakeButtonEvent(d, 1, True, CurrentTime);
+    lib_->Sync(d, False);
+}
+
+void XClient::ButtonUp() {
+    Display* d = static_cast<Display*>(display_);
+    lib_->FakeButtonEvent(d, 1, False, CurrentTime);
+    lib_->Sync(d, False);
+}
+
+std::string XClient::Title(unsigned long window) {
+    char* name = nullptr;
+    std::string title;
+    if (lib_->FetchName(static_cast<Display*>(display_), window, &name) && name) {
+        title = name;
+        lib_->Free(name);
+    }
+    return title;
+}
+
+std::pair<int, int> XClient::Size(unsigned long window) {
+    Display* d = static_cast<Display*>(display_);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    g_xError = false;
+    if (!lib_->GetGeometry(d, window, &root, &x, &y, &width, &height, &border, &depth) || g_xError) return {0, 0};
+    return {int(width), int(height)};
+}
+
+void XClient::Resize(unsigned long window, int width, int height) {
+    Display* d = static_cast<Display*>(display_);
+    lib_->ResizeWindow(d, window, unsigned(width), unsigned(height));
+    lib_->Sync(d, False);
+}
+
+WindowImage XClient::Capture(unsigned long window) {
+    Display* d = static_cast<Display*>(display_);
+    WindowImage out;
+    auto [width, height] = Size(window);
+    if (width <= 0 || height <= 0) return out;
+    // Read from the root: what the screen shows where the window is.
+    Window root = lib_->DefaultRootWindow(d), child = 0;
+    int x = 0, y = 0;
+    lib_->TranslateCoordinates(d, window, root, 0, 0, &x, &y, &child);
+    XImage* image = lib_->GetImage(d, root, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            out.pixels[size_t(row) * size_t(width) + size_t(column)] =
+                uint32_t(lib_->GetPixel(image, column, row)) & 0xFFFFFFu;
+    lib_->DestroyImage(image);
+    return out;
+}
+
+std::string XClient::DropFile(unsigned long window, int x, int y, const std::string& path, int timeoutMs) {
+    Display* d = static_cast<Display*>(display_);
+    Window root = lib_->DefaultRootWindow(d);
+    auto atom = [&](const char* name) { return lib_->InternAtom(d, name, False); };
+    const Atom enter = atom("XdndEnter"), position = atom("XdndPosition"),
+               status = atom("XdndStatus"), drop = atom("XdndDrop"), finished = atom("XdndFinished"),
+               leave = atom("XdndLeave"), selection = atom("XdndSelection"), copy = atom("XdndActionCopy"),
+               uriList = atom("text/uri-list");
+    Window source = lib_->CreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    lib_->SetSelectionOwner(d, selection, source, CurrentTime);
+    auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.display = d;
+        e.xclient.window = window;
+        e.xclient.message_type = type;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        lib_->SendEvent(d, window, False, NoEventMask, &e);
+        lib_->Sync(d, False);
+    };
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    lib_->TranslateCoordinates(d, window, root, x, y, &rootX, &rootY, &child);
+    constexpr long kVersion = 5;
+    send(enter, kVersion << 24, long(uriList), 0, 0);
+    send(position, 0, (long(rootX) << 16) | long(rootY), CurrentTime, long(copy));
+
+    const std::string uri = FileUri(path) + "\r\n";
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string outcome = "the window never said it finished the drop";
+    bool dropped = false;
+    while (Clock::now() < deadline) {
+        if (!lib_->Pending(d)) {
+            pollfd p{lib_->ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 20);
+            continue;
+        }
+        XEvent e{};
+        lib_->NextEvent(d, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == status && !dropped) {
+            if (!(e.xclient.data.l[1] & 1)) {
+                send(leave, 0, 0, 0, 0);
+                outcome = "the window refused the drop";
+                break;
+            }
+            send(drop, 0, CurrentTime, 0, 0);
+            dropped = true;
+        } else if (e.type == SelectionRequest) {
+            // The target asks for the dropped data: the file's URI.
+            XSelectionRequestEvent& request = e.xselectionrequest;
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.display = d;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.target == uriList) {
+                lib_->ChangeProperty(d, request.requestor, request.property, uriList, 8, PropModeReplace,
+                                     reinterpret_cast<const unsigned char*>(uri.data()), int(uri.size()));
+                reply.xselection.property = request.property;
+            }
+            lib_->SendEvent(d, request.requestor, False, NoEventMask, &reply);
+            lib_->Sync(d, False);
+        } else if (e.type == ClientMessage && e.xclient.message_type == finished) {
+            outcome = "";
+            break;
+        }
+    }
+    lib_->DestroyWindow(d, source);
+    lib_->Sync(d, False);
+    return outcome;
 }
 
 }  // namespace testing_support

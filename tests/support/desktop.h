@@ -1,12 +1,17 @@
 // A real X server for desktop tests: Xvfb on a free display, and the few
-// Xlib and XTEST calls that find a window, focus it and send it real keys.
-// The X libraries are loaded at run time, so the suite needs no X headers.
+// Xlib and XTEST calls that find a window, focus it, send it real keys and
+// pointer events, read back what it shows and drop a file on it (the XDND
+// sequence a file manager sends). The X libraries are loaded at run time;
+// only the Xlib header's types are used, so the suite links no X library
+// and skips without them.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -20,12 +25,20 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     // Empty when it runs, else why it cannot (the test then skips or fails).
-    std::string Start();
+    std::string Start(int width = 1024, int height = 768);
     const std::string& display() const { return display_; }
 
 private:
     pid_t pid_ = -1;
     std::string display_;
+};
+
+// What a window shows, as 0x00RRGGBB pixels, rows top first.
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // A connection to an X server through libX11 and libXtst.
@@ -38,11 +51,31 @@ public:
 
     // Empty when connected, else what is missing.
     std::string Connect(const std::string& display);
-    // Gives the keyboard focus to the window titled `title` once it is shown
-    // on the screen, waiting up to timeoutMs; the window, or 0 if none is.
+    // Gives the keyboard focus to the window titled `title` (or "NAME -
+    // title", a window naming its document) once it is shown on the screen,
+    // waiting up to timeoutMs; the window, or 0 if none is.
     unsigned long FocusWindow(const char* title, int timeoutMs);
     // Presses and releases the key `times` times.
     void Press(unsigned long keysym, int times = 1);
+    void KeyDown(unsigned long keysym);
+    void KeyUp(unsigned long keysym);
+
+    // The pointer, in the window's own pixels.
+    void MoveTo(unsigned long window, int x, int y);
+    void ButtonDown();
+    void ButtonUp();
+
+    std::string Title(unsigned long window);
+    // The window's size; {0, 0} when it is gone.
+    std::pair<int, int> Size(unsigned long window);
+    void Resize(unsigned long window, int width, int height);
+    // What the window shows now, read from the screen.
+    WindowImage Capture(unsigned long window);
+
+    // Drops the file on the window at (x, y) as a file manager does (XDND:
+    // enter, position, drop, the file's URI through the selection); empty
+    // once the window has said it finished, else what went wrong.
+    std::string DropFile(unsigned long window, int x, int y, const std::string& path, int timeoutMs);
 
 private:
     struct Library;

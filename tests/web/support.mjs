@@ -46,16 +46,17 @@ export async function startBrowser() {
   };
 }
 
-// The page of a fresh browser profile (its own storage) or of `context`,
-// once the program shows its first screen and waits; `errors` collects every
-// console error and uncaught exception.
-export async function openTintora(session, { context, query = '' } = {}) {
-  context = context || await session.browser.newContext({ acceptDownloads: true });
+// The page of a fresh browser profile (its own storage), once the program
+// shows its first screen and waits. The screen-truth check runs after every
+// input; `errors` collects every console error (a failed check among them)
+// and uncaught exception.
+export async function openTintora(session, { profile = 'smartphone' } = {}) {
+  const context = await session.browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(session.url + query);
+  await page.goto(session.url + '?profile=' + profile + '&screen-truth');
   await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames) > 0);
   await settle(page);
   return { context, page, errors };
@@ -107,21 +108,33 @@ export function runDesktop(home, script, args = []) {
   return run;
 }
 
-// How many pixels of the page's screen differ from the PNG file.
+// Clicks the keypad's button of a virtual-key code.
+export async function clickButton(page, deviceKey) {
+  const button = (await page.evaluate(() => Module.tintoraWeb.layout())).buttons.find((b) => b.key === deviceKey);
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.click(box.x + button.x + button.width / 2, box.y + button.y + button.height / 2);
+}
+
+// How many pixels of the phone's screen on the page differ from the PNG file.
 export async function differingPixels(page, png) {
   const data = fs.readFileSync(png).toString('base64');
   return page.evaluate(async (base64) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const screen = document.getElementById('screen');
-    if (image.width !== screen.width || image.height !== screen.height) return -1;
+    const { zoom, screen } = Module.tintoraWeb.layout();
+    if (image.width * zoom !== screen.width || image.height * zoom !== screen.height) return -1;
     const scratch = new OffscreenCanvas(image.width, image.height).getContext('2d');
     scratch.drawImage(image, 0, 0);
     const want = scratch.getImageData(0, 0, image.width, image.height).data;
-    const have = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const canvas = document.getElementById('screen');
+    const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differing;
+    for (let y = 0; y < image.height; ++y) {
+      for (let x = 0; x < image.width; ++x) {
+        const i = (y * image.width + x) * 4;
+        const j = ((screen.y + y * zoom) * canvas.width + screen.x + x * zoom) * 4;
+        if (want[i] !== have[j] || want[i + 1] !== have[j + 1] || want[i + 2] !== have[j + 2]) ++differing;
+      }
     }
     return differing;
   }, data);

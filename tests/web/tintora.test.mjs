@@ -8,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  devicePicture, differingPixels, openTintora, press, runDesktop, saveToDisk, settle, startBrowser, tempHome,
+  clickButton, devicePicture, differingPixels, openTintora, press, runDesktop, saveToDisk, settle, startBrowser, tempHome,
   testData,
 } from './support.mjs';
 
@@ -36,12 +36,30 @@ function desktopScreen(name, keys, args = []) {
 describe('the page', () => {
   for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty']) {
     test(`loads without a console error and shows the desktop's first screen (${profile})`, async () => {
-      const { context, page, errors } = await openTintora(session, { query: '?profile=' + profile });
+      const { context, page, errors } = await openTintora(session, { profile });
       assert.equal(await differingPixels(page, desktopScreen('first', '', ['--profile', profile])), 0);
       assert.deepEqual(errors, []);
       await context.close();
     });
   }
+});
+
+describe('the keypad', () => {
+  test('clicks on its buttons draw as the keys do on the desktop', async () => {
+    const { context, page, errors } = await openTintora(session);
+    const kCentre = 13;
+    const kRight = 39;
+    const kDown = 40;
+    await clickButton(page, kCentre);
+    for (let i = 0; i < 9; ++i) await clickButton(page, kRight);
+    for (let i = 0; i < 4; ++i) await clickButton(page, kDown);
+    await clickButton(page, kCentre);
+    await settle(page);
+    const keys = 'key ENTER\nkey RIGHT 9\nkey DOWN 4\nkey ENTER\n';
+    assert.equal(await differingPixels(page, desktopScreen('keypad', keys)), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });
 
 describe('saving', () => {

@@ -94,10 +94,8 @@ std::string WritePicture(std::string_view file) {
     if (!g_editor.picture.bitmap) return "there is no picture";
     std::optional<std::u16string> devicePath = platform::files::HostToDevice(std::filesystem::absolute(file));
     if (!devicePath) return "cannot reach " + std::string(file) + " from the device";
-    PixelBlock block = {};
-    g_editor.picture.CopyRegion(block, 0, 0, g_editor.picture.width, g_editor.picture.height);
-    int written = block.bits ? WriteBmpFile(block, devicePath->c_str()) : 0;
-    free(block.bits);
+    CSurfaceRows rows(g_editor.picture);
+    int written = rows.block.bits ? WriteBmpFile(rows.block, devicePath->c_str()) : 0;
     return written ? "" : "cannot write " + std::string(file);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "platform/internal/files.h"
+#include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
 #include "resources/module.h"
@@ -22,7 +23,7 @@
 #include "tools/launch_support/help_page.h"
 #include "tools/tintora/options.h"
 #ifdef TINTORA_HAVE_SDL
-#include "backend/sdl/sdl_backend.h"
+#include "tools/tintora/desktop_module.h"
 #endif
 
 namespace {
@@ -96,11 +97,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef TINTORA_HAVE_SDL
+    // Declared before the device: the backend it makes goes with the device.
+    launcher::DesktopModule desktop;
+#endif
     platform::DeviceOptions deviceOptions;
     deviceOptions.profile = options->profile;
     deviceOptions.home = std::filesystem::absolute(options->home, ec);
     deviceOptions.mounts = options->mounts;
     platform::Device device(std::move(deviceOptions));
+    platform::text::BeginFontSetUp();
     platform::files::PrepareDeviceRoot();
     // When another copy listens, the program's own start-up finds its window
     // and hands the path over.
@@ -111,12 +117,13 @@ int main(int argc, char** argv) {
         auto backend = std::make_unique<platform::HeadlessBackend>();
         headless = backend.get();
         if (options->script) headless->AddScript(script, *options->script == "-" ? "stdin" : *options->script);
+        if (options->screenTruth) headless->CheckScreenTruth(*options->screenTruth);
         device.SetBackend(std::move(backend));
     } else {
 #ifdef TINTORA_HAVE_SDL
-        auto backend = platform::SdlBackend::Create(device.profile(), options->scale, &error);
+        auto backend = desktop.CreateBackend(device.profile(), options->scale, &error);
         if (!backend) {
-            std::fputs(kNoDisplay, stderr);
+            std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), kNoDisplay);
             return 1;
         }
         device.SetBackend(std::move(backend));

@@ -19,6 +19,9 @@ const char kUsage[] =
     "                          (default $XDG_DATA_HOME/tintora or ~/.local/share/tintora)\n"
     "  --mount DEVICEPATH=DIR  mount a host folder into the device, e.g.\n"
     "                          '\\My Documents\\My Pictures=~/Pictures' or '\\Storage Card=/media/card'\n"
+    "  --screen-truth DIR      after every script command, paint the screen again from\n"
+    "                          nothing and stop the run if it differs from the one shown;\n"
+    "                          the two screens go into DIR as a PNG ($TINTORA_SCREEN_TRUTH)\n"
     "  --help                  this text\n"
     "  --version               the program's version\n";
 
@@ -147,6 +150,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(&v)) return std::nullopt;
             if (v.empty()) return Fail(error, "--home needs a folder"), std::nullopt;
             home = ExpandHome(v);
+        } else if (name == "--screen-truth") {
+            if (!value(&v)) return std::nullopt;
+            if (v.empty()) return Fail(error, "--screen-truth needs a folder"), std::nullopt;
+            options.screenTruth = ExpandHome(v);
         } else if (name == "--mount") {
             if (!value(&v)) return std::nullopt;
             platform::Mount mount;
@@ -162,6 +169,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (dpi) options.profile.dpi = *dpi;
     options.home = home ? *home : DefaultHome();
+    const char* truth = std::getenv("TINTORA_SCREEN_TRUTH");
+    if (!options.screenTruth && truth && *truth) options.screenTruth = ExpandHome(truth);
     return options;
 }
 

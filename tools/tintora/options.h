@@ -20,6 +20,8 @@ struct Options {
     std::filesystem::path home;
     std::vector<platform::Mount> mounts;
     std::optional<std::filesystem::path> path;  // the picture to open
+    // Headless runs: where a failed screen-truth check leaves its PNG; unset: no check.
+    std::optional<std::filesystem::path> screenTruth;
 };
 
 // The options, or nullopt with one line naming the problem in `error`.

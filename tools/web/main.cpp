@@ -34,14 +34,23 @@ std::optional<std::u16string> DocumentPath() {
 
 }  // namespace
 
-// argv[1], when given, names the profile.
+// The page passes "--profile NAME" and, for tests, "--screen-truth".
 int main(int argc, char** argv) {
     platform::DeviceOptions options;
     options.profile = platform::Profiles().front();
-    if (argc > 1) {
-        std::optional<platform::DeviceProfile> named = platform::FindProfile(argv[1]);
-        if (!named) std::fprintf(stderr, "tintora: no profile %s; using %s\n", argv[1], options.profile.name.c_str());
-        if (named) options.profile = *named;
+    bool screenTruth = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--screen-truth") {
+            screenTruth = true;
+        } else if (arg == "--profile" && i + 1 < argc) {
+            std::optional<platform::DeviceProfile> named = platform::FindProfile(argv[++i]);
+            if (named) {
+                options.profile = *named;
+            } else {
+                std::fprintf(stderr, "tintora: no profile %s; using %s\n", argv[i], options.profile.name.c_str());
+            }
+        }
     }
     options.home = kHome;
     std::string reason;
@@ -52,12 +61,16 @@ int main(int argc, char** argv) {
     platform::Device device(std::move(options));
     platform::files::PrepareDeviceRoot();
     platform::instance::StartListening();
-    device.SetBackend(std::make_unique<platform::WebBackend>(
-        [](const std::u16string& path) { HandOverPath(path); }, DocumentPath,
-        // The program keeps its settings when its window goes, which a
-        // closing tab never lets it see; they are kept whenever the device's
-        // files are.
-        [] { SaveSettings(); }));
+    auto backend = std::make_unique<platform::WebBackend>(
+        device.profile(),
+        platform::WebBackend::Hooks{
+            [](const std::u16string& path) { HandOverPath(path); }, DocumentPath,
+            // The program keeps its settings when its window goes, which a
+            // closing tab never lets it see; they are kept whenever the
+            // device's files are.
+            [] { SaveSettings(); }});
+    if (screenTruth) backend->CheckScreenTruth();
+    device.SetBackend(std::move(backend));
     device.SetLaunchForReal(true);
 
     HINSTANCE instance = platform::RegisterModule(tintora::kModule);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/headless/screen_truth.h"
 #include "platform/headless.h"
 #include "platform/internal/script.h"
 #include "platform/user.h"
@@ -77,6 +78,15 @@ public:
     }
 
     const std::string& error() const { return error_; }
+    // The last line run, as "FILE-LINE".
+    std::string Place() const {
+        if (script_ >= scripts_.size()) return "end";
+        return std::filesystem::path(scripts_[script_].name).filename().string() + "-" + std::to_string(line_);
+    }
+    // Stops the run as a bad line would, at the last line run.
+    void FailHere(const std::string& reason) {
+        if (script_ < scripts_.size()) Fail(reason);
+    }
     std::optional<Clock::time_point>& sleepUntil() { return sleepUntil_; }
 
     // Runs the next line that does something.
@@ -203,6 +213,10 @@ HeadlessBackend::HeadlessBackend() : runner_(std::make_unique<ScriptRunner>()) {
 
 HeadlessBackend::~HeadlessBackend() = default;
 
+void HeadlessBackend::CheckScreenTruth(std::filesystem::path folder) {
+    truth_ = std::make_unique<ScreenTruth>(std::move(folder));
+}
+
 void HeadlessBackend::AddScript(std::string_view text, std::string name) { runner_->Add(text, std::move(name)); }
 
 void HeadlessBackend::Queue(const InputEvent& event) { queued_.push_back(event); }
@@ -223,7 +237,10 @@ void HeadlessBackend::QueueTap(int x, int y) {
 
 const std::string& HeadlessBackend::error() const { return runner_->error(); }
 
-void HeadlessBackend::Present(const ScreenImage&) { ++presents_; }
+void HeadlessBackend::Present(const ScreenImage& screen) {
+    ++presents_;
+    if (truth_) truth_->Shown(screen);
+}
 
 bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs) {
     const Clock::time_point start = Clock::now();
@@ -253,9 +270,18 @@ bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs) {
             continue;
         }
         if (Device::Exists() && Device::Get().PollIo(0)) return false;
+        if (truthDue_) {
+            truthDue_ = false;
+            if (!failed()) {
+                std::string difference = truth_->Check(runner_->Place());
+                if (!difference.empty()) runner_->FailHere("screen truth: " + difference);
+            }
+            // The repaint may have posted messages; they run before the next line.
+            return false;
+        }
         switch (runner_->Next(queued_)) {
-            case ScriptRunner::Step::Events: continue;
-            case ScriptRunner::Step::Acted: return false;
+            case ScriptRunner::Step::Events: truthDue_ = truth_ != nullptr; continue;
+            case ScriptRunner::Step::Acted: truthDue_ = truth_ != nullptr; return false;
             case ScriptRunner::Step::Finished:
                 event = InputEvent{};
                 event.kind = InputEvent::Kind::End;

@@ -49,6 +49,8 @@ bool WriteRows(FILE* file, const ScreenImage& image, const std::vector<png_bytep
     return true;
 }
 
+}  // namespace
+
 bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
@@ -94,8 +96,6 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
     std::filesystem::remove(temporary, ec);
     return fail(failure.reason);
 }
-
-}  // namespace
 
 bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error) {
     return WritePng(file, ComposeScreen(), error);

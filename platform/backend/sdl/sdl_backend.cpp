@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
+#include "backend/sdl/pictures_folder.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -17,6 +19,9 @@ using Clock = std::chrono::steady_clock;
 // Between two slices of waiting for a window event the other sources (the
 // instance socket) get their turn.
 constexpr int kSliceMs = 20;
+// How long the title shows the name of a screenshot just saved.
+constexpr auto kNoticeTime = std::chrono::seconds(3);
+constexpr char kTitle[] = "Tintora";
 
 struct Key {
     int key;
@@ -84,6 +89,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, int
         if (error) *error = std::move(reason);
         return std::unique_ptr<SdlBackend>();
     };
+    // A click that brings the window forward also reaches the device: a
+    // person clicking a phone's screen means the tap.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     auto window = std::make_unique<Window>();
     window->width = profile.screenWidth;
@@ -98,7 +106,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, int
             scale = std::clamp(fit, 1, 8);
         }
     }
-    window->window = SDL_CreateWindow("Tintora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       window->width * scale, window->height * scale, SDL_WINDOW_SHOWN);
     if (!window->window) return fail(SDL_GetError());
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
@@ -136,19 +144,30 @@ void SdlBackend::Present(const ScreenImage& screen) {
 }
 
 void SdlBackend::SaveScreenshot() {
-    for (;;) {
-        std::filesystem::path file = "tintora-screenshot-" + std::to_string(++screenshots_) + ".png";
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec)) continue;
-        std::string reason;
-        if (SaveScreenshotPng(file, &reason)) {
-            std::printf("tintora: saved the screen as %s\n", file.c_str());
-        } else {
-            std::fprintf(stderr, "tintora: cannot save %s: %s\n", file.c_str(), reason.c_str());
-        }
-        std::fflush(stdout);
-        return;
+    namespace fs = std::filesystem;
+    fs::path folder = desktop::PicturesFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::string reason = ec ? ec.message() : "";
+    fs::path file;
+    if (!ec) {
+        const std::time_t now = std::time(nullptr);
+        for (int serial = 1; file.empty() || fs::exists(file, ec); ++serial)
+            file = folder / desktop::ScreenshotName(now, serial);
+        if (!SaveScreenshotPng(file, &reason)) reason = reason.empty() ? "cannot write" : reason;
+        else reason.clear();
     }
+    std::string notice;
+    if (reason.empty()) {
+        std::printf("tintora: saved the screen as %s\n", file.c_str());
+        notice = "Saved " + file.filename().string();
+    } else {
+        std::fprintf(stderr, "tintora: cannot save the screen in %s: %s\n", folder.c_str(), reason.c_str());
+        notice = "Screenshot not saved: " + reason;
+    }
+    std::fflush(stdout);
+    SDL_SetWindowTitle(window_->window, (notice + " - " + kTitle).c_str());
+    noticeUntil_ = std::chrono::steady_clock::now() + kNoticeTime;
 }
 
 bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
@@ -157,6 +176,10 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (closed_) {
             event = InputEvent{};
             return true;
+        }
+        if (noticeUntil_ && Clock::now() >= *noticeUntil_) {
+            noticeUntil_.reset();
+            SDL_SetWindowTitle(window_->window, kTitle);
         }
         int slice = kSliceMs;
         if (timeoutMs >= 0) {
@@ -206,14 +229,14 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 event.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::StylusDown : InputEvent::Kind::StylusUp;
                 window_->stylusDown = e.type == SDL_MOUSEBUTTONDOWN;
-                event.x = e.button.x / scale_;
-                event.y = e.button.y / scale_;
+                event.x = e.button.x;
+                event.y = e.button.y;
                 return true;
             case SDL_MOUSEMOTION:
                 if (!window_->stylusDown) break;
                 event.kind = InputEvent::Kind::StylusMove;
-                event.x = e.motion.x / scale_;
-                event.y = e.motion.y / scale_;
+                event.x = e.motion.x;
+                event.y = e.motion.y;
                 return true;
             default: break;
         }
@@ -221,3 +244,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
 }
 
 }  // namespace platform
+
+platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile, int scale, std::string* error) {
+    return platform::SdlBackend::Create(*profile, scale, error).release();
+}

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "backend/web/key_map.h"
+#include "backend/headless/screen_truth.h"
+#include "backend/keypad/keymap.h"
 #include "platform/internal/files.h"
 
 // The page's side (web_backend.js) keeps the queue of input events, draws the
@@ -29,13 +30,14 @@ EM_ASYNC_JS(char*, MountPageStorage, (const char* folder), {
 });
 EM_JS(void, StorePageFolders, (), { Module.tintoraWeb.store(); });
 EM_JS(void, TellPage, (const char* text), { Module.tintoraWeb.status(UTF8ToString(text)); });
+EM_JS(void, ReportOnPage, (const char* text), { console.error(UTF8ToString(text)); });
+EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
+EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
 
 namespace platform {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // After this long without input, what the program wrote goes to the
 // browser's storage.
@@ -43,9 +45,16 @@ constexpr int kStoreDelayMs = 300;
 // A program that polls without waiting still yields this often, so the page
 // shows its progress and its input arrives.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
+// A keypad button held down repeats as a held key does.
+constexpr auto kRepeatDelay = std::chrono::milliseconds(400);
+constexpr auto kRepeatInterval = std::chrono::milliseconds(50);
 
-// A page event is its kind and these fields: repeat, ctrl, shift, x, y.
-enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp };
+// Floor division, so that points left of or above an origin stay outside.
+int Cell(int offset, int zoom) { return offset < 0 ? -1 : offset / zoom; }
+
+// A page event is its kind and these fields: repeat, ctrl, shift, x, y (the
+// pointer's canvas pixels; the page's room for the phone for kArea).
+enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea };
 constexpr int kFieldCount = 5;
 constexpr int kKeyNameSize = 32;
 
@@ -82,13 +91,41 @@ std::optional<std::u16string> FreeDevicePath(const std::u16string& name) {
 
 }  // namespace
 
-WebBackend::WebBackend(HandOver handOver, DocumentPath documentPath, BeforeStore beforeStore)
-    : handOver_(std::move(handOver)), documentPath_(std::move(documentPath)), beforeStore_(std::move(beforeStore)) {
+WebBackend::WebBackend(const DeviceProfile& profile, Hooks hooks)
+    : profile_(profile), hooks_(std::move(hooks)), keypad_(profile) {
     g_current = this;
+    int area[2] = {0, 0};
+    PageArea(area);
+    FitArea(area[0], area[1]);
 }
 
 WebBackend::~WebBackend() {
     if (g_current == this) g_current = nullptr;
+}
+
+void WebBackend::CheckScreenTruth() { truth_ = std::make_unique<ScreenTruth>("/tmp"); }
+
+void WebBackend::FitArea(int width, int height) {
+    int zoom = keypad::FitFace(profile_, &keypad_, width, height).zoom;
+    auto [faceWidth, faceHeight] = keypad::FaceSize(profile_, &keypad_, zoom);
+    face_ = keypad::FitFace(profile_, &keypad_, faceWidth, faceHeight);
+    // Where the screen and each button are on the canvas, and the desktop
+    // keys a button stands for, for the page's hover text and its tests.
+    auto rect = [&](int x, int y, int w, int h) {
+        return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(w) +
+               ",\"height\":" + std::to_string(h);
+    };
+    std::string json = "{\"zoom\":" + std::to_string(zoom) + ",\"screen\":{" +
+                       rect(face_.screenX, face_.screenY, profile_.screenWidth * zoom, profile_.screenHeight * zoom) +
+                       "},\"buttons\":[";
+    for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
+        const keypad::Button& b = keypad_.buttons()[i];
+        if (i) json += ",";
+        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":\"" + keypad::DesktopKeysFor(b.deviceKey) +
+                "\"," + rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) +
+                "}";
+    }
+    ShowLayout((json + "]}").c_str());
 }
 
 bool WebBackend::MountStorage(const std::filesystem::path& folder, std::string* reason) {
@@ -103,16 +140,100 @@ void WebBackend::ShowEnded(int status) { EndPage(status); }
 
 void WebBackend::Present(const ScreenImage& screen) {
     size_t count = size_t(screen.width) * size_t(screen.height);
-    if (screen.width <= 0 || screen.height <= 0 || screen.pixels.size() < count) return;
-    rgba_.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t p = screen.pixels[i];
+    if (screen.width != profile_.screenWidth || screen.height != profile_.screenHeight ||
+        screen.pixels.size() < count)
+        return;
+    if (truth_) truth_->Shown(screen);
+    screen_.assign(screen.pixels.begin(), screen.pixels.begin() + count);
+    ScreenFacts facts = CurrentScreenFacts();
+    keypad_.SetSoftKeyLabels(facts.softKey1, facts.softKey2);
+    ShowFace();
+}
+
+void WebBackend::ShowFace() {
+    if (screen_.empty()) return;
+    const int zoom = face_.zoom;
+    auto [width, height] = keypad::FaceSize(profile_, &keypad_, zoom);
+    std::vector<uint32_t> face(size_t(width) * height, keypad::kBodyColour);
+    for (int y = 0; y < profile_.screenHeight * zoom; ++y) {
+        const uint32_t* from = screen_.data() + size_t(y / zoom) * profile_.screenWidth;
+        uint32_t* to = face.data() + size_t(face_.screenY + y) * width + face_.screenX;
+        for (int x = 0; x < profile_.screenWidth * zoom; ++x) to[x] = from[x / zoom];
+    }
+    const int padWidth = keypad_.width() * zoom;
+    keypadPixels_.assign(size_t(padWidth) * keypad_.height() * zoom, keypad::kBodyColour);
+    keypad_.Draw(keypadPixels_, zoom);
+    for (int y = 0; y < keypad_.height() * zoom; ++y) {
+        std::copy_n(keypadPixels_.data() + size_t(y) * padWidth, padWidth,
+                    face.data() + size_t(face_.keypadY + y) * width + face_.keypadX);
+    }
+    rgba_.resize(face.size() * 4);
+    for (size_t i = 0; i < face.size(); ++i) {
+        uint32_t p = face[i];
         rgba_[i * 4] = uint8_t(p >> 16);
         rgba_[i * 4 + 1] = uint8_t(p >> 8);
         rgba_[i * 4 + 2] = uint8_t(p);
         rgba_[i * 4 + 3] = 0xFF;
     }
-    ShowFrame(rgba_.data(), screen.width, screen.height);
+    ShowFrame(rgba_.data(), width, height);
+}
+
+bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
+    const int zoom = face_.zoom;
+    const int screenX = Cell(x - face_.screenX, zoom);
+    const int screenY = Cell(y - face_.screenY, zoom);
+    const bool onScreen = screenX >= 0 && screenY >= 0 && screenX < profile_.screenWidth &&
+                          screenY < profile_.screenHeight;
+    const int button = keypad_.HitTest(Cell(x - face_.keypadX, zoom), Cell(y - face_.keypadY, zoom));
+    event.x = screenX;
+    event.y = screenY;
+    switch (kind) {
+        case kPointerDown:
+            if (onScreen) {
+                stylusDown_ = true;
+                event.kind = InputEvent::Kind::StylusDown;
+                return true;
+            }
+            if (button < 0) return false;
+            heldButton_ = button;
+            nextRepeat_ = Clock::now() + kRepeatDelay;
+            keypad_.SetPressed(button);
+            ShowFace();
+            event.kind = InputEvent::Kind::KeyDown;
+            event.key = keypad_.buttons()[button].deviceKey;
+            event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
+            return true;
+        case kPointerMove:
+            if (stylusDown_) {
+                event.kind = InputEvent::Kind::StylusMove;
+                return true;
+            }
+            if (keypad_.SetHover(button)) ShowFace();
+            return false;
+        default:
+            if (stylusDown_) {
+                stylusDown_ = false;
+                event.kind = InputEvent::Kind::StylusUp;
+                return true;
+            }
+            if (heldButton_ < 0) return false;
+            event.kind = InputEvent::Kind::KeyUp;
+            event.key = keypad_.buttons()[heldButton_].deviceKey;
+            heldButton_ = -1;
+            keypad_.SetPressed(-1);
+            ShowFace();
+            return true;
+    }
+}
+
+bool WebBackend::KeypadRepeat(InputEvent& event) {
+    if (heldButton_ < 0 || Clock::now() < nextRepeat_) return false;
+    nextRepeat_ = Clock::now() + kRepeatInterval;
+    event = InputEvent{};
+    event.kind = InputEvent::Kind::KeyDown;
+    event.key = keypad_.buttons()[heldButton_].deviceKey;
+    event.repeat = true;
+    return true;
 }
 
 bool WebBackend::HandOverArrivals() {
@@ -121,7 +242,7 @@ bool WebBackend::HandOverArrivals() {
     // input again: the list is taken first.
     std::vector<std::u16string> arrived = std::move(arrivals_);
     arrivals_.clear();
-    for (const std::u16string& path : arrived) handOver_(path);
+    for (const std::u16string& path : arrived) hooks_.handOver(path);
     unstored_ = true;
     return true;
 }
@@ -130,33 +251,45 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     for (;;) {
         if (HandOverArrivals()) return false;
+        if (truthDue_) {
+            truthDue_ = false;
+            std::string difference = truth_->Check("input-" + std::to_string(inputs_));
+            if (!difference.empty()) ReportOnPage(("screen truth after input " + std::to_string(inputs_) + ": " +
+                                                   difference).c_str());
+            // The repaint may have posted messages; they run first.
+            return false;
+        }
         std::array<int, kFieldCount> fields{};
         std::array<char, kKeyNameSize> key{};
         int kind = TakePageEvent(fields.data(), key.data(), int(key.size()));
-        if (kind != kNone) {
-            event = InputEvent{};
-            event.repeat = fields[0] != 0;
-            event.ctrl = fields[1] != 0;
-            event.shift = fields[2] != 0;
-            event.x = fields[3];
-            event.y = fields[4];
-            switch (kind) {
-                case kKeyDown:
-                case kKeyUp: {
-                    web::PhoneKey phone = web::MapKey(key.data());
-                    if (!phone.key) continue;
-                    event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-                    event.key = phone.key;
-                    event.ch = kind == kKeyDown && !event.ctrl ? phone.ch : 0;
-                    break;
-                }
-                case kPointerDown: event.kind = InputEvent::Kind::StylusDown; break;
-                case kPointerMove: event.kind = InputEvent::Kind::StylusMove; break;
-                default: event.kind = InputEvent::Kind::StylusUp; break;
+        bool delivered = false;
+        event = InputEvent{};
+        event.repeat = fields[0] != 0;
+        event.ctrl = fields[1] != 0;
+        event.shift = fields[2] != 0;
+        if (kind == kKeyDown || kind == kKeyUp) {
+            keypad::DeviceKey phone = keypad::MapDesktopKey(key.data(), event.ctrl);
+            if (phone.key) {
+                event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                event.key = phone.key;
+                event.ch = kind == kKeyDown ? phone.ch : 0;
+                delivered = true;
             }
+        } else if (kind == kArea) {
+            FitArea(fields[3], fields[4]);
+            ShowFace();
+        } else if (kind != kNone) {
+            delivered = PointerEvent(kind, fields[3], fields[4], event);
+        } else {
+            delivered = KeypadRepeat(event);
+        }
+        if (delivered) {
             unstored_ = true;
+            ++inputs_;
+            truthDue_ = truth_ != nullptr;
             return true;
         }
+        if (kind != kNone) continue;
 
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (timeoutMs >= 0 && elapsed >= timeoutMs) {
@@ -166,11 +299,15 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
             continue;
         }
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
+        if (heldButton_ >= 0) {
+            int repeatIn = int(std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count());
+            left = left < 0 ? std::max(repeatIn, 0) : std::min(left, std::max(repeatIn, 0));
+        }
         bool storeDue = unstored_ && (left < 0 || left >= kStoreDelayMs);
         bool woken = WaitForPage(storeDue ? kStoreDelayMs : left) != 0;
         lastYield_ = Clock::now();
         if (!woken && storeDue) {
-            if (beforeStore_) beforeStore_();
+            if (hooks_.beforeStore) hooks_.beforeStore();
             StorePageFolders();
             unstored_ = false;
         }
@@ -198,7 +335,7 @@ void WebBackend::Receive(const std::string& name, const uint8_t* bytes, size_t s
 }
 
 std::string WebBackend::DocumentFile() const {
-    std::optional<std::u16string> path = documentPath_ ? documentPath_() : std::nullopt;
+    std::optional<std::u16string> path = hooks_.documentPath ? hooks_.documentPath() : std::nullopt;
     std::optional<std::filesystem::path> host = path ? files::DeviceToHost(*path) : std::nullopt;
     std::error_code ec;
     return host && std::filesystem::is_regular_file(*host, ec) ? host->string() : std::string();

@@ -1,23 +1,29 @@
-// The browser backend: the device screen on the page's canvas at an integer
-// zoom, the keyboard as the phone's keypad, the pointer (mouse, pen or
-// finger) as the stylus. It yields to the browser while the program waits
-// for input (the build's asynchronous unwinding), so the program's nested
-// modal loops run unchanged. Pictures from the person's disk (the page's
-// "Open from disk" control, or a file dropped on the page) land in the
-// device's pictures folder and are handed to the program as a second start
-// hands over its path; "Save to disk" brings the document's file down.
+// The browser backend: the phone on the page's canvas at the largest integer
+// zoom that fits, its screen above the desktop keypad (shared with the
+// desktop backends: clicked or touched, held while held), the keyboard
+// through the desktop key map, the pointer on the screen as the stylus. It
+// yields to the browser while the program waits for input (the build's
+// asynchronous unwinding), so the program's nested modal loops run
+// unchanged. Pictures from the person's disk (the page's "Open from disk"
+// control, or a file dropped on the page) land in the device's pictures
+// folder and are handed to the program as a second start hands over its
+// path; "Save to disk" brings the document's file down.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "backend/keypad/keypad.h"
 #include "platform/device.h"
 
 namespace platform {
+
+class ScreenTruth;
 
 class WebBackend final : public Backend {
 public:
@@ -29,7 +35,13 @@ public:
     // storage, so that state the program keeps in memory reaches them.
     using BeforeStore = std::function<void()>;
 
-    WebBackend(HandOver handOver, DocumentPath documentPath, BeforeStore beforeStore);
+    struct Hooks {
+        HandOver handOver;
+        DocumentPath documentPath;
+        BeforeStore beforeStore;
+    };
+
+    WebBackend(const DeviceProfile& profile, Hooks hooks);
     ~WebBackend() override;
 
     // Mounts the browser's persistent storage at `folder` and reads back what
@@ -39,6 +51,11 @@ public:
     // Tells the page that the program has ended.
     static void ShowEnded(int status);
 
+    // After each input, once the program waits again, repaints the screen
+    // from nothing and reports on the page's console where it differs from
+    // the screen shown.
+    void CheckScreenTruth();
+
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
 
@@ -47,15 +64,31 @@ public:
     std::string DocumentFile() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     bool HandOverArrivals();
+    void FitArea(int width, int height);
+    void ShowFace();
+    // A page event in canvas pixels as the device's input; false when it is
+    // none (the keypad's hover, a point on no button).
+    bool PointerEvent(int kind, int x, int y, InputEvent& event);
+    bool KeypadRepeat(InputEvent& event);
 
-    HandOver handOver_;
-    DocumentPath documentPath_;
-    BeforeStore beforeStore_;
+    DeviceProfile profile_;
+    Hooks hooks_;
+    keypad::Keypad keypad_;
+    keypad::Face face_;
+    std::vector<uint32_t> screen_;  // the screen last shown
+    std::vector<uint32_t> keypadPixels_;
     std::vector<uint8_t> rgba_;
     std::vector<std::u16string> arrivals_;
+    bool stylusDown_ = false;
+    int heldButton_ = -1;
+    Clock::time_point nextRepeat_;
     bool unstored_ = false;  // input arrived since the folders were last stored
-    std::chrono::steady_clock::time_point lastYield_;
+    Clock::time_point lastYield_;
+    std::unique_ptr<ScreenTruth> truth_;
+    bool truthDue_ = false;
+    int inputs_ = 0;
 };
 
 }  // namespace platform

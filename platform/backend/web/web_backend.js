@@ -1,18 +1,19 @@
 // The page's side of the web backend (web_backend.cpp): the queue of input
-// from the keyboard and the pointer, the frames on the canvas at an integer
-// zoom, the browser's storage behind the device's folders, and the page's
-// controls for pictures on the person's own disk. The page holds a canvas
+// from the keyboard and the pointer, the frames on the canvas (the backend
+// draws the phone at its zoom, the canvas shows it pixel for pixel), the
+// browser's storage behind the device's folders, and the page's controls for
+// pictures on the person's own disk. The page holds a canvas
 // #screen, a file input #open-from-disk, a button #save-to-disk and a line
 // #status.
 Module.tintoraWeb = (() => {
-  const Kind = { keyDown: 1, keyUp: 2, pointerDown: 3, pointerMove: 4, pointerUp: 5 };
-  const kMaxZoom = 8;
+  const Kind = { keyDown: 1, keyUp: 2, pointerDown: 3, pointerMove: 4, pointerUp: 5, area: 6 };
   const queue = [];
   let waker = null;
   let canvas = null;
   let context = null;
   let pointerId = null;
   let storing = Promise.resolve();
+  let layout = { zoom: 1, screen: { x: 0, y: 0, width: 0, height: 0 }, buttons: [] };
 
   function element(id) { return document.getElementById(id); }
 
@@ -33,29 +34,24 @@ Module.tintoraWeb = (() => {
     wake();
   }
 
-  // The largest integer zoom at which the screen fits beside the page's
-  // other parts.
-  function fit() {
-    if (!canvas || !canvas.width) return;
-    const around = element('controls');
-    const reserved = (around ? around.offsetHeight : 0) + 48;
-    const zoom = Math.max(1, Math.min(kMaxZoom, Math.floor((window.innerWidth - 32) / canvas.width),
-                                      Math.floor((window.innerHeight - reserved) / canvas.height)));
-    canvas.style.width = canvas.width * zoom + 'px';
-    canvas.style.height = canvas.height * zoom + 'px';
-    canvas.dataset.zoom = zoom;
+  // The room the page leaves for the phone, in canvas pixels.
+  function area() {
+    const reserved = ['controls', 'status'].reduce((sum, id) => sum + (element(id) ? element(id).offsetHeight : 0), 0);
+    return [Math.max(1, window.innerWidth - 32), Math.max(1, window.innerHeight - reserved - 48)];
   }
 
-  // Device-screen pixels under a pointer event.
-  function screenPoint(e) {
+  // Canvas pixels under a pointer event.
+  function canvasPoint(e) {
     const box = canvas.getBoundingClientRect();
     return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
             Math.floor((e.clientY - box.top) * canvas.height / box.height)];
   }
 
   function pointer(kind, e) {
-    const [x, y] = screenPoint(e);
+    const [x, y] = canvasPoint(e);
     push(kind, [0, 0, 0, x, y]);
+    const button = layout.buttons.find((b) => x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height);
+    canvas.title = button ? button.keys : '';
   }
 
   // Keys the browser keeps for itself (reload, full screen, its tools) and
@@ -120,7 +116,7 @@ Module.tintoraWeb = (() => {
   function attach() {
     canvas = element('screen');
     context = canvas.getContext('2d');
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', () => push(Kind.area, [0, 0, 0, ...area()]));
     window.addEventListener('keydown', (e) => key(Kind.keyDown, e), true);
     window.addEventListener('keyup', (e) => key(Kind.keyUp, e), true);
     canvas.addEventListener('pointerdown', (e) => {
@@ -131,7 +127,10 @@ Module.tintoraWeb = (() => {
       pointer(Kind.pointerDown, e);
     });
     canvas.addEventListener('pointermove', (e) => {
-      if (e.pointerId === pointerId) pointer(Kind.pointerMove, e);
+      if (pointerId === null || e.pointerId === pointerId) pointer(Kind.pointerMove, e);
+    });
+    canvas.addEventListener('pointerleave', () => {
+      if (pointerId === null) push(Kind.pointerMove, [0, 0, 0, -1, -1]);
     });
     const up = (e) => {
       if (e.pointerId !== pointerId) return;
@@ -203,13 +202,18 @@ Module.tintoraWeb = (() => {
         }
       });
     },
+    area(size) { HEAP32.set(area(), size >> 2); },
+    // The screen's and the keypad buttons' places on the canvas.
+    layout(value) {
+      if (value) layout = value;
+      return layout;
+    },
     // The program waits for input and none is queued (automation waits for this).
     isWaiting() { return waker !== null && queue.length === 0; },
     show(rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        fit();
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                                          width, height), 0, 0);

@@ -150,6 +150,8 @@ ScreenImage ComposeScreen();
 ScreenFacts CurrentScreenFacts();
 // Writes the screen as a PNG file; false with errno-style reason on failure.
 bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error);
+// Writes any image of that form as a PNG file, the same way.
+bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error);
 
 // UTF-8 <-> platform wide text.
 std::u16string Utf8ToWide(std::string_view text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 namespace platform {
 
 class ScriptRunner;
+class ScreenTruth;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -29,6 +31,11 @@ public:
     void QueueText(std::u16string_view text);
     void QueueTap(int x, int y);
 
+    // The screen-truth check: after every script command the screen is also
+    // painted again from nothing and set beside the one shown; a difference
+    // stops the run at that line, and a PNG of both goes into `folder`.
+    void CheckScreenTruth(std::filesystem::path folder);
+
     // The first script failure as "NAME:LINE: reason"; empty when none.
     const std::string& error() const;
     bool failed() const { return !error().empty(); }
@@ -40,6 +47,8 @@ public:
 private:
     std::deque<InputEvent> queued_;
     std::unique_ptr<ScriptRunner> runner_;
+    std::unique_ptr<ScreenTruth> truth_;
+    bool truthDue_ = false;  // a command ran since the last check
     int presents_ = 0;
 };
 

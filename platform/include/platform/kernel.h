@@ -70,9 +70,13 @@ BOOL FindClose(HANDLE find);
 BOOL GetFileTime(HANDLE file, FILETIME* created, FILETIME* accessed, FILETIME* written);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localTime);
+void GetSystemTimeAsFileTime(FILETIME* now);
 
 // The C run time's streams on a device path (mode as for fopen, wide).
 FILE* _wfopen(LPCWSTR path, LPCWSTR mode);
+
+// 32 unpredictable bits, for names nobody can guess ahead.
+DWORD Random();
 
 // ---- the registry --------------------------------------------------------
 

@@ -152,10 +152,23 @@ struct Recorder {
 };
 Recorder* g_recorder = nullptr;
 constexpr COLORREF kFill = RGB(10, 200, 30);
+// Key 5 draws a 4 x 3 mark straight to the window, which its paint never
+// draws: a stale pixel for the screen-truth check to find.
+constexpr COLORREF kMark = RGB(200, 10, 30);
+constexpr RECT kMarkRect = {10, 10, 14, 13};
 
 LRESULT RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_KEYDOWN: g_recorder->seen.push_back("key " + std::to_string(wParam)); return 0;
+        case WM_KEYDOWN:
+            g_recorder->seen.push_back("key " + std::to_string(wParam));
+            if (wParam == '5') {
+                HDC dc = GetDC(window);
+                HBRUSH brush = CreateSolidBrush(kMark);
+                FillRect(dc, &kMarkRect, brush);
+                DeleteObject(brush);
+                ReleaseDC(window, dc);
+            }
+            return 0;
         case WM_CHAR: g_recorder->seen.push_back("char " + std::string(1, char(wParam))); return 0;
         case WM_LBUTTONDOWN:
             g_recorder->seen.push_back("stylus " + std::to_string(GET_X_LPARAM(lParam)) + "," +
@@ -248,6 +261,36 @@ TEST_F(HeadlessRun, ScriptDrivesTheWindowAndABadLineStopsIt) {
     EXPECT_EQ(png->height, screen.height);
     EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels.begin(), screen.pixels.end()));
     EXPECT_GT(std::count(png->pixels.begin(), png->pixels.end(), 0x0AC81Eu), 1000);
+}
+
+TEST_F(HeadlessRun, ScreenTruthStopsAtTheFirstLineWhoseScreenARepaintWouldNotShow) {
+    const std::filesystem::path folder = device_.home() / "truth";
+    device_.input().CheckScreenTruth(folder);
+    device_.input().AddScript("key 7\ntap 20 100\nkey 5\nkey 8", "truth.txt");
+    Loop();
+
+    const std::string& error = device_.input().error();
+    const std::string prefix = "truth.txt:3: screen truth: 12 pixels differ from the screen painted again from nothing "
+                               "(shown | repainted | where they differ: ";
+    ASSERT_TRUE(error.starts_with(prefix)) << error;
+    EXPECT_EQ(std::find(recorder_.seen.begin(), recorder_.seen.end(), "key 56"), recorder_.seen.end());
+    const std::filesystem::path sheet = error.substr(prefix.size(), error.size() - prefix.size() - 1);
+    EXPECT_EQ(sheet.parent_path(), folder);
+    std::optional<Png> png = ReadPng(sheet);
+    ASSERT_TRUE(png);
+    platform::ScreenImage screen = platform::ComposeScreen();
+    const int gap = (png->width - 3 * screen.width) / 2;
+    ASSERT_EQ(png->height, screen.height);
+    ASSERT_GT(gap, 0);
+    RECT client;
+    GetWindowRect(window_, &client);
+    auto at = [&](int panel, int x, int y) {
+        return png->pixels[size_t(client.top + y) * png->width + panel * (screen.width + gap) + client.left + x];
+    };
+    EXPECT_EQ(at(0, 11, 11), 0xC80A1Eu);  // shown: the mark
+    EXPECT_EQ(at(1, 11, 11), 0x0AC81Eu);  // repainted: the window's own fill
+    EXPECT_EQ(at(2, 11, 11), 0xFF0000u);  // where they differ
+    EXPECT_NE(at(2, 20, 20), 0xFF0000u);
 }
 
 TEST_F(HeadlessRun, UnwritableScreenshotStopsTheRun) {

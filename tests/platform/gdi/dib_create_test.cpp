@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Accepted{"Bitfields565", {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}}, 2, 2, 4},
                     Accepted{"Rgb24", {24}, 5, 2, 16},
                     Accepted{"Rgb24TopDown", {24}, 1, -3, 4},
+                    // Storage of a few megabytes comes straight from the kernel.
+                    Accepted{"Rgb24Large", {24}, 1001, 1000, 3004},
                     Accepted{"Rgb32", {32}, 3, 1, 12},
                     Accepted{"Bitfields32", {32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}}, 2, 2, 8},
                     Accepted{"AlphaBitfields32", {32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 2, 2, 8}),

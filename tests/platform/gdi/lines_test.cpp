@@ -41,10 +41,10 @@ TEST_P(LineTest, DrawsExactPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Pens, LineTest,
     testing::Values(
-        LineCase{"ThinCoversBothEnds", 1, {1, 1}, {5, 3},
-                 Rows({".......", ".#.....", "..##...", "....##.", ".......", ".......", "......."})},
+        LineCase{"ThinStopsShortOfItsEnd", 1, {1, 1}, {5, 3},
+                 Rows({".......", ".#.....", "..##...", "....#..", ".......", ".......", "......."})},
         LineCase{"ThinVertical", 1, {3, 5}, {3, 1},
-                 Rows({".......", "...#...", "...#...", "...#...", "...#...", "...#...", "......."})},
+                 Rows({".......", ".......", "...#...", "...#...", "...#...", "...#...", "......."})},
         LineCase{"DotWidth1", 1, {3, 3}, {3, 3},
                  Rows({".......", ".......", ".......", "...#...", ".......", ".......", "......."})},
         LineCase{"DotWidth2", 2, {3, 3}, {3, 3},
@@ -63,14 +63,14 @@ TEST(Lines, DashedPenAlternatesAndFillsGapsWithBackground) {
     Canvas canvas(12, 1);
     canvas.Clear(RGB(0, 0, 255));
     SetBkColor(canvas.dc(), RGB(255, 255, 255));
-    Segment(canvas.dc(), 1, PS_DASH, {0, 0}, {11, 0});
+    Segment(canvas.dc(), 1, PS_DASH, {0, 0}, {12, 0});
     EXPECT_EQ(canvas.Picture(kInk), "####....####\n");
     EXPECT_EQ(canvas.Picture(RGB(255, 255, 255)), "....####....\n");
 
     canvas.Clear(RGB(0, 0, 255));
     SetBkMode(canvas.dc(), TRANSPARENT);
     Segment(canvas.dc(), 1, PS_DASH, {0, 0}, {11, 0});
-    EXPECT_EQ(canvas.Picture(RGB(0, 0, 255)), "....####....\n");
+    EXPECT_EQ(canvas.Picture(RGB(0, 0, 255)), "....####...#\n") << "the end point is left out";
 }
 
 TEST(Lines, DashPatternRunsOnAcrossPolylineCorners) {

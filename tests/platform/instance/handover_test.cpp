@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/instance/protocol.h"
@@ -203,14 +204,38 @@ TEST_F(Handover, StaleSocketOfADeadCopyIsReplaced) {
     EXPECT_FALSE(fs::exists(*path));
 }
 
-TEST_F(Handover, SocketFolderOpenToOthersIsRefused) {
-    SecondCopy();
-    ASSERT_TRUE(platform::instance::SocketPath());
-    fs::permissions(runtime_ / "tintora", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    std::string reason;
-    EXPECT_FALSE(platform::instance::SocketPath(&reason));
-    EXPECT_NE(reason.find("open to other users"), std::string::npos) << reason;
-    EXPECT_FALSE(platform::instance::RemoteHasWindow(kClass));
+// Anyone may take the shared socket folder's name first, with a folder
+// open to others, a file, or a link to a folder of their own: the socket
+// then goes to a private folder in the home, and the hand-over still works.
+TEST_F(Handover, SocketFolderTakenByOthersMovesToTheHome) {
+    fs::path shared = runtime_ / "tintora";
+    const struct {
+        const char* what;
+        std::function<void()> take;
+    } takers[] = {
+        {"a folder open to others",
+         [&] {
+             fs::create_directory(shared);
+             fs::permissions(shared, fs::perms::all);
+         }},
+        {"a file", [&] { std::ofstream(shared) << "mine"; }},
+        {"a link to another folder", [&] { fs::create_directory_symlink(runtime_, shared); }},
+    };
+    for (const auto& taker : takers) {
+        SCOPED_TRACE(taker.what);
+        taker.take();
+        SecondCopy();
+        std::optional<fs::path> path = platform::instance::SocketPath();
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->parent_path(), fs::path(home_) / "instance");
+        EXPECT_EQ(fs::status(path->parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+        pid_t first = StartFirstCopy(home_);
+        ASSERT_GT(first, 0);
+        EXPECT_TRUE(platform::instance::RemoteHasWindow(kClass));
+        platform::instance::RemoteSendText(kClass, WM_COMMAND, 51, u"");
+        EXPECT_EQ(WaitFor(first), 0);
+        fs::remove_all(shared);
+    }
 }
 
 TEST_F(Handover, BadRequestsAreRefusedAndTheFirstCopyKeepsServing) {

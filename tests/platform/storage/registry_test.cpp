@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,26 @@ TEST_F(RegistryTest, StoreSurvivesARestartAndKeepsEmptyKeys) {
     EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, u"Software\\Machine", u"Value"), 7u);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Brivok\\Shared\\1.0", 0, 0, &key), ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+// A save that would write what the file holds leaves the file alone (it is
+// not replaced, so its inode stays); a real change replaces it.
+TEST_F(RegistryTest, SavingTheSameSettingsLeavesTheFileAlone) {
+    auto inode = [&] {
+        struct stat facts {};
+        EXPECT_EQ(stat((home_ / "settings.reg").c_str(), &facts), 0);
+        return facts.st_ino;
+    };
+    device_ = MakeDevice(home_);
+    WriteDword(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", u"Pen Size", 20);
+    ino_t first = inode();
+    WriteDword(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", u"Pen Size", 20);
+    device_.reset();
+    EXPECT_EQ(inode(), first);
+    device_ = MakeDevice(home_);
+    WriteDword(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", u"Pen Size", 21);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", u"Pen Size"), 21u);
 }
 
 TEST_F(RegistryTest, HasKeyboardFollowsTheProfileAndIsNotStored) {

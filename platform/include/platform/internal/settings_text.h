@@ -38,6 +38,12 @@ struct Tree {
     std::vector<Key> roots;
 };
 
+// The registry's own limits, which a store past them breaks: keys nested at
+// most this deep below their root, and names at most this many characters.
+inline constexpr size_t kMaxKeyDepth = 512;
+inline constexpr size_t kMaxKeyNameLength = 255;
+inline constexpr size_t kMaxValueNameLength = 16383;
+
 // nullopt with the line and reason in `error` when the text is damaged.
 std::optional<Tree> Parse(std::string_view text, std::string* error = nullptr);
 std::string Format(const Tree& tree);

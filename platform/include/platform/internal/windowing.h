@@ -21,6 +21,10 @@ void DeliverInput(const InputEvent& event);
 // Runs the message loop until the queue is empty and nothing needs painting.
 void RunUntilIdle();
 
+// Clears every visible top-level window's backing, has each window paint
+// itself whole (invalidated with erasing) and composes the screen from that.
+ScreenImage RepaintScreenFromNothing();
+
 // Screen layout. The title strip across the top and the soft-key bar across
 // the bottom are each 20 pixels at 96 dpi, scaled with the profile's dpi
 // (27 pixels at 131 dpi), as tall as a phone's. The work area lies between

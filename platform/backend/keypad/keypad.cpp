@@ -1,0 +1,213 @@
+#include "backend/keypad/keypad.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "backend/keypad/keymap.h"
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+namespace platform::keypad {
+
+namespace {
+
+// Device pixels, at zoom 1.
+constexpr int kMargin = 6;
+constexpr int kGap = 4;
+constexpr int kSoftKeyHeight = 22;
+constexpr int kRowHeight = 20;
+constexpr int kCorner = 8;
+constexpr int kLabelPixels = 11;
+constexpr int kHoverPixels = 9;
+
+constexpr uint32_t kButtonColour = 0x474D57;
+constexpr uint32_t kSoftKeyColour = 0x3A5A7E;
+constexpr uint32_t kPressedColour = 0x8A96A8;
+constexpr uint32_t kHoverEdgeColour = 0xA9C6EE;
+constexpr uint32_t kLabelColour = 0xF2F2F2;
+constexpr uint32_t kHoverLabelColour = 0xFFE08A;
+
+COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// A GDI object deleted with its owner.
+struct Object {
+    HGDIOBJ handle;
+    explicit Object(HGDIOBJ h) : handle(h) {}
+    ~Object() {
+        if (handle) DeleteObject(handle);
+    }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+};
+
+struct MemoryDc {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ~MemoryDc() {
+        if (dc) DeleteDC(dc);
+    }
+    MemoryDc() = default;
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+};
+
+HFONT MakeFont(int pixels, bool bold) {
+    LOGFONTW font{};
+    font.lfHeight = -pixels;
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfPitchAndFamily = FF_SWISS;
+    std::memcpy(font.lfFaceName, u"Tahoma", sizeof(u"Tahoma"));
+    return CreateFontIndirectW(&font);
+}
+
+std::u16string Widen(std::string_view text) { return Utf8ToWide(text); }
+
+}  // namespace
+
+Keypad::Keypad(const DeviceProfile& profile) {
+    const bool pocketPc = profile.platformType == u"PocketPC";
+    width_ = profile.screenWidth;
+    const int inner = width_ - 2 * kMargin;
+    auto add = [&](int key, int x, int y, int w, int h) { buttons_.push_back({key, x, y, w, h}); };
+
+    int y = kMargin;
+    const int half = (inner - kGap) / 2;
+    add(VK_F1, kMargin, y, half, kSoftKeyHeight);
+    add(VK_F2, width_ - kMargin - half, y, half, kSoftKeyHeight);
+    y += kSoftKeyHeight + kGap;
+
+    // Three columns: the navigation pad's cross, then the number grid.
+    const int column = (inner - 2 * kGap) / 3;
+    const int left = kMargin + (inner - 3 * column - 2 * kGap) / 2;
+    auto cell = [&](int key, int col, int row) {
+        add(key, left + col * (column + kGap), y + row * (kRowHeight + kGap), column, kRowHeight);
+    };
+    cell(VK_UP, 1, 0);
+    cell(VK_LEFT, 0, 1);
+    cell(VK_RETURN, 1, 1);
+    cell(VK_RIGHT, 2, 1);
+    cell(VK_DOWN, 1, 2);
+    if (!pocketPc) cell(VK_ESCAPE, 2, 2);
+    y += 3 * kRowHeight + 2 * kGap;
+    if (!pocketPc) {
+        y += 2 * kGap;
+        const int grid[4][3] = {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {VK_F8, '0', VK_F9}};
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 3; ++col) cell(grid[row][col], col, row);
+        y += 4 * kRowHeight + 3 * kGap;
+    }
+    height_ = y + kMargin;
+}
+
+int Keypad::HitTest(int x, int y) const {
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const Button& b = buttons_[i];
+        if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) return int(i);
+    }
+    return -1;
+}
+
+bool Keypad::SetPressed(int button) {
+    if (button == pressed_) return false;
+    pressed_ = button;
+    return true;
+}
+
+bool Keypad::SetHover(int button) {
+    if (button == hover_) return false;
+    hover_ = button;
+    return true;
+}
+
+bool Keypad::SetSoftKeyLabels(std::u16string left, std::u16string right) {
+    if (left == softKeys_[0] && right == softKeys_[1]) return false;
+    softKeys_[0] = std::move(left);
+    softKeys_[1] = std::move(right);
+    return true;
+}
+
+std::u16string Keypad::Label(const Button& button) const {
+    switch (button.deviceKey) {
+        case VK_F1: return softKeys_[0];
+        case VK_F2: return softKeys_[1];
+        case VK_UP: return u"\u25B2";
+        case VK_DOWN: return u"\u25BC";
+        case VK_LEFT: return u"\u25C0";
+        case VK_RIGHT: return u"\u25B6";
+        case VK_RETURN: return u"OK";
+        case VK_ESCAPE: return u"Back";
+        case VK_F8: return u"*";
+        case VK_F9: return u"#";
+        default: return std::u16string(1, char16_t(button.deviceKey));
+    }
+}
+
+void Keypad::Draw(std::span<uint32_t> pixels, int zoom) const {
+    const int w = width_ * zoom, h = height_ * zoom;
+    if (zoom < 1 || pixels.size() < size_t(w) * size_t(h)) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down, as the buffer
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    MemoryDc memory;
+    Object bitmap(CreateDIBSection(memory.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory.dc || !bitmap.handle || !bits) return;
+    HGDIOBJ oldBitmap = SelectObject(memory.dc, bitmap.handle);
+
+    Object body(CreateSolidBrush(Ref(kBodyColour)));
+    RECT all{0, 0, w, h};
+    FillRect(memory.dc, &all, static_cast<HBRUSH>(body.handle));
+    Object label(MakeFont(kLabelPixels * zoom, true));
+    Object hoverFont(MakeFont(kHoverPixels * zoom, false));
+    Object edge(CreatePen(PS_SOLID, zoom, Ref(kHoverEdgeColour)));
+    SetBkMode(memory.dc, TRANSPARENT);
+    HGDIOBJ oldPen = SelectObject(memory.dc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldFont = SelectObject(memory.dc, label.handle);
+
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const Button& b = buttons_[i];
+        const bool soft = b.deviceKey == VK_F1 || b.deviceKey == VK_F2;
+        const bool hovered = int(i) == hover_;
+        uint32_t fill = int(i) == pressed_ ? kPressedColour : soft ? kSoftKeyColour : kButtonColour;
+        Object brush(CreateSolidBrush(Ref(fill)));
+        SelectObject(memory.dc, brush.handle);
+        SelectObject(memory.dc, hovered ? edge.handle : GetStockObject(NULL_PEN));
+        RECT r{b.x * zoom, b.y * zoom, (b.x + b.width) * zoom, (b.y + b.height) * zoom};
+        RoundRect(memory.dc, r.left, r.top, r.right, r.bottom, kCorner * zoom, kCorner * zoom);
+        // A hovered button names the desktop key that does the same.
+        std::u16string text = hovered ? Widen(DesktopKeysFor(b.deviceKey)) : Label(b);
+        SelectObject(memory.dc, hovered ? hoverFont.handle : label.handle);
+        SetTextColor(memory.dc, Ref(hovered ? kHoverLabelColour : kLabelColour));
+        DrawTextW(memory.dc, text.c_str(), int(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(memory.dc, GetStockObject(NULL_BRUSH));
+    }
+    SelectObject(memory.dc, oldFont);
+    SelectObject(memory.dc, oldPen);
+    const uint32_t* from = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pixels[i] = from[i] & 0xFFFFFFu;
+    SelectObject(memory.dc, oldBitmap);
+}
+
+std::pair<int, int> FaceSize(const DeviceProfile& profile, const Keypad* keypad, int zoom) {
+    const int width = std::max(profile.screenWidth, keypad ? keypad->width() : 0);
+    const int height = profile.screenHeight + (keypad ? keypad->height() : 0);
+    return {width * zoom, height * zoom};
+}
+
+Face FitFace(const DeviceProfile& profile, const Keypad* keypad, int windowWidth, int windowHeight) {
+    auto [width, height] = FaceSize(profile, keypad, 1);
+    Face face;
+    face.zoom = std::max(1, std::min(windowWidth / width, windowHeight / height));
+    const int left = std::max(0, (windowWidth - width * face.zoom) / 2);
+    const int top = std::max(0, (windowHeight - height * face.zoom) / 2);
+    face.screenX = left + (width - profile.screenWidth) * face.zoom / 2;
+    face.screenY = top;
+    face.keypadX = left + (width - (keypad ? keypad->width() : 0)) * face.zoom / 2;
+    face.keypadY = top + profile.screenHeight * face.zoom;
+    return face;
+}
+
+}  // namespace platform::keypad

@@ -1,0 +1,71 @@
+// What a person does that moves or replaces what the screen shows, with the
+// screen-truth check on: after each line the screen must be what the
+// windows paint from nothing, on the small profiles as on the default one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "picture_files.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramRun;
+
+constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
+constexpr const char* kOpen = "key SOFT2\nkey 1\nkey 2\n";
+constexpr const char* kShowToolbox = "key SOFT2\nkey 4\nkey 1\n";
+constexpr const char* kCopyPaste = "key SOFT2\nkey 2\nkey 1\nkey SOFT2\nkey 2\nkey 2\n";
+// A picture shorter and narrower than every profile's client area, the
+// only file in the pictures folder (so Open's Enter takes it).
+constexpr int kSmallWidth = 100;
+constexpr int kSmallHeight = 80;
+
+struct Case {
+    const char* what;
+    std::string script;
+};
+
+const Case kCases[] = {
+    {"New replaces a drawn picture at once",
+     "key ENTER\nhold RIGHT 10\nkey ENTER\n" + std::string(kNew) + "key BACK 4\ntype 100\nkey ENTER\n"},
+    {"Open shows the opened picture at once", "key ENTER\nhold DOWN 10\nkey ENTER\n" + std::string(kOpen) + "key ENTER\n"},
+    {"the pen's icon leaves no trail", "key 2\nhold LEFT 40\nhold DOWN 40\nhold RIGHT 25\nhold UP 60\n"},
+    {"the eraser's icon and square leave no trail",
+     "key 3\nhold LEFT 40\nhold DOWN 40\nkey ENTER\nhold RIGHT 30\nhold UP 20\nkey ENTER\n"},
+    {"a stylus drag leaves no icons behind", "key 2\npress 20 30\ndrag 150 200\ndrag 30 180\nrelease 60 40\n"},
+    {"the selection outline follows the cursor",
+     "key 1\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nhold LEFT 50\nhold UP 45\nkey ENTER\n"},
+    {"the paste frame moves whole",
+     "key 1\nkey ENTER\nhold RIGHT 8\nhold DOWN 8\n" + std::string(kCopyPaste) +
+         "hold RIGHT 30\nhold DOWN 60\nhold LEFT 45\nkey ENTER\n"},
+    {"hiding the strip under a short picture shows the background",
+     std::string(kOpen) + "key ENTER\n" + kShowToolbox + "hold DOWN 60\nhold RIGHT 20\n" + kShowToolbox +
+         "hold LEFT 30\n"},
+    {"the strip hidden and shown under a full picture",
+     std::string(kShowToolbox) + "hold DOWN 80\nhold LEFT 30\n" + kShowToolbox + "hold DOWN 5\nhold RIGHT 40\n"},
+};
+
+// Where failed checks leave their PNGs: the suite's folder when it names
+// one, so that they outlive the run's home.
+fs::path TruthFolder(const ProgramRun& run) {
+    const char* folder = std::getenv("TINTORA_SCREEN_TRUTH");
+    return folder && *folder ? fs::path(folder) : run.File("screen-truth");
+}
+
+TEST(ScreenTruthRun, TheScreenIsWhatTheWindowsPaintAfterEveryLine) {
+    for (const char* profile : {"smartphone", "smartphone-176", "smartphone-qwerty"}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(profile) + ": " + c.what);
+            ProgramRun run;
+            fs::path pictures = run.DeviceFile("\\My Documents\\My Pictures");
+            fs::create_directories(pictures);
+            app_test::WriteBmp(pictures / "small.bmp", app_test::Filled(kSmallWidth, kSmallHeight, 0x3366CC));
+            auto result = run.Run(c.script, {"--profile", profile, "--screen-truth", TruthFolder(run).string()});
+            EXPECT_EQ(result.status, 0) << result.output;
+        }
+    }
+}
+
+}  // namespace
