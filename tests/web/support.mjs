@@ -48,15 +48,15 @@ export async function startBrowser() {
 
 // The page of a fresh browser profile (its own storage), once the program
 // shows its first screen and waits. The screen-truth check runs after every
-// input; `errors` collects every console error (a failed check among them)
-// and uncaught exception.
-export async function openTintora(session, { profile = 'smartphone' } = {}) {
+// input unless asked not to; `errors` collects every console error (a
+// failed check among them) and uncaught exception.
+export async function openTintora(session, { profile = 'smartphone', screenTruth = true } = {}) {
   const context = await session.browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(session.url + '?profile=' + profile + '&screen-truth');
+  await page.goto(session.url + '?profile=' + profile + (screenTruth ? '&screen-truth' : ''));
   await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames) > 0);
   await settle(page);
   return { context, page, errors };

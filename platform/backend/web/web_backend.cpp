@@ -109,6 +109,7 @@ void WebBackend::FitArea(int width, int height) {
     int zoom = keypad::FitFace(profile_, &keypad_, width, height).zoom;
     auto [faceWidth, faceHeight] = keypad::FaceSize(profile_, &keypad_, zoom);
     face_ = keypad::FitFace(profile_, &keypad_, faceWidth, faceHeight);
+    keypadChanged_ = true;
     // Where the screen and each button are on the canvas, and the desktop
     // keys a button stands for, for the page's hover text and its tests.
     auto rect = [&](int x, int y, int w, int h) {
@@ -146,11 +147,14 @@ void WebBackend::Present(const ScreenImage& screen) {
     if (truth_) truth_->Shown(screen);
     screen_.assign(screen.pixels.begin(), screen.pixels.begin() + count);
     ScreenFacts facts = CurrentScreenFacts();
-    keypad_.SetSoftKeyLabels(facts.softKey1, facts.softKey2);
-    ShowFace();
+    if (keypad_.SetSoftKeyLabels(facts.softKey1, facts.softKey2)) keypadChanged_ = true;
+    // The page shows a frame only when this code yields to it: frames that
+    // input queued behind them would replace are never drawn.
+    faceDue_ = true;
 }
 
 void WebBackend::ShowFace() {
+    faceDue_ = false;
     if (screen_.empty()) return;
     const int zoom = face_.zoom;
     auto [width, height] = keypad::FaceSize(profile_, &keypad_, zoom);
@@ -161,8 +165,11 @@ void WebBackend::ShowFace() {
         for (int x = 0; x < profile_.screenWidth * zoom; ++x) to[x] = from[x / zoom];
     }
     const int padWidth = keypad_.width() * zoom;
-    keypadPixels_.assign(size_t(padWidth) * keypad_.height() * zoom, keypad::kBodyColour);
-    keypad_.Draw(keypadPixels_, zoom);
+    if (keypadChanged_) {
+        keypadPixels_.assign(size_t(padWidth) * keypad_.height() * zoom, keypad::kBodyColour);
+        keypad_.Draw(keypadPixels_, zoom);
+        keypadChanged_ = false;
+    }
     for (int y = 0; y < keypad_.height() * zoom; ++y) {
         std::copy_n(keypadPixels_.data() + size_t(y) * padWidth, padWidth,
                     face.data() + size_t(face_.keypadY + y) * width + face_.keypadX);
@@ -197,8 +204,8 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             if (button < 0) return false;
             heldButton_ = button;
             nextRepeat_ = Clock::now() + kRepeatDelay;
-            keypad_.SetPressed(button);
-            ShowFace();
+            keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
+            faceDue_ = true;
             event.kind = InputEvent::Kind::KeyDown;
             event.key = keypad_.buttons()[button].deviceKey;
             event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
@@ -208,7 +215,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
                 event.kind = InputEvent::Kind::StylusMove;
                 return true;
             }
-            if (keypad_.SetHover(button)) ShowFace();
+            if (keypad_.SetHover(button)) keypadChanged_ = faceDue_ = true;
             return false;
         default:
             if (stylusDown_) {
@@ -220,8 +227,8 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             event.kind = InputEvent::Kind::KeyUp;
             event.key = keypad_.buttons()[heldButton_].deviceKey;
             heldButton_ = -1;
-            keypad_.SetPressed(-1);
-            ShowFace();
+            keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
+            faceDue_ = true;
             return true;
     }
 }
@@ -277,7 +284,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
             }
         } else if (kind == kArea) {
             FitArea(fields[3], fields[4]);
-            ShowFace();
+            faceDue_ = true;
         } else if (kind != kNone) {
             delivered = PointerEvent(kind, fields[3], fields[4], event);
         } else {
@@ -291,6 +298,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         }
         if (kind != kNone) continue;
 
+        if (faceDue_) ShowFace();
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (timeoutMs >= 0 && elapsed >= timeoutMs) {
             if (Clock::now() - lastYield_ < kLongestBusy) return false;

@@ -78,7 +78,9 @@ private:
     keypad::Keypad keypad_;
     keypad::Face face_;
     std::vector<uint32_t> screen_;  // the screen last shown
-    std::vector<uint32_t> keypadPixels_;
+    std::vector<uint32_t> keypadPixels_;  // drawn again only when the keypad changed
+    bool keypadChanged_ = true;
+    bool faceDue_ = false;  // the page shows an older frame than the one to show
     std::vector<uint8_t> rgba_;
     std::vector<std::u16string> arrivals_;
     bool stylusDown_ = false;

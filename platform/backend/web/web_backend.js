@@ -217,7 +217,10 @@ Module.tintoraWeb = (() => {
       }
       context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                                          width, height), 0, 0);
-      if (!canvas.dataset.frames) status('');
+      if (!canvas.dataset.frames) {
+        status('');
+        canvas.dataset.firstFrameAt = performance.now();
+      }
       canvas.dataset.frames = (Number(canvas.dataset.frames) || 0) + 1;
     },
     async mount(folder) {
