@@ -14,6 +14,9 @@ constexpr int kDoneCommand = 40034;
 constexpr int kCancelCommand = 40036;
 constexpr int kPaletteRows = 12;
 constexpr COLORREF kGridBackground = RGB(216, 216, 216);
+constexpr WCHAR kWidestInfo[] = u"Red: 255, Green: 255, Blue: 255";
+constexpr int kInfoTextMargin = 2;      // pixels between the text and the bar's outline
+constexpr int kSmallestInfoHeight = 6;  // pixels; below this no text is readable anyway
 
 constexpr COLORREF kFixedColors[CColorChooser::kColumns] = {
     RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),
@@ -98,6 +101,7 @@ double ColorBrightness(COLORREF color) {
 CColorChooser::CColorChooser(HWND owner, COLORREF initialColor)
     : owner(owner),
       font(nullptr),
+      infoFont(nullptr),
       cellRects(new (std::nothrow) RECT[kCellCount]()),
       palette(new (std::nothrow) COLORREF[kCellCount]()),
       infoRect{},
@@ -119,6 +123,7 @@ CColorChooser::~CColorChooser() {
     delete[] cellRects;
     delete[] palette;
     if (font) DeleteObject(font);
+    if (infoFont) DeleteObject(infoFont);
     if (gridBitmap) DeleteObject(gridBitmap);
 }
 
@@ -197,6 +202,7 @@ void CColorChooser::Layout(HDC dc, const RECT& client) {
     if (previousFont) SelectObject(dc, previousFont);
     const int textHeight = metrics.tmHeight;
     infoRect = {left, bottom - textHeight - 3, right, bottom};
+    FitInfoFont(dc);
 
     if (gridBitmap) DeleteObject(gridBitmap);
     gridOrigin = {left, top};
@@ -220,6 +226,34 @@ void CColorChooser::Layout(HDC dc, const RECT& client) {
     }
     SelectObject(memory, previousBitmap);
     DeleteDC(memory);
+}
+
+// The widest information text: the one every size is measured with, so the
+// size stays put while the frame moves.
+void CColorChooser::FitInfoFont(HDC dc) {
+    if (infoFont) DeleteObject(infoFont);
+    infoFont = nullptr;
+    LOGFONTW logFont = {};
+    if (!font || !GetObjectW(font, sizeof(logFont), &logFont)) return;
+    const int room = infoRect.right - infoRect.left - 2 * kInfoTextMargin;
+    auto fits = [&](HFONT candidate) {
+        HGDIOBJ previous = SelectObject(dc, candidate);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, kWidestInfo, lstrlenW(kWidestInfo), &size);
+        SelectObject(dc, previous);
+        return size.cx <= room;
+    };
+    if (fits(font)) return;
+    for (int height = -logFont.lfHeight - 1; height >= kSmallestInfoHeight; --height) {
+        logFont.lfHeight = -height;
+        HFONT smaller = CreateFontIndirectW(&logFont);
+        if (!smaller) return;
+        if (fits(smaller) || height == kSmallestInfoHeight) {
+            infoFont = smaller;
+            return;
+        }
+        DeleteObject(smaller);
+    }
 }
 
 void CColorChooser::Draw(HDC dc) {
@@ -247,7 +281,8 @@ void CColorChooser::Draw(HDC dc) {
     FrameRect(dc, &infoRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     WCHAR text[64];
     wsprintfW(text, u"Red: %d, Green: %d, Blue: %d", GetRValue(chosen), GetGValue(chosen), GetBValue(chosen));
-    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    HFONT textFont = infoFont ? infoFont : font;
+    HGDIOBJ previousFont = textFont ? SelectObject(dc, textFont) : nullptr;
     int previousMode = SetBkMode(dc, TRANSPARENT);
     COLORREF previousColor = SetTextColor(dc, brightness > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255));
     RECT textRect = infoRect;

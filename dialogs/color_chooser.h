@@ -38,6 +38,9 @@ public:
 
     HWND owner;
     HFONT font;
+    // The information text's font: none while the text fits in `font`,
+    // otherwise a smaller size of the same face, made by the layout.
+    HFONT infoFont;
     RECT* cellRects;
     COLORREF* palette;
     RECT infoRect;
@@ -48,6 +51,7 @@ public:
 
 private:
     void LayoutWindow(HWND dialog);
+    void FitInfoFont(HDC dc);
     void MoveSelection(HWND dialog, int cell);
     void InvalidateSelection(HWND dialog);
 };

@@ -1,5 +1,6 @@
 #include "dialogs/image_properties_dialog.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -15,6 +16,8 @@ constexpr UINT kSoftKeyBarId = 125;
 constexpr int kDoneCommand = 40034;
 // DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP with 3 characters a tab stop.
 constexpr UINT kTextFormat = 976;
+constexpr int kMarginX = 4;  // between the text and the client area's sides
+constexpr int kMarginY = 2;  // above and below the text
 
 // One properties dialog runs at a time; its dialog procedure finds it here.
 CImagePropertiesDialog* g_activeDialog = nullptr;
@@ -51,7 +54,17 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             return FALSE;
         }
         SetWindowTextW(dialog, u"Image Properties");
+        g_activeDialog->LayOutText(dialog);
         return TRUE;
+    case WM_SIZE:
+        if (g_activeDialog) g_activeDialog->LayOutText(dialog);
+        return FALSE;
+    case WM_GETDLGCODE: {
+        static constexpr int kKeys[] = {VK_UP, VK_DOWN};
+        return IsDialogCodeQueryFor(lParam, kKeys, 2) ? DLGC_WANTARROWS : 0;
+    }
+    case WM_KEYDOWN:
+        return g_activeDialog && g_activeDialog->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == kDoneCommand) {
             EndDialog(dialog, 0);
@@ -67,7 +80,7 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 CImagePropertiesDialog::CImagePropertiesDialog(HWND owner, const CTextString& fileName, const CTextString& path,
                                                int width, int height, int type)
-    : owner(owner), font(nullptr), width(width), height(height), type(type) {
+    : owner(owner), font(nullptr), width(width), height(height), type(type), textHeight(0), scrollY(0) {
     this->fileName.Assign(fileName);
     this->path.Assign(path);
 
@@ -110,9 +123,58 @@ void CImagePropertiesDialog::Draw(HDC dc, const RECT& client) {
     WCHAR* text = new (std::nothrow) WCHAR[kTextCapacity];
     if (!text) return;
     FormatText(text, kTextCapacity);
-    RECT rect = {client.left + 4, client.top + 2, client.right - 4, client.bottom - 2};
+    // Scrolled, the text runs on below the client area, which clips it.
+    const int shownHeight = std::max(textHeight, static_cast<int>(client.bottom - client.top));
+    RECT rect = {client.left + kMarginX, client.top + kMarginY - scrollY, client.right - kMarginX,
+                 client.top - scrollY + shownHeight - kMarginY};
     HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
     DrawTextW(dc, text, -1, &rect, kTextFormat);
     if (previousFont) SelectObject(dc, previousFont);
     delete[] text;
+}
+
+void CImagePropertiesDialog::LayOutText(HWND dialog) {
+    WCHAR* text = new (std::nothrow) WCHAR[kTextCapacity];
+    if (!text) return;
+    FormatText(text, kTextCapacity);
+    // Showing the bar narrows the text, which may then wrap to more lines;
+    // the WM_SIZE that the bar brings measures it again.
+    RECT client;
+    GetClientRect(dialog, &client);
+    // The tab stop count fills the format's second byte, where DT_CALCRECT
+    // would go, so the text is measured by drawing it where nothing shows:
+    // a memory context with no bitmap of its own.
+    RECT rect = {client.left + kMarginX, client.top, client.right - kMarginX, client.bottom};
+    HDC dc = GetDC(dialog);
+    HDC measure = CreateCompatibleDC(dc);
+    ReleaseDC(dialog, dc);
+    HGDIOBJ previousFont = font ? SelectObject(measure, font) : nullptr;
+    const int measured = DrawTextW(measure, text, -1, &rect, kTextFormat);
+    if (previousFont) SelectObject(measure, previousFont);
+    DeleteDC(measure);
+    textHeight = measured + 2 * kMarginY;
+    const int page = client.bottom - client.top;
+    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, textHeight - 1, static_cast<UINT>(page > 0 ? page : 0),
+                       scrollY, 0};
+    scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+    delete[] text;
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+bool CImagePropertiesDialog::KeyDown(HWND dialog, int key) {
+    if (key != VK_UP && key != VK_DOWN) return false;
+    TEXTMETRICW metrics = {};
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsW(dc, &metrics);
+    if (previousFont) SelectObject(dc, previousFont);
+    ReleaseDC(dialog, dc);
+    const int line = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, scrollY + (key == VK_DOWN ? line : -line), 0};
+    const int now = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+    if (now != scrollY) {
+        scrollY = now;
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
+    return true;
 }

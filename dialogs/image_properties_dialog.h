@@ -23,6 +23,10 @@ public:
     // a picture without a file shows empty values.
     void FormatText(LPWSTR out, int capacity);
     void Draw(HDC dc, const RECT& client);
+    // Measures the text for the dialog's client area and, when it is taller,
+    // shows the scroll bar; Up and Down then scroll a line at a time.
+    void LayOutText(HWND dialog);
+    bool KeyDown(HWND dialog, int key);
 
     HWND owner;
     HFONT font;
@@ -31,4 +35,6 @@ public:
     int type;
     CTextString path;
     CTextString fileName;
+    int textHeight;  // of the whole text with its margins, in pixels
+    int scrollY;     // how far the text is scrolled up, in pixels
 };

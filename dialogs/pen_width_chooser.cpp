@@ -72,7 +72,12 @@ INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 CPenWidthChooser::CPenWidthChooser(HWND owner, int initialWidth)
-    : owner(owner), font(nullptr), rowRects(nullptr), width(initialWidth), selected(StartingRow(initialWidth)) {
+    : owner(owner),
+      font(nullptr),
+      rowRects(nullptr),
+      width(initialWidth),
+      selected(StartingRow(initialWidth)),
+      scrollY(0) {
     HDC dc = GetDC(owner);
     LOGFONTW logFont = {};
     logFont.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 8 / 72);
@@ -114,6 +119,7 @@ bool CPenWidthChooser::SetUp(HWND dialog) {
     if (previousFont) SelectObject(dc, previousFont);
     ReleaseDC(dialog, dc);
     Layout(client, metrics.tmHeight);
+    KeepSelectedInView(dialog);
     return true;
 }
 
@@ -129,8 +135,31 @@ void CPenWidthChooser::Layout(const RECT& client, int fontHeight) {
     }
 }
 
+void CPenWidthChooser::KeepSelectedInView(HWND dialog) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int page = client.bottom - client.top;
+    // The margin above the first row is kept below the last one too.
+    const int margin = rowRects[0].top - client.top;
+    const int contentHeight = rowRects[kRowCount - 1].bottom - client.top + margin;
+    const RECT& row = rowRects[selected];
+    int wanted = scrollY;
+    if (row.bottom + margin - wanted > client.bottom) wanted = row.bottom + margin - client.bottom;
+    if (row.top - margin - wanted < client.top) wanted = row.top - margin - client.top;
+    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, contentHeight - 1, static_cast<UINT>(page > 0 ? page : 0),
+                       wanted, 0};
+    scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+}
+
+RECT CPenWidthChooser::ShownRow(int i) const {
+    RECT row = rowRects[i];
+    row.top -= scrollY;
+    row.bottom -= scrollY;
+    return row;
+}
+
 void CPenWidthChooser::Draw(HDC dc) {
-    RECT highlight = rowRects[selected];
+    RECT highlight = ShownRow(selected);
     highlight.left -= 5;
     highlight.right += 5;
     FillRect(dc, &highlight, GetSysColorBrush(COLOR_ACTIVECAPTION));
@@ -138,7 +167,7 @@ void CPenWidthChooser::Draw(HDC dc) {
     HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     HPEN blackPen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     for (int i = 0; i < kRowCount; ++i) {
-        RECT row = rowRects[i];
+        RECT row = ShownRow(i);
         const int lineWidth = i + 1;
         WCHAR label[16];
         wsprintfW(label, u"%d px", lineWidth);
@@ -165,7 +194,7 @@ void CPenWidthChooser::Draw(HDC dc) {
 
 int CPenWidthChooser::RowAt(int x, int y) const {
     for (int i = 0; i < kRowCount; ++i) {
-        const RECT& row = rowRects[i];
+        const RECT row = ShownRow(i);
         if (row.left <= x && x < row.right && row.top <= y && y < row.bottom) return i;
     }
     return -1;
@@ -179,9 +208,11 @@ bool CPenWidthChooser::KeyDown(HWND dialog, int key) {
         return true;
     case VK_UP:
         selected = (selected + kRowCount - 1) % kRowCount;
+        KeepSelectedInView(dialog);
         return true;
     case VK_DOWN:
         selected = (selected + 1) % kRowCount;
+        KeepSelectedInView(dialog);
         return true;
     default:
         return false;
@@ -192,6 +223,7 @@ void CPenWidthChooser::StylusDown(HWND dialog, int x, int y) {
     int row = RowAt(x, y);
     if (row < 0 || row == selected) return;
     selected = row;
+    KeepSelectedInView(dialog);
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
@@ -202,6 +234,7 @@ void CPenWidthChooser::StylusUp(HWND dialog, int x, int y) {
         KeyDown(dialog, VK_RETURN);
     } else {
         selected = row;
+        KeepSelectedInView(dialog);
         InvalidateRect(dialog, nullptr, TRUE);
     }
 }

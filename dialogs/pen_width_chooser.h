@@ -23,6 +23,11 @@ public:
     bool SetUp(HWND dialog);
     // Rows of fontHeight-pixel text (at least 8) laid out in `client`.
     void Layout(const RECT& client, int fontHeight);
+    // Scrolls, when the rows are taller than the screen, so that the
+    // highlighted row is whole in view, and shows the scroll bar.
+    void KeepSelectedInView(HWND dialog);
+    // Row i where it shows in the client area, scrolled.
+    RECT ShownRow(int i) const;
     void Draw(HDC dc);
     int RowAt(int x, int y) const;
     bool KeyDown(HWND dialog, int key);
@@ -34,6 +39,7 @@ public:
     RECT* rowRects;
     int width;
     int selected;
+    int scrollY;  // how far the rows are scrolled up, in pixels
 };
 
 // The toolbox pen-width item's action: runs the chooser on the editor's pen

@@ -34,6 +34,11 @@ RECT Union(const RECT& a, const RECT& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+RECT Intersection(const RECT& a, const RECT& b) {
+    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return IsEmpty(r) ? RECT{} : r;
+}
+
 bool FontHasHeight(HFONT font, int height) {
     LOGFONTW facts = {};
     return font && GetObjectW(font, sizeof facts, &facts) > 0 && facts.lfHeight == height;
@@ -225,6 +230,10 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
             break;
         }
     }
+    // Only what lies in the window needs covering later; a stored pen width
+    // near the integer limit would otherwise make an extent whose size does
+    // not fit in an int.
+    overlayExtent = Intersection(overlayExtent, ClientRect());
     if (previousPen) SelectObject(dc, previousPen);
     if (previousBrush) SelectObject(dc, previousBrush);
 }

@@ -205,13 +205,14 @@ void ShowUpFolderKey(HWND dialog) {
 }
 
 // Shows the rows of `folder`, with the row named `focusName` focused when
-// there is one.
+// there is one. The name field names the focused row, so it is empty until
+// a row takes the focus.
 void ShowFolder(HWND dialog, const std::u16string& folder, const std::u16string& focusName) {
     g_folder = folder;
     ReadFolder();
     SendDlgItemMessageW(dialog, kFileList, LVM_DELETEALLITEMS, 0, 0);
     SendDlgItemMessageW(dialog, kFileList, LVM_SETITEMCOUNT, g_rows.size(), 0);
-    SetDlgItemTextW(dialog, kNameField, g_folder.c_str());
+    SetDlgItemTextW(dialog, kNameField, u"");
     ShowUpFolderKey(dialog);
     UpdateMenu(dialog);
     for (size_t i = 0; i < g_rows.size(); ++i) {

@@ -138,7 +138,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
+        OnFocusChange(hwnd, message == WM_SETFOCUS);
         return 0;
     case WM_PAINT:
         Paint(*b);

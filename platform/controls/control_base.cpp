@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "controls/dialog_state.h"
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
 
@@ -239,6 +240,12 @@ bool IsFocusableControl(HWND hwnd) {
     default:
         return false;
     }
+}
+
+void OnFocusChange(HWND control, bool gained) {
+    InvalidateRect(control, nullptr, FALSE);
+    if (HWND spinner = SpinnerOf(control)) InvalidateRect(spinner, nullptr, FALSE);
+    if (gained) ScrollIntoView(control);
 }
 
 bool ParseNumber(std::u16string_view text, bool isSigned, long long* value) {

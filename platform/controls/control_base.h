@@ -61,6 +61,10 @@ void DrawTriangle(HDC hdc, const RECT& box, int direction, COLORREF color);  // 
 
 // The links between the pieces.
 bool IsFocusableControl(HWND hwnd);
+// A control that gains or loses the focus: its focus marks, and its
+// spinner's, are drawn again, and a control that gains it is scrolled into
+// view when its dialog scrolls.
+void OnFocusChange(HWND control, bool gained);
 HWND SpinnerOf(HWND buddy);           // the spinner whose buddy this is, or NULL
 void SpinnerStep(HWND spinner, int delta);
 void ListBoxStep(HWND listBox, int delta, bool wrap);

@@ -192,6 +192,8 @@ LRESULT DialogProcOfClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (st->proc) {
         SetWindowLongW(hwnd, DWL_MSGRESULT, 0);
         INT_PTR handled = st->proc(hwnd, message, wParam, lParam);
+        // After the procedure has laid its controls out for the new size.
+        if (message == WM_SIZE && FindDialogState(hwnd) == st) UpdateScrollRange(*st);
         switch (message) {
         case WM_INITDIALOG:
         case WM_CTLCOLORSTATIC:
@@ -259,9 +261,11 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, H
     INT_PTR focusFirst = SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     HWND wanted = GetFocus();
     if (!st.ended && IsWindow(hwnd)) {
+        UpdateScrollRange(st);
         ShowWindow(hwnd, SW_SHOW);
         SetActiveWindow(hwnd);
         FocusAfterInit(st, focusFirst != 0, wanted);
+        if (IsInside(hwnd, GetFocus())) ScrollIntoView(GetFocus());
         RunModal(st, ownerTop);
     }
     INT_PTR result = st.ended ? st.result : -1;

@@ -38,4 +38,9 @@ bool IsInside(HWND dialog, HWND window);  // the dialog itself or a descendant
 // The rectangle the shell gives full-screen windows, in screen pixels.
 RECT WorkAreaRect();
 
+// Scrolling dialogs (WS_VSCROLL): the range follows the controls and the
+// client area; a control that gets the focus is brought into view.
+void UpdateScrollRange(DialogState& st);
+void ScrollIntoView(HWND control);
+
 }  // namespace platform::controls

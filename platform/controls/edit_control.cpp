@@ -252,11 +252,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         e->caret = e->anchor = e->text.size();
-        InvalidateRect(hwnd, nullptr, FALSE);
+        OnFocusChange(hwnd, true);
         NotifyCommand(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
+        OnFocusChange(hwnd, false);
         NotifyCommand(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:

@@ -199,8 +199,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (HWND spinner = SpinnerOf(hwnd)) InvalidateRect(spinner, nullptr, FALSE);
+        OnFocusChange(hwnd, message == WM_SETFOCUS);
         return 0;
     case WM_PAINT:
         Paint(*lb);

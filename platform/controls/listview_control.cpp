@@ -393,7 +393,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: {
         NMHDR nm{};
         NotifyParent(hwnd, nm, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        OnFocusChange(hwnd, message == WM_SETFOCUS);
         return 0;
     }
     case WM_SIZE:

@@ -255,7 +255,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             if (!brush) return 0;
             auto value = reinterpret_cast<uintptr_t>(brush);
             if (value > 0 && value <= 32) brush = GetSysColorBrush(static_cast<int>(value) - 1);
-            RECT r{0, 0, w->width(), w->height()};
+            RECT r{0, 0, ClientWidth(*w), w->height()};
             FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
             return 1;
         }

@@ -141,6 +141,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     const bool erase = w->hasUpdate && w->erasePending;
     w->hasUpdate = w->erasePending = false;
     w->paintedThisDispatch = true;
+    // The scroll bar lies outside the client area the context draws in.
+    DrawScrollBar(*w);
     HDC dc = MakeDC(window, &update);
     if (!dc) return nullptr;
     paint->hdc = dc;

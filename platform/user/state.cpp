@@ -85,13 +85,13 @@ POINT OriginInTopLevel(const Window& w) {
 
 RECT VisibleInTopLevel(const Window& w) {
     POINT o = OriginInTopLevel(w);
-    RECT r{o.x, o.y, o.x + w.width(), o.y + w.height()};
+    RECT r{o.x, o.y, o.x + ClientWidth(w), o.y + w.height()};
     const Window* cur = &w;
     while (cur->child()) {
         const Window* parent = Find(cur->parent);
         if (!parent) break;
         POINT po = OriginInTopLevel(*parent);
-        r = Intersect(r, RECT{po.x, po.y, po.x + parent->width(), po.y + parent->height()});
+        r = Intersect(r, RECT{po.x, po.y, po.x + ClientWidth(*parent), po.y + parent->height()});
         cur = parent;
     }
     return r;
@@ -122,7 +122,7 @@ void MarkDirty() { S().dirty = true; }
 // them and every child under an invalid area is invalidated as well; parents
 // paint before their children.
 void InvalidateTree(Window& w, const RECT& clientRect, bool erase) {
-    RECT r = Intersect(clientRect, RECT{0, 0, w.width(), w.height()});
+    RECT r = Intersect(clientRect, RECT{0, 0, ClientWidth(w), w.height()});
     if (Empty(r)) return;
     if (w.hasUpdate) {
         w.update = RECT{std::min(w.update.left, r.left), std::min(w.update.top, r.top),

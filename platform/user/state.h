@@ -48,6 +48,14 @@ struct BarData {
     std::map<int, KeyOverride> overrides;
 };
 
+// A window's vertical scroll bar, as SetScrollInfo gives it.
+struct ScrollRange {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     WindowClass cls;
@@ -70,6 +78,7 @@ struct Window {
     HBITMAP backing = nullptr;  // top-level windows draw here
     bool destroying = false;
     std::unique_ptr<BarData> bar;  // soft-key bars only
+    ScrollRange vscroll;
 
     bool child() const { return (style & WS_CHILD) != 0; }
     int width() const { return rect.right - rect.left; }
@@ -176,6 +185,12 @@ POINT OriginInTopLevel(const Window& w);
 RECT VisibleInTopLevel(const Window& w);
 POINT ScreenOrigin(const Window& w);
 bool VisibleChain(const Window& w);
+
+// The vertical scroll bar takes a strip at the window's right edge, outside
+// its client area, while its range is larger than its page (scrollbars.cpp).
+bool ScrollBarShown(const Window& w);
+int ClientWidth(const Window& w);
+void DrawScrollBar(const Window& w);
 
 void MarkDirty();
 void InvalidateTree(Window& w, const RECT& clientRect, bool erase);

@@ -477,7 +477,7 @@ BOOL IsWindowEnabled(HWND window) {
 BOOL GetClientRect(HWND window, RECT* rect) {
     Window* w = Valid(window);
     if (!w || !rect) return FALSE;
-    *rect = RECT{0, 0, w->width(), w->height()};
+    *rect = RECT{0, 0, ClientWidth(*w), w->height()};
     return TRUE;
 }
 
@@ -514,7 +514,7 @@ BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, 
         MarkDirty();
     }
     if (!(flags & SWP_NOZORDER) && !w->child() && (after == HWND_TOP || !after)) RaiseTopLevel(window);
-    if (sized) Send(window, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    if (sized) Send(window, WM_SIZE, 0, MAKELPARAM(ClientWidth(*w), w->height()));
     if (moved && Find(window)) Send(window, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if ((flags & SWP_SHOWWINDOW) && Find(window))
         ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "dialogs/dialog_test.h"
@@ -57,10 +58,10 @@ struct Drawn {
     bool blackText = false;
 };
 
-Drawn DrawSelected(CColorChooser& chooser, OffscreenSurface& surface, int cell) {
+Drawn DrawSelected(CColorChooser& chooser, OffscreenSurface& surface, int cell, const RECT& client = kClient) {
     chooser.FillPalette();
     chooser.selected = cell;
-    chooser.Layout(surface.dc(), kClient);
+    chooser.Layout(surface.dc(), client);
     chooser.Draw(surface.dc());
     Drawn d;
     d.cell = chooser.cellRects[cell];
@@ -105,29 +106,50 @@ TEST_F(ColorChooserTest, FrameAndInformationBarFollowBrightness) {
     }
 }
 
-TEST_F(ColorChooserTest, InformationTextNamesTheComponents) {
-    OffscreenSurface drawn(240, 268);
-    CColorChooser chooser(nullptr, 0);
-    Drawn d = DrawSelected(chooser, drawn, 218);
+// Where the text fits at its own size it is drawn in the chooser's font;
+// on a narrower screen in a smaller size of the same face, whole.
+TEST_F(ColorChooserTest, InformationTextNamesTheComponentsWhole) {
+    struct Case {
+        int width;
+        bool smaller;
+    };
+    const Case cases[] = {{400, false}, {240, true}, {176, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const RECT client = {0, 0, c.width, 268};
+        OffscreenSurface drawn(c.width, 268);
+        CColorChooser chooser(nullptr, 0);
+        Drawn d = DrawSelected(chooser, drawn, 215, client);  // white, the widest text
+        EXPECT_EQ(chooser.infoFont != nullptr, c.smaller);
+        HFONT used = chooser.infoFont ? chooser.infoFont : chooser.font;
+        if (c.smaller) {
+            LOGFONTW own = {}, smaller = {};
+            GetObjectW(chooser.font, sizeof(own), &own);
+            GetObjectW(used, sizeof(smaller), &smaller);
+            EXPECT_EQ(std::u16string(smaller.lfFaceName), std::u16string(own.lfFaceName));
+            EXPECT_LT(-smaller.lfHeight, -own.lfHeight);
+        }
 
-    // The same bar drawn by hand with the expected text.
-    OffscreenSurface expected(240, 268);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(expected.dc(), &d.info, red);
-    DeleteObject(red);
-    FrameRect(expected.dc(), &d.info, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    HGDIOBJ previous = SelectObject(expected.dc(), chooser.font);
-    SetBkMode(expected.dc(), TRANSPARENT);
-    SetTextColor(expected.dc(), RGB(255, 255, 255));
-    RECT text = d.info;
-    DrawTextW(expected.dc(), u"Red: 255, Green: 0, Blue: 0", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(expected.dc(), previous);
+        // The same bar drawn by hand with the expected text.
+        OffscreenSurface expected(c.width, 268);
+        FillRect(expected.dc(), &d.info, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FrameRect(expected.dc(), &d.info, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        HGDIOBJ previous = SelectObject(expected.dc(), used);
+        SetBkMode(expected.dc(), TRANSPARENT);
+        SetTextColor(expected.dc(), RGB(0, 0, 0));
+        RECT text = d.info;
+        DrawTextW(expected.dc(), u"Red: 255, Green: 255, Blue: 255", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SIZE extent = {};
+        GetTextExtentPoint32W(expected.dc(), u"Red: 255, Green: 255, Blue: 255", 31, &extent);
+        SelectObject(expected.dc(), previous);
+        EXPECT_LT(extent.cx, d.info.right - d.info.left - 2);
 
-    int differing = 0;
-    for (int y = d.info.top; y < d.info.bottom; ++y) {
-        for (int x = d.info.left; x < d.info.right; ++x) differing += drawn.At(x, y) != expected.At(x, y);
+        int differing = 0;
+        for (int y = d.info.top; y < d.info.bottom; ++y) {
+            for (int x = d.info.left; x < d.info.right; ++x) differing += drawn.At(x, y) != expected.At(x, y);
+        }
+        EXPECT_EQ(differing, 0);
     }
-    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(ColorChooserTest, LayoutLeavesOnePixelBetweenCells) {

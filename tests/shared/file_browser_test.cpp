@@ -85,6 +85,13 @@ std::vector<std::u16string> Rows() {
     return rows;
 }
 
+// The Select dialog's name field.
+std::u16string NameField() {
+    WCHAR text[MAX_PATH] = {};
+    GetDlgItemTextW(GetActiveWindow(), 18701, text, MAX_PATH);
+    return text;
+}
+
 struct OpenRequest {
     WCHAR file[MAX_PATH] = {};
     OPENFILENAMEW request = {};
@@ -187,18 +194,26 @@ TEST(SelectDialogTest, ListsFoldersThenMatchingFilesAndPicksOne) {
     OpenRequest open(kImageTypes);
     std::vector<std::u16string> rows;
     platform::ScreenFacts atStart, onFile;
+    std::u16string nameAtStart, nameOnFile;
     phone.OnDump("start", [&] {
         rows = Rows();
         atStart = platform::CurrentScreenFacts();
+        nameAtStart = NameField();
     });
-    phone.OnDump("file", [&] { onFile = platform::CurrentScreenFacts(); });
+    phone.OnDump("file", [&] {
+        onFile = platform::CurrentScreenFacts();
+        nameOnFile = NameField();
+    });
     phone.Script("dump start\nkey DOWN 3\ndump file\nkey SOFT1\n");
 
     EXPECT_TRUE(CFileBrowser::ShowOpen(open.request));
     EXPECT_EQ(rows, (std::vector<std::u16string>{u"Alpha\\", u"zeta\\", u"a.bmp", u"b.BMP"}));
     EXPECT_EQ(atStart.title, u"Select [Bitmap Image]");
     EXPECT_EQ(atStart.softKey1, u"Up Folder");
+    // The request names no file, so the name field starts empty.
+    EXPECT_EQ(nameAtStart, u"");
     EXPECT_EQ(onFile.softKey1, u"Select");
+    EXPECT_EQ(nameOnFile, u"a.bmp");
     EXPECT_EQ(std::u16string(open.file), u"\\My Documents\\My Pictures\\a.bmp");
     EXPECT_TRUE(SharedKeyExists());
 }

@@ -207,6 +207,26 @@ HWND WindowFromPoint(POINT point);
 HWND FindWindowW(LPCWSTR className, LPCWSTR title);  // also finds the window of a running copy
 HWND GetDesktopWindow();
 
+// The vertical scroll bar (SB_VERT; a horizontal one is not offered). It
+// shows while the range holds more than a page, and then takes its width
+// from the client area, which the window learns with WM_SIZE.
+#define SB_VERT 1
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS)
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);  // the new position
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);

@@ -1,0 +1,166 @@
+// What the dialogs put on the screen of each profile, read from screenshots
+// of the real program: the focus marks follow the focus, and what has the
+// focus is whole between the title strip and the soft-key bar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/picture_files.h"
+#include "support/run_program.h"
+
+namespace {
+
+using app_test::Pixels;
+using testing_support::Dump;
+using testing_support::ProgramRun;
+
+constexpr uint32_t kHighlight = 0x316AC5;      // COLOR_HIGHLIGHT: a focused control's frame and spinner
+constexpr uint32_t kActiveCaption = 0x0048A0;  // COLOR_ACTIVECAPTION: the pen width chooser's highlight
+constexpr uint32_t kScrollTrack = 0xC0C0C0;    // COLOR_SCROLLBAR
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+constexpr const char* kProfiles[] = {"smartphone", "smartphone-176", "smartphone-qwerty", "smartphone-2003"};
+
+// The rows a colour takes on the screen: [top, bottom), empty when none.
+struct Rows {
+    int top = 0;
+    int bottom = 0;
+    bool empty() const { return bottom <= top; }
+};
+
+Rows RowsOf(const Pixels& p, uint32_t color) {
+    Rows r{p.height, 0};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y) == color) {
+                r.top = std::min(r.top, y);
+                r.bottom = std::max(r.bottom, y + 1);
+            }
+    return r;
+}
+
+// The work area, where full-screen dialogs lie: the main window's client.
+Rows WorkArea(const Dump& d) {
+    int top = static_cast<int>(d.Number("clientTop"));
+    return Rows{top, top + static_cast<int>(d.Number("clientHeight"))};
+}
+
+bool ShowsScrollTrack(const Pixels& p, const Rows& work) {
+    return p.At(p.width - 1, (work.top + work.bottom) / 2) == kScrollTrack;
+}
+
+class Screens {
+public:
+    explicit Screens(std::string profile) : profile_(std::move(profile)) {}
+    std::string Shot(const std::string& name) { return "screenshot " + run_.File(name + ".png").string() + "\n"; }
+    void Run(const std::string& script) {
+        auto result = run_.Run(script + "dump DUMP\n", {"--profile", profile_});
+        ASSERT_EQ(result.status, 0) << result.output;
+    }
+    Pixels Read(const std::string& name) const { return app_test::ReadPng(run_.File(name + ".png")); }
+    Dump LastDump() const { return run_.LastDump(); }
+
+private:
+    std::string profile_;
+    ProgramRun run_;
+};
+
+const std::string kSaveFileAs = "key SOFT2\nkey 1\nkey 4\n";
+
+TEST(DialogScreens, SpinnerHighlightLeavesWithTheFocus) {
+    for (const char* profile : {"smartphone", "smartphone-176"}) {
+        SCOPED_TRACE(profile);
+        Screens s(profile);
+        s.Run("key SOFT2\nkey 1\nkey 1\n" + s.Shot("width") + "key DOWN\n" + s.Shot("height") + "key UP\n" +
+              s.Shot("back"));
+        Rows width = RowsOf(s.Read("width"), kHighlight), height = RowsOf(s.Read("height"), kHighlight);
+        ASSERT_FALSE(width.empty());
+        ASSERT_FALSE(height.empty());
+        // The frame and the spinner of Height, and nothing of Width's.
+        EXPECT_GE(height.top, width.bottom);
+        EXPECT_EQ(height.bottom - height.top, width.bottom - width.top);
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("back"), s.Read("width")), 0);
+    }
+}
+
+TEST(DialogScreens, SaveFileAsScrollsTheFocusedFieldIntoView) {
+    for (const char* profile : kProfiles) {
+        SCOPED_TRACE(profile);
+        Screens s(profile);
+        s.Run(kSaveFileAs + s.Shot("name") + "key DOWN 3\n" + s.Shot("type") + "key UP 3\n" + s.Shot("back"));
+        Rows work = WorkArea(s.LastDump());
+        Rows name = RowsOf(s.Read("name"), kHighlight);
+        for (const char* shot : {"type", "back"}) {
+            SCOPED_TRACE(shot);
+            Rows focused = RowsOf(s.Read(shot), kHighlight);
+            ASSERT_FALSE(focused.empty());
+            EXPECT_GE(focused.top, work.top);
+            EXPECT_LE(focused.bottom, work.bottom);
+            EXPECT_EQ(focused.bottom - focused.top, name.bottom - name.top);  // whole: both edges of its frame
+        }
+        // The Name field's label shows above it again.
+        EXPECT_EQ(RowsOf(s.Read("back"), kHighlight).top, name.top);
+    }
+    // On the wide, low screen the fields do not fit: the bar shows.
+    Screens qwerty("smartphone-qwerty");
+    qwerty.Run(kSaveFileAs + qwerty.Shot("name"));
+    EXPECT_TRUE(ShowsScrollTrack(qwerty.Read("name"), WorkArea(qwerty.LastDump())));
+}
+
+TEST(DialogScreens, PenWidthChooserKeepsTheHighlightedRowInView) {
+    for (const char* profile : kProfiles) {
+        SCOPED_TRACE(profile);
+        Screens s(profile);
+        // Up from 1 px wraps to 8 px; Down comes back.
+        s.Run("key SOFT2\nkey 3\nkey 5\n" + s.Shot("first") + "key UP\n" + s.Shot("last") + "key DOWN\n" +
+              s.Shot("back"));
+        Rows work = WorkArea(s.LastDump());
+        Rows first = RowsOf(s.Read("first"), kActiveCaption);
+        for (const char* shot : {"last", "back"}) {
+            SCOPED_TRACE(shot);
+            Rows row = RowsOf(s.Read(shot), kActiveCaption);
+            ASSERT_FALSE(row.empty());
+            EXPECT_GE(row.top, work.top);
+            EXPECT_LE(row.bottom, work.bottom);
+            EXPECT_EQ(row.bottom - row.top, first.bottom - first.top);
+        }
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("back"), s.Read("first")), 0);
+    }
+}
+
+// A saved picture with a long name, whose path wraps to several lines.
+const std::string kLongPathProperties =
+    "key SOFT2\nkey 1\nkey 4\nkey BACK 5\ntype A long walk up the valley to the old mill\nkey SOFT1\n"
+    "key SOFT2\nkey 1\nkey 5\n";
+
+// The lowest row with ink in the text column (left of any scroll bar).
+int LowestInk(const Pixels& p, const Rows& work, int width) {
+    for (int y = work.bottom - 1; y >= work.top; --y)
+        for (int x = 0; x < width; ++x)
+            if (p.At(x, y) != kWhite) return y;
+    return -1;
+}
+
+TEST(DialogScreens, PropertiesScrollToTheirLastLine) {
+    for (const char* profile : {"smartphone", "smartphone-qwerty"}) {
+        SCOPED_TRACE(profile);
+        Screens s(profile);
+        s.Run(kLongPathProperties + s.Shot("top") + "key DOWN 30\n" + s.Shot("end") + "key DOWN\n" +
+              s.Shot("past") + "key UP 30\n" + s.Shot("again"));
+        Rows work = WorkArea(s.LastDump());
+        Pixels top = s.Read("top"), end = s.Read("end");
+        EXPECT_TRUE(ShowsScrollTrack(top, work));
+        EXPECT_GT(app_test::DifferentPixels(end, top), 0);
+        // At the end the last line sits whole above the bar, with the
+        // margin below it, and Down goes no further.
+        int textWidth = top.width * 3 / 4;
+        int lowest = LowestInk(end, work, textWidth);
+        EXPECT_GT(lowest, (work.top + work.bottom) / 2);
+        EXPECT_LT(lowest, work.bottom - 2);
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("past"), end), 0);
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("again"), top), 0);
+    }
+}
+
+}  // namespace
