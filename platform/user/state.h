@@ -117,6 +117,11 @@ struct QueuedMessage {
     char16_t ch = 0;  // the character a key-down from the backend types
 };
 
+// Windows count up from the bottom of the handle space; proxies of another
+// copy's windows, menus and accelerator tables have ranges of their own,
+// starting at 1, 2 and 3 shifted by this.
+constexpr int kHandleRangeShift = sizeof(void*) == 8 ? 40 : 28;
+
 struct State {
     std::map<HWND, std::unique_ptr<Window>> windows;
     uintptr_t nextWindow = 1;

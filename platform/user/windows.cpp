@@ -610,7 +610,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
     auto found = st.proxies.find(name);
     if (found != st.proxies.end()) return found->second;
     // Proxies live in a range of their own, apart from local windows.
-    HWND proxy = reinterpret_cast<HWND>((uintptr_t(1) << 40) + st.nextProxy++ * 8);
+    HWND proxy = reinterpret_cast<HWND>((uintptr_t(1) << kHandleRangeShift) + st.nextProxy++ * 8);
     st.proxies[name] = proxy;
     st.proxyClass[proxy] = name;
     return proxy;
