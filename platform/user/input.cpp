@@ -84,7 +84,7 @@ void Stylus(const InputEvent& event) {
         case InputEvent::Kind::StylusDown: {
             st.stylusDown = true;
             SetDown(st.keys[VK_LBUTTON], true);
-            st.stylusOnMenu = st.stylusOnBar = false;
+            st.stylusOnMenu = st.stylusOnBar = st.stylusOnScrollBar = false;
             if (st.tracking) {
                 st.stylusOnMenu = true;
                 MenuTap(event.x, event.y);
@@ -101,14 +101,14 @@ void Stylus(const InputEvent& event) {
             break;
         }
         case InputEvent::Kind::StylusMove:
-            if (st.stylusOnBar || st.stylusOnMenu) return;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) return;
             message = WM_MOUSEMOVE;
             break;
         case InputEvent::Kind::StylusUp:
             st.stylusDown = false;
             SetDown(st.keys[VK_LBUTTON], false);
-            if (st.stylusOnBar || st.stylusOnMenu) {
-                st.stylusOnBar = st.stylusOnMenu = false;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) {
+                st.stylusOnBar = st.stylusOnMenu = st.stylusOnScrollBar = false;
                 return;
             }
             message = WM_LBUTTONUP;
@@ -119,7 +119,16 @@ void Stylus(const InputEvent& event) {
     if (!target || target == st.desktop || !Accepts(target)) return;
     if (message == WM_LBUTTONDOWN) {
         Activate(TopLevelOf(target));
-        if (!Find(target)) return;
+        Window* w = Find(target);
+        if (!w) return;
+        const POINT origin = ScreenOrigin(*w);
+        int code = 0;
+        if (ScrollBarHit(*w, POINT{event.x - origin.x, event.y - origin.y}, &code)) {
+            // The bar keeps the rest of this press.
+            st.stylusOnScrollBar = true;
+            if (code >= 0) Post(target, WM_VSCROLL, static_cast<WPARAM>(code), 0);
+            return;
+        }
     }
     POINT p{event.x, event.y};
     ScreenToClient(target, &p);
@@ -142,12 +151,19 @@ namespace platform::user {
 
 void DeliverInput(const InputEvent& event) {
     State& st = S();
+    if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: Key(event); break;
         case InputEvent::Kind::StylusDown:
         case InputEvent::Kind::StylusMove:
         case InputEvent::Kind::StylusUp: Stylus(event); break;
+        case InputEvent::Kind::Open:
+            // Only the program knows what a handed-over path means; a path it
+            // cannot open changes nothing, as with a second start.
+            if (Device::Exists() && Device::Get().automationHandler())
+                (void)Device::Get().automationHandler()("open", event.path);
+            break;
         case InputEvent::Kind::End:
             if (st.inputEnded) break;
             st.inputEnded = true;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "desktop_session.h"
+#include "platform/backend/keypad/keypad.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -20,7 +21,7 @@ using testing_support::WindowImage;
 class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string why = server_.Start(1600, 1400); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
+        if (std::string why = server_.Start(1280, 1700); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
         dir_ = testing_support::MakeTempDir("tintora-desktop");
     }
     void TearDown() override {
@@ -47,12 +48,18 @@ protected:
     fs::path dir_;
 };
 
-// Where the device screen's top-left pixel sits in the window at `zoom`.
-std::pair<int, int> ScreenOrigin(int) { return {0, 0}; }
+// Where the screen and keypad sit in a window of the size the capture has,
+// by the layout the backends share.
+platform::keypad::Face FaceOf(const std::string& profile, const WindowImage& window, bool keypad = true) {
+    platform::DeviceProfile p = *platform::FindProfile(profile);
+    platform::keypad::Keypad pad(p);
+    return platform::keypad::FitFace(p, keypad ? &pad : nullptr, window.width, window.height);
+}
 
 // Every device pixel shows as a zoom x zoom square of the window.
-void ExpectWindowShows(const WindowImage& window, const WindowImage& device, int zoom, const std::string& what) {
-    auto [left, top] = ScreenOrigin(zoom);
+void ExpectWindowShows(const WindowImage& window, const WindowImage& device, const platform::keypad::Face& face,
+                       const std::string& what) {
+    const int zoom = face.zoom, left = face.screenX, top = face.screenY;
     ASSERT_GE(window.width, left + device.width * zoom) << what;
     ASSERT_GE(window.height, top + device.height * zoom) << what;
     int wrong = 0;
@@ -75,9 +82,11 @@ TEST_F(Desktop, ThePointerLandsOnTheDevicePixelUnderItAtEveryZoom) {
             const std::string what = std::string(profile) + " at zoom " + std::to_string(zoom);
             DesktopSession session(server_.display(), Scratch(what));
             ASSERT_EQ(session.Start({"--profile", profile, "--scale", std::to_string(zoom)}), "") << what;
-            auto [left, top] = ScreenOrigin(zoom);
+            const platform::keypad::Face face = FaceOf(profile, session.x().Capture(session.window()));
+            ASSERT_EQ(face.zoom, zoom) << what;
             auto at = [&](int x, int y) {
-                session.x().MoveTo(session.window(), left + x * zoom + zoom / 2, top + y * zoom + zoom / 2);
+                session.x().MoveTo(session.window(), face.screenX + x * zoom + zoom / 2,
+                                   face.screenY + y * zoom + zoom / 2);
             };
             at(30, 60);
             session.x().ButtonDown();
@@ -92,10 +101,9 @@ TEST_F(Desktop, ThePointerLandsOnTheDevicePixelUnderItAtEveryZoom) {
             // The window may show the frame a moment after the program holds it.
             WaitFor([&] {
                 window = session.x().Capture(session.window());
-                auto [l, t] = ScreenOrigin(zoom);
-                return window.width >= l + device.width * zoom && window.At(l + 30 * zoom, t + 60 * zoom) == 0;
+                return window.width > 0 && window.At(face.screenX + 30 * zoom, face.screenY + 60 * zoom) == 0;
             }, 5000);
-            ExpectWindowShows(window, device, zoom, what);
+            ExpectWindowShows(window, device, face, what);
             launcher_test::Outcome o = session.Stop();
             EXPECT_EQ(o.status, 0) << what << ": " << o.err;
         }
