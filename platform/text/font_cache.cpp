@@ -1,7 +1,11 @@
 // fontconfig picks the file, FreeType renders; both are asked once per font.
+// Where there is no fontconfig (a browser tab) the faces are the files of a
+// fixed folder, TINTORA_FONT_FOLDER: DejaVu Sans and DejaVu Sans Bold.
 #include "text/font_cache.h"
 
+#ifndef TINTORA_FONT_FOLDER
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -96,14 +100,18 @@ private:
 
 struct State {
     FT_Library library = nullptr;
+#ifndef TINTORA_FONT_FOLDER
     FcConfig* config = nullptr;
+#endif
     std::map<std::tuple<std::u16string, bool, bool>, FaceFile> files;
     std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<FontInstance>> instances;
 
     ~State() {
         instances.clear();
         if (library) FT_Done_FreeType(library);
+#ifndef TINTORA_FONT_FOLDER
         if (config) FcConfigDestroy(config);
+#endif
     }
 };
 
@@ -111,16 +119,20 @@ struct State {
 // asked for before any device exists and after static destruction began.
 State* g_state = nullptr;
 bool g_shutdownHooked = false;
+#ifndef TINTORA_FONT_FOLDER
 // The configuration being read on its own thread, once BeginFontSetUp began it.
 std::future<FcConfig*> g_pendingConfig;
 
 FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
+#endif
 
 State& S() {
     if (!g_state) {
         g_state = new State;
         FT_Init_FreeType(&g_state->library);
+#ifndef TINTORA_FONT_FOLDER
         g_state->config = TakeConfig();
+#endif
     }
     if (!g_shutdownHooked && Device::Exists()) {
         g_shutdownHooked = true;
@@ -133,6 +145,14 @@ State& S() {
     return *g_state;
 }
 
+#ifdef TINTORA_FONT_FOLDER
+// Every face is DejaVu Sans; bold has a file of its own, italic is slanted.
+FaceFile FindFile(State&, const std::u16string&, bool bold, bool) {
+    std::string folder = TINTORA_FONT_FOLDER;
+    return bold ? FaceFile{folder + "/DejaVuSans-Bold.ttf", 0, true, false}
+                : FaceFile{folder + "/DejaVuSans.ttf", 0, false, false};
+}
+#else
 bool IsPlatformFace(const std::u16string& face) {
     std::u16string lower;
     for (char16_t c : face) lower.push_back(c >= u'A' && c <= u'Z' ? c + 32 : c);
@@ -189,6 +209,7 @@ FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) 
     s.files[key] = file.value_or(FaceFile{});
     return s.files[key];
 }
+#endif
 
 int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }
 
@@ -228,6 +249,7 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
 
 }  // namespace
 
+#ifndef TINTORA_FONT_FOLDER
 void BeginFontSetUp() {
     if (g_state || g_pendingConfig.valid()) return;
     g_pendingConfig = std::async(std::launch::async, FcInitLoadConfigAndFonts);
@@ -240,6 +262,7 @@ void BeginFontSetUp() {
         });
     }
 }
+#endif
 
 FontInstance& Resolve(const LOGFONTW& font) {
     State& s = S();

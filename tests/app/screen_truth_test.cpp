@@ -35,6 +35,8 @@ const Case kCases[] = {
     {"the eraser's icon and square leave no trail",
      "key 3\nhold LEFT 40\nhold DOWN 40\nkey ENTER\nhold RIGHT 30\nhold UP 20\nkey ENTER\n"},
     {"a stylus drag leaves no icons behind", "key 2\npress 20 30\ndrag 150 200\ndrag 30 180\nrelease 60 40\n"},
+    {"a wide stroke shows whole, however long the drag",
+     "key 5\nkey DOWN 7\nkey ENTER\nkey 2\npress 40 60\ndrag 100 150\nrelease 100 150\n"},
     {"the selection outline follows the cursor",
      "key 1\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nhold LEFT 50\nhold UP 45\nkey ENTER\n"},
     {"the paste frame moves whole",

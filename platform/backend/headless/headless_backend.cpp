@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -23,6 +25,16 @@ InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat
     e.ch = kind == InputEvent::Kind::KeyDown ? ch : 0;
     e.repeat = repeat;
     return e;
+}
+
+// A script's output (screenshot, dump, picture) replaces or writes a file:
+// whatever else is at its path (a FIFO, a device node, a folder) is refused,
+// so a script run as root never renames over a device node, and a dump never
+// waits on a FIFO nobody reads.
+std::optional<std::string> RefusedOutput(const std::string& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    return "'" + file + "' is not a regular file";
 }
 
 InputEvent StylusEvent(InputEvent::Kind kind, int x, int y) {
@@ -121,6 +133,16 @@ private:
         return Step::Acted;
     }
 
+    Step WriteOutput(const script::Command& c) {
+        using Op = script::Command::Op;
+        std::string name = c.op == Op::Screenshot ? "screenshot" : c.op == Op::Dump ? "dump" : "picture";
+        if (std::optional<std::string> refused = RefusedOutput(c.text)) return Fail(name + ": " + *refused);
+        if (c.op != Op::Screenshot) return Forward(name, c.text);
+        std::string reason;
+        if (!SaveScreenshotPng(c.text, &reason)) return Fail("screenshot: cannot write '" + c.text + "': " + reason);
+        return Step::Acted;
+    }
+
     Step Forward(std::string_view command, const std::string& argument) {
         const AutomationHandler* handler = Device::Exists() ? &Device::Get().automationHandler() : nullptr;
         if (!handler || !*handler) {
@@ -193,14 +215,9 @@ private:
                 out.push_back(std::move(e));
                 return Step::Events;
             }
-            case Op::Screenshot: {
-                std::string reason;
-                if (!SaveScreenshotPng(c.text, &reason))
-                    return Fail("screenshot: cannot write '" + c.text + "': " + reason);
-                return Step::Acted;
-            }
-            case Op::Dump: return Forward("dump", c.text);
-            case Op::Picture: return Forward("picture", c.text);
+            case Op::Screenshot:
+            case Op::Dump:
+            case Op::Picture: return WriteOutput(c);
             case Op::Sleep:
                 sleepUntil_ = Clock::now() + std::chrono::milliseconds(c.count);
                 return Step::Acted;
