@@ -159,12 +159,11 @@ private:
     // nothing; a letter typed with Shift down is a capital.
     Step Run(const script::Command& c, std::deque<InputEvent>& out) {
         size_t first = out.size();
-        const bool ctrl = down_.contains(VK_CONTROL), shift = down_.contains(VK_SHIFT);
         Step step = Perform(c, out);
+        const bool ctrl = down_.contains(VK_CONTROL), shift = down_.contains(VK_SHIFT);
         for (size_t i = first; i < out.size(); ++i) {
             InputEvent& e = out[i];
             if (e.kind != InputEvent::Kind::KeyDown && e.kind != InputEvent::Kind::KeyUp) continue;
-            if (e.key == VK_CONTROL || e.key == VK_SHIFT) continue;
             e.ctrl = e.ctrl || ctrl;
             e.shift = e.shift || shift;
             if (e.ctrl) e.ch = 0;

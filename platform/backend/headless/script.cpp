@@ -91,7 +91,8 @@ std::string KeyNameOf(int key) {
         if (k.key == key) return std::string(k.name);
     }
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
-    return std::to_string(key);
+    // One digit would read as a digit key.
+    return key >= 10 && key <= 254 ? std::to_string(key) : "";
 }
 
 std::optional<Command> ParseLine(std::string_view line, std::string* error) {

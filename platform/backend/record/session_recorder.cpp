@@ -87,14 +87,20 @@ void SessionRecorder::Record(const InputEvent& e) {
                 return;
             }
             const std::string name = script::KeyNameOf(e.key);
-            if (down && e.repeat && runKey_ == e.key) {
+            // No backend sends these (mouse buttons, Tab), and a script cannot.
+            if (name.empty()) return;
+            // A run's line never counts past what a script line may hold.
+            if (down && e.repeat && runKey_ == e.key && runCount_ < script::kMaxRepeat) {
                 ++runCount_;
                 RewriteLast("down " + name + " " + std::to_string(runCount_));
-                runKey_ = e.key;
                 return;
             }
             if (!down && runKey_ == e.key) {
-                RewriteLast(runCount_ == 1 ? "key " + name : "hold " + name + " " + std::to_string(runCount_));
+                // `key` presses a key that is up; a run that began with the
+                // key down already ends as a `hold`, whose first key-down is
+                // then a repeat too.
+                const bool single = runCount_ == 1 && !runWasHeld_;
+                RewriteLast(single ? "key " + name : "hold " + name + " " + std::to_string(runCount_));
                 runKey_ = 0;
                 return;
             }
@@ -103,6 +109,7 @@ void SessionRecorder::Record(const InputEvent& e) {
             Append("down " + name);
             runKey_ = e.key;
             runCount_ = 1;
+            runWasHeld_ = e.repeat;
             runStart_ = start;
             return;
         }

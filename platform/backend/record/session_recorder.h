@@ -39,6 +39,7 @@ private:
     // The key whose run of key-downs the last line holds (0: none).
     int runKey_ = 0;
     int runCount_ = 0;
+    bool runWasHeld_ = false;  // the run began while the key was already down
     off_t runStart_ = 0;
     bool ctrl_ = false;
     bool shift_ = false;

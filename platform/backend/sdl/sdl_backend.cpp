@@ -434,11 +434,9 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
             return true;
         }
         const Clock::time_point now = Clock::now();
-        if (noticeUntil_ && now >= *noticeUntil_) {
-            noticeUntil_.reset();
-            title_.clear();
-            UpdateTitle();
-        }
+        if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
+        // The program changes its document without always changing the screen.
+        UpdateTitle();
         if (nextRepeat_ && now >= *nextRepeat_) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
             QueueKey(key, CharOfButton(key), true, true);

@@ -39,7 +39,8 @@ struct KeyName {
     char16_t ch = 0;
 };
 std::optional<KeyName> ParseKeyName(std::string_view name);
-// The name a script gives a virtual-key code: the one ParseKeyName reads back.
+// The name a script gives a virtual-key code, the one ParseKeyName reads
+// back; empty for codes 1 to 9, which have none.
 std::string KeyNameOf(int key);
 
 }  // namespace platform::script
