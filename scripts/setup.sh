@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what building, running and testing
 # Tintora need: apt-get when root, sudo when it is available, else it prints
-# the one line to run and stops.
+# the one line to run and stops. With --web, also what the browser build and
+# its tests need: Emscripten, Node.js with npm, Chromium, the Debian sources
+# of the libraries it compiles, and the test driver from npm.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+web=false
+[ "${1:-}" = "--web" ] && web=true
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -12,6 +17,11 @@ packages=(
   xvfb xauth libx11-dev libxtst6 libjpeg-turbo-progs
   clang libclang-rt-14-dev
 )
+if $web; then
+  packages+=(emscripten node-acorn chromium dpkg-dev)
+  # Node.js may come from elsewhere than Debian, with npm inside it.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +29,18 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+web_extras() {
+  $web || return 0
+  "$root/scripts/web-sources"
+  if [ ! -d "$root/tests/web/node_modules/playwright-core" ]; then
+    (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  web_extras
+  exit 0
+fi
 
 echo "setup: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -34,3 +55,4 @@ else
   echo "  apt-get install -y ${missing[*]}" >&2
   exit 1
 fi
+web_extras

@@ -15,9 +15,15 @@ namespace platform::gdi {
 
 namespace {
 
-static_assert(sizeof(void*) == 8, "handles carry a 32-bit generation beside the slot");
-
+// A handle holds the tag in its low four bits, then its slot, then the
+// slot's generation, so that a handle kept past its DeleteObject finds
+// nothing. 64-bit pointers give the generation 32 bits; 32-bit ones (a
+// browser tab) give the slot 18 bits and the generation 10.
 constexpr uintptr_t kTag = 0x6;
+constexpr int kSlotShift = 4;
+constexpr int kGenerationShift = sizeof(void*) == 8 ? 32 : 22;
+constexpr uint32_t kMaxSlots = uint32_t(1) << (kGenerationShift - kSlotShift);
+constexpr uint32_t kMaxGeneration = sizeof(void*) == 8 ? UINT32_MAX : (uint32_t(1) << (32 - kGenerationShift)) - 1;
 
 struct Slot {
     std::unique_ptr<Object> object;
@@ -57,15 +63,16 @@ State& S() {
 }
 
 void* Encode(uint32_t index, uint32_t generation) {
-    return reinterpret_cast<void*>((uintptr_t(generation) << 32) | (uintptr_t(index) << 4) | kTag);
+    return reinterpret_cast<void*>((uintptr_t(generation) << kGenerationShift) | (uintptr_t(index) << kSlotShift) |
+                                   kTag);
 }
 
 Slot* SlotOf(const void* handle) {
     if (!handle || !g_state) return nullptr;
     uintptr_t v = reinterpret_cast<uintptr_t>(handle);
     if ((v & 0xF) != kTag) return nullptr;
-    uint32_t index = static_cast<uint32_t>((v & 0xFFFFFFFFu) >> 4);
-    uint32_t generation = static_cast<uint32_t>(v >> 32);
+    uint32_t index = static_cast<uint32_t>((v & ((uintptr_t(1) << kGenerationShift) - 1)) >> kSlotShift);
+    uint32_t generation = static_cast<uint32_t>(v >> kGenerationShift);
     if (index >= g_state->slots.size()) return nullptr;
     Slot& slot = g_state->slots[index];
     if (!slot.object || slot.generation != generation) return nullptr;
@@ -131,6 +138,7 @@ void* AddObject(std::unique_ptr<Object> object) {
         s.freeSlots.pop_back();
     } else {
         index = static_cast<uint32_t>(s.slots.size());
+        if (index >= kMaxSlots) return nullptr;
         s.slots.emplace_back();
     }
     Slot& slot = s.slots[index];
@@ -149,7 +157,7 @@ bool RemoveObject(const void* handle) {
     if (!slot) return false;
     if (!slot->object->stock) --g_state->live;
     std::unique_ptr<Object> doomed = std::move(slot->object);
-    slot->generation = slot->generation == UINT32_MAX ? 1 : slot->generation + 1;
+    slot->generation = slot->generation == kMaxGeneration ? 1 : slot->generation + 1;
     g_state->freeSlots.push_back(static_cast<uint32_t>(slot - g_state->slots.data()));
     doomed.reset();
     return true;

@@ -144,12 +144,24 @@ bool CopyFileContents(const fs::path& from, const fs::path& to) {
     return ok;
 }
 
+// Without replacing, a file already at the target stays.
+bool RenameOnHost(const Resolved& source, const Resolved& target, bool replace) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(), replace ? 0 : RENAME_NOREPLACE) == 0;
+#else
+    // A browser tab's file system has no other process racing this one.
+    struct stat existing;
+    if (!replace && lstat(target.host.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(source.host.c_str(), target.host.c_str()) == 0;
+#endif
+}
+
 bool Rename(const Resolved& source, const Resolved& target, const struct stat& st, bool targetExists,
             bool replace) {
-    if (renameat2(AT_FDCWD, source.host.c_str(), AT_FDCWD, target.host.c_str(), replace ? 0 : RENAME_NOREPLACE) ==
-        0) {
-        return true;
-    }
+    if (RenameOnHost(source, target, replace)) return true;
     if (errno == EXDEV && S_ISREG(st.st_mode)) {
         // Another mount on another host file system: copy, then remove.
         if (targetExists && replace) unlink(target.host.c_str());
@@ -412,13 +424,14 @@ BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME*
         return FALSE;
     }
     if (created) {
+        *created = platform::files::ToFileTime(st.st_mtim);
+#ifdef STATX_BTIME
         struct statx sx;
         if (statx(file->fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
             *created = platform::files::ToFileTime(
                 {static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
-        } else {
-            *created = platform::files::ToFileTime(st.st_mtim);
         }
+#endif
     }
     if (accessed) *accessed = platform::files::ToFileTime(st.st_atim);
     if (written) *written = platform::files::ToFileTime(st.st_mtim);

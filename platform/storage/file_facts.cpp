@@ -85,11 +85,17 @@ FILETIME ToFileTime(const struct timespec& t) {
     return {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
 }
 
+// The birth time where the host keeps one (not in a browser tab), else the
+// last write.
 FILETIME CreationTime(const std::filesystem::path& host, const struct stat& st) {
+#ifdef STATX_BTIME
     struct statx sx;
     if (statx(AT_FDCWD, host.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
         return ToFileTime({static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
     }
+#else
+    (void)host;
+#endif
     return ToFileTime(st.st_mtim);
 }
 

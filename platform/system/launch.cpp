@@ -1,5 +1,9 @@
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +18,13 @@
 #include "platform/wstring.h"
 #include "storage/per_device.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Browsers started for real, reaped as later ones start and at the end.
 struct Children {
     std::vector<pid_t> pids;
@@ -27,6 +34,7 @@ struct Children {
     ~Children() { Reap(); }
 };
 platform::PerDevice<Children> g_children;
+#endif
 
 bool SameText(std::u16string_view a, std::u16string_view b) {
     return lstrcmpiW(std::u16string(a).c_str(), std::u16string(b).c_str()) == 0;
@@ -112,6 +120,37 @@ std::optional<std::string> HelpUrl(std::u16string_view address) {
     return std::nullopt;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser tab the host's browser is the one the tab is in: the page
+// opens in a new tab. A file of the device has no address of its own there,
+// so it opens from its bytes, with its anchor.
+EM_JS(int, OpenInNewTab, (const char* address), {
+    let url = UTF8ToString(address);
+    if (url.startsWith("file://")) {
+        const hash = url.indexOf("#");
+        const path = decodeURIComponent(url.substring(7, hash < 0 ? url.length : hash));
+        let bytes;
+        try {
+            bytes = FS.readFile(path);
+        } catch (error) {
+            return 0;
+        }
+        const page = path.toLowerCase().endsWith(".htm") || path.toLowerCase().endsWith(".html");
+        const blob = new Blob([bytes], { type: page ? "text/html" : "application/octet-stream" });
+        url = URL.createObjectURL(blob) + (hash < 0 ? "" : url.substring(hash));
+        return window.open(url, "_blank") ? 1 : 0;
+    }
+    // A page of the web learns nothing of this one.
+    window.open(url, "_blank", "noopener");
+    return 1;
+});
+
+bool StartBrowser(const std::string& url) {
+    if (OpenInNewTab(url.c_str())) return true;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+}
+#else
 // Starts the host's browser on the URL: $BROWSER (its first entry, split at
 // spaces, "%s" standing for the URL) or xdg-open. No shell is involved.
 bool StartBrowser(const std::string& url) {
@@ -147,6 +186,7 @@ bool StartBrowser(const std::string& url) {
     if (children) children->pids.push_back(pid);
     return true;
 }
+#endif
 
 // Records the start and, on a desktop run, shows the page the phone's
 // browser or help viewer would have shown.

@@ -1,10 +1,18 @@
 // fontconfig picks the file, FreeType renders; both are asked once per font.
+// Where there is no fontconfig (a browser tab) the faces are the files of a
+// fixed folder, TINTORA_FONT_FOLDER: DejaVu Sans and DejaVu Sans Bold.
 #include "text/font_cache.h"
 
+#ifndef TINTORA_FONT_FOLDER
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -96,14 +104,18 @@ private:
 
 struct State {
     FT_Library library = nullptr;
+#ifndef TINTORA_FONT_FOLDER
     FcConfig* config = nullptr;
+#endif
     std::map<std::tuple<std::u16string, bool, bool>, FaceFile> files;
     std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<FontInstance>> instances;
 
     ~State() {
         instances.clear();
         if (library) FT_Done_FreeType(library);
+#ifndef TINTORA_FONT_FOLDER
         if (config) FcConfigDestroy(config);
+#endif
     }
 };
 
@@ -111,16 +123,20 @@ struct State {
 // asked for before any device exists and after static destruction began.
 State* g_state = nullptr;
 bool g_shutdownHooked = false;
+#ifndef TINTORA_FONT_FOLDER
 // The configuration being read on its own thread, once BeginFontSetUp began it.
 std::future<FcConfig*> g_pendingConfig;
 
 FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
+#endif
 
 State& S() {
     if (!g_state) {
         g_state = new State;
         FT_Init_FreeType(&g_state->library);
+#ifndef TINTORA_FONT_FOLDER
         g_state->config = TakeConfig();
+#endif
     }
     if (!g_shutdownHooked && Device::Exists()) {
         g_shutdownHooked = true;
@@ -133,6 +149,14 @@ State& S() {
     return *g_state;
 }
 
+#ifdef TINTORA_FONT_FOLDER
+// Every face is DejaVu Sans; bold has a file of its own, italic is slanted.
+FaceFile FindFile(State&, const std::u16string&, bool bold, bool) {
+    std::string folder = TINTORA_FONT_FOLDER;
+    return bold ? FaceFile{folder + "/DejaVuSans-Bold.ttf", 0, true, false}
+                : FaceFile{folder + "/DejaVuSans.ttf", 0, false, false};
+}
+#else
 bool IsPlatformFace(const std::u16string& face) {
     std::u16string lower;
     for (char16_t c : face) lower.push_back(c >= u'A' && c <= u'Z' ? c + 32 : c);
@@ -189,13 +213,48 @@ FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) 
     s.files[key] = file.value_or(FaceFile{});
     return s.files[key];
 }
+#endif
+
+// A face file read piece by piece as FreeType asks, where FreeType's own
+// opening maps the whole file: a screen of text needs a few tables and a
+// few dozen glyphs of a 700 KB face, and only those stay in memory.
+unsigned long ReadFace(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return 0;  // a seek, which a positioned read does not need
+    ssize_t got = pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+    return got < 0 ? 0 : static_cast<unsigned long>(got);
+}
+
+// FreeType calls this when the face goes, or when it could not be opened.
+void CloseFace(FT_Stream stream) {
+    close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face OpenFace(FT_Library library, const FaceFile& file) {
+    int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat facts {};
+    if (fd < 0 || fstat(fd, &facts) != 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->descriptor.value = fd;
+    stream->size = static_cast<unsigned long>(facts.st_size);
+    stream->read = ReadFace;
+    stream->close = CloseFace;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    return FT_Open_Face(library, &args, file.index, &face) == 0 ? face : nullptr;
+}
 
 int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }
 
 std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONTW& font, bool bold, bool italic) {
     int64_t requested = font.lfHeight == 0 ? DefaultPixels() : font.lfHeight;
-    FT_Face face = nullptr;
-    if (!s.library || file.path.empty() || FT_New_Face(s.library, file.path.c_str(), file.index, &face) != 0) {
+    FT_Face face = s.library && !file.path.empty() ? OpenFace(s.library, file) : nullptr;
+    if (!face) {
         return std::make_unique<BoxFont>(static_cast<int>(std::clamp<int64_t>(std::abs(requested), 1, kMaxPixelSize)));
     }
     int64_t wanted;
@@ -228,6 +287,7 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
 
 }  // namespace
 
+#ifndef TINTORA_FONT_FOLDER
 void BeginFontSetUp() {
     if (g_state || g_pendingConfig.valid()) return;
     g_pendingConfig = std::async(std::launch::async, FcInitLoadConfigAndFonts);
@@ -240,6 +300,7 @@ void BeginFontSetUp() {
         });
     }
 }
+#endif
 
 FontInstance& Resolve(const LOGFONTW& font) {
     State& s = S();

@@ -9,7 +9,7 @@ HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
         return nullptr;
     }
     State& st = S();
-    HACCEL h = reinterpret_cast<HACCEL>((uintptr_t(3) << 40) + st.nextAccel++ * 8);
+    HACCEL h = reinterpret_cast<HACCEL>((uintptr_t(3) << kHandleRangeShift) + st.nextAccel++ * 8);
     st.accelerators[h] = std::vector<ACCEL>(entries, entries + count);
     return h;
 }

@@ -64,7 +64,7 @@ namespace platform::user {
 
 HMENU NewMenuHandle() {
     State& st = S();
-    HMENU h = reinterpret_cast<HMENU>((uintptr_t(2) << 40) + st.nextMenu++ * 8);
+    HMENU h = reinterpret_cast<HMENU>((uintptr_t(2) << kHandleRangeShift) + st.nextMenu++ * 8);
     st.menus[h] = MenuData{};
     return h;
 }

@@ -573,6 +573,8 @@ HWND WindowFromPoint(POINT point) {
             continue;
         POINT local{point.x - w->rect.left, point.y - w->rect.top};
         for (;;) {
+            int code = 0;
+            if (ScrollBarHit(*w, local, &code)) return w->handle;
             Window* hit = nullptr;
             for (HWND c : w->children) {
                 Window* cw = Find(c);
@@ -608,7 +610,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
     auto found = st.proxies.find(name);
     if (found != st.proxies.end()) return found->second;
     // Proxies live in a range of their own, apart from local windows.
-    HWND proxy = reinterpret_cast<HWND>((uintptr_t(1) << 40) + st.nextProxy++ * 8);
+    HWND proxy = reinterpret_cast<HWND>((uintptr_t(1) << kHandleRangeShift) + st.nextProxy++ * 8);
     st.proxies[name] = proxy;
     st.proxyClass[proxy] = name;
     return proxy;

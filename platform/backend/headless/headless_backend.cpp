@@ -155,15 +155,19 @@ private:
     }
 
     // Keys held down with `down` (Ctrl, Shift) modify the keys that follow,
-    // so `down 17`, `key A`, `up 17` is Ctrl+A.
+    // as on a keyboard: `down 17`, `key A`, `up 17` is Ctrl+A and types
+    // nothing; a letter typed with Shift down is a capital.
     Step Run(const script::Command& c, std::deque<InputEvent>& out) {
         size_t first = out.size();
         Step step = Perform(c, out);
+        const bool ctrl = down_.contains(VK_CONTROL), shift = down_.contains(VK_SHIFT);
         for (size_t i = first; i < out.size(); ++i) {
             InputEvent& e = out[i];
             if (e.kind != InputEvent::Kind::KeyDown && e.kind != InputEvent::Kind::KeyUp) continue;
-            e.ctrl = e.ctrl || down_.contains(VK_CONTROL);
-            e.shift = e.shift || down_.contains(VK_SHIFT);
+            e.ctrl = e.ctrl || ctrl;
+            e.shift = e.shift || shift;
+            if (e.ctrl) e.ch = 0;
+            if (e.shift && e.ch >= u'a' && e.ch <= u'z') e.ch = char16_t(e.ch - u'a' + u'A');
         }
         return step;
     }
@@ -181,8 +185,10 @@ private:
                 down_.erase(c.key);
                 return Step::Events;
             case Op::Down:
-                out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, down_.contains(c.key)));
-                down_.insert(c.key);
+                for (int i = 0; i < c.count; ++i) {
+                    out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, down_.contains(c.key)));
+                    down_.insert(c.key);
+                }
                 return Step::Events;
             case Op::Up:
                 out.push_back(KeyEvent(Kind::KeyUp, c.key));
@@ -202,6 +208,13 @@ private:
             case Op::Press: out.push_back(StylusEvent(Kind::StylusDown, c.x, c.y)); return Step::Events;
             case Op::Drag: out.push_back(StylusEvent(Kind::StylusMove, c.x, c.y)); return Step::Events;
             case Op::Release: out.push_back(StylusEvent(Kind::StylusUp, c.x, c.y)); return Step::Events;
+            case Op::Open: {
+                InputEvent e;
+                e.kind = Kind::Open;
+                e.path = c.text;
+                out.push_back(std::move(e));
+                return Step::Events;
+            }
             case Op::Screenshot:
             case Op::Dump:
             case Op::Picture: return WriteOutput(c);

@@ -1,0 +1,380 @@
+#include "backend/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+#include "backend/headless/screen_truth.h"
+#include "backend/keypad/keymap.h"
+#include "platform/internal/files.h"
+
+// The page's side (web_backend.js) keeps the queue of input events, draws the
+// frames and talks to the browser's storage; these are the calls into it.
+
+EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize), {
+    return Module.tintoraWeb.take(fields, key, keySize);
+});
+EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
+    return await Module.tintoraWeb.wait(timeoutMs);
+});
+EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
+    Module.tintoraWeb.show(rgba, width, height);
+});
+EM_ASYNC_JS(char*, MountPageStorage, (const char* folder), {
+    const reason = await Module.tintoraWeb.mount(UTF8ToString(folder));
+    return reason ? allocateUTF8(reason) : 0;
+});
+EM_JS(void, StorePageFolders, (), { Module.tintoraWeb.store(); });
+EM_JS(void, TellPage, (const char* text), { Module.tintoraWeb.status(UTF8ToString(text)); });
+EM_JS(void, ReportOnPage, (const char* text), { console.error(UTF8ToString(text)); });
+EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
+EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
+EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
+
+namespace platform {
+
+namespace {
+
+// After this long without input, what the program wrote goes to the
+// browser's storage.
+constexpr int kStoreDelayMs = 300;
+// A program that polls without waiting still yields this often, so the page
+// shows its progress and its input arrives.
+constexpr auto kLongestBusy = std::chrono::milliseconds(50);
+// A keypad button held down repeats as a held key does.
+constexpr auto kRepeatDelay = std::chrono::milliseconds(400);
+constexpr auto kRepeatInterval = std::chrono::milliseconds(50);
+
+// Floor division, so that points left of or above an origin stay outside.
+int Cell(int offset, int zoom) { return offset < 0 ? -1 : offset / zoom; }
+
+// A page event is its kind and these fields: repeat, ctrl, shift, x, y (the
+// pointer's canvas pixels; the page's room for the phone for kArea).
+enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea };
+constexpr int kFieldCount = 5;
+constexpr int kKeyNameSize = 32;
+
+constexpr std::u16string_view kPicturesFolder = u"\\My Documents\\My Pictures";
+// How many files of one name may arrive before the next is refused.
+constexpr int kMostOfOneName = 999;
+
+WebBackend* g_current = nullptr;
+
+std::string JsonText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A name the device can hold for a file the person picked: the base name,
+// with the characters that device paths do not allow replaced.
+std::u16string DeviceFileName(const std::string& name) {
+    std::u16string wide = Utf8ToWide(name.substr(name.find_last_of("/\\") + 1));
+    for (char16_t& c : wide) {
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) c = u'_';
+    }
+    while (!wide.empty() && (wide.back() == u'.' || wide.back() == u' ')) wide.pop_back();
+    return wide.empty() ? u"Picture" : wide;
+}
+
+// "photo.jpg", else "photo 2.jpg", "photo 3.jpg" ...: a file already in the
+// folder is never overwritten by one that arrives.
+std::optional<std::u16string> FreeDevicePath(const std::u16string& name) {
+    size_t dot = name.rfind(u'.');
+    std::u16string stem = dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+    std::u16string extension = stem.size() == name.size() ? u"" : name.substr(stem.size());
+    for (int n = 1; n <= kMostOfOneName; ++n) {
+        std::u16string candidate = n == 1 ? name : stem + u" " + Utf8ToWide(std::to_string(n)) + extension;
+        std::u16string devicePath = std::u16string(kPicturesFolder) + u"\\" + candidate;
+        std::optional<std::filesystem::path> host = files::DeviceToHost(devicePath);
+        std::error_code ec;
+        if (host && !std::filesystem::exists(*host, ec)) return devicePath;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(const DeviceProfile& profile, Hooks hooks)
+    : profile_(profile), hooks_(std::move(hooks)), keypad_(profile) {
+    g_current = this;
+    int area[2] = {0, 0};
+    PageArea(area);
+    FitArea(area[0], area[1]);
+}
+
+WebBackend::~WebBackend() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void WebBackend::CheckScreenTruth() { truth_ = std::make_unique<ScreenTruth>("/tmp"); }
+
+void WebBackend::FitArea(int width, int height) {
+    int zoom = keypad::FitFace(profile_, &keypad_, width, height).zoom;
+    auto [faceWidth, faceHeight] = keypad::FaceSize(profile_, &keypad_, zoom);
+    face_ = keypad::FitFace(profile_, &keypad_, faceWidth, faceHeight);
+    keypadChanged_ = true;
+    // Where the screen and each button are on the canvas, and the desktop
+    // keys a button stands for, for the page's hover text and its tests.
+    auto rect = [&](int x, int y, int w, int h) {
+        return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(w) +
+               ",\"height\":" + std::to_string(h);
+    };
+    std::string json = "{\"zoom\":" + std::to_string(zoom) + ",\"screen\":{" +
+                       rect(face_.screenX, face_.screenY, profile_.screenWidth * zoom, profile_.screenHeight * zoom) +
+                       "},\"buttons\":[";
+    for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
+        const keypad::Button& b = keypad_.buttons()[i];
+        if (i) json += ",";
+        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b.deviceKey)) +
+                "," + rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) +
+                "}";
+    }
+    ShowLayout((json + "]}").c_str());
+}
+
+bool WebBackend::MountStorage(const std::filesystem::path& folder, std::string* reason) {
+    char* failure = MountPageStorage(folder.c_str());
+    if (!failure) return true;
+    if (reason) *reason = failure;
+    free(failure);
+    return false;
+}
+
+void WebBackend::ShowEnded(int status) { EndPage(status); }
+
+void WebBackend::Present(const ScreenImage& screen) {
+    size_t count = size_t(screen.width) * size_t(screen.height);
+    if (screen.width != profile_.screenWidth || screen.height != profile_.screenHeight ||
+        screen.pixels.size() < count)
+        return;
+    if (truth_) truth_->Shown(screen);
+    screen_.assign(screen.pixels.begin(), screen.pixels.begin() + count);
+    ScreenFacts facts = CurrentScreenFacts();
+    if (keypad_.SetSoftKeyLabels(facts.softKey1, facts.softKey2)) keypadChanged_ = true;
+    // The page shows a frame only when this code yields to it: frames that
+    // input queued behind them would replace are never drawn.
+    faceDue_ = true;
+}
+
+void WebBackend::ShowFace() {
+    faceDue_ = false;
+    if (screen_.empty()) return;
+    const int zoom = face_.zoom;
+    auto [width, height] = keypad::FaceSize(profile_, &keypad_, zoom);
+    std::vector<uint32_t> face(size_t(width) * height, keypad::kBodyColour);
+    for (int y = 0; y < profile_.screenHeight * zoom; ++y) {
+        const uint32_t* from = screen_.data() + size_t(y / zoom) * profile_.screenWidth;
+        uint32_t* to = face.data() + size_t(face_.screenY + y) * width + face_.screenX;
+        for (int x = 0; x < profile_.screenWidth * zoom; ++x) to[x] = from[x / zoom];
+    }
+    const int padWidth = keypad_.width() * zoom;
+    if (keypadChanged_) {
+        keypadPixels_.assign(size_t(padWidth) * keypad_.height() * zoom, keypad::kBodyColour);
+        keypad_.Draw(keypadPixels_, zoom);
+        keypadChanged_ = false;
+    }
+    for (int y = 0; y < keypad_.height() * zoom; ++y) {
+        std::copy_n(keypadPixels_.data() + size_t(y) * padWidth, padWidth,
+                    face.data() + size_t(face_.keypadY + y) * width + face_.keypadX);
+    }
+    rgba_.resize(face.size() * 4);
+    for (size_t i = 0; i < face.size(); ++i) {
+        uint32_t p = face[i];
+        rgba_[i * 4] = uint8_t(p >> 16);
+        rgba_[i * 4 + 1] = uint8_t(p >> 8);
+        rgba_[i * 4 + 2] = uint8_t(p);
+        rgba_[i * 4 + 3] = 0xFF;
+    }
+    ShowFrame(rgba_.data(), width, height);
+}
+
+bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
+    const int zoom = face_.zoom;
+    const int screenX = Cell(x - face_.screenX, zoom);
+    const int screenY = Cell(y - face_.screenY, zoom);
+    const bool onScreen = screenX >= 0 && screenY >= 0 && screenX < profile_.screenWidth &&
+                          screenY < profile_.screenHeight;
+    const int button = keypad_.HitTest(Cell(x - face_.keypadX, zoom), Cell(y - face_.keypadY, zoom));
+    event.x = screenX;
+    event.y = screenY;
+    switch (kind) {
+        case kPointerDown:
+            if (onScreen) {
+                stylusDown_ = true;
+                event.kind = InputEvent::Kind::StylusDown;
+                return true;
+            }
+            if (button < 0) return false;
+            heldButton_ = button;
+            nextRepeat_ = Clock::now() + kRepeatDelay;
+            keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
+            faceDue_ = true;
+            event.kind = InputEvent::Kind::KeyDown;
+            event.key = keypad_.buttons()[button].deviceKey;
+            event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
+            return true;
+        case kPointerMove:
+            if (stylusDown_) {
+                event.kind = InputEvent::Kind::StylusMove;
+                return true;
+            }
+            if (keypad_.SetHover(button)) keypadChanged_ = faceDue_ = true;
+            return false;
+        default:
+            if (stylusDown_) {
+                stylusDown_ = false;
+                event.kind = InputEvent::Kind::StylusUp;
+                return true;
+            }
+            if (heldButton_ < 0) return false;
+            event.kind = InputEvent::Kind::KeyUp;
+            event.key = keypad_.buttons()[heldButton_].deviceKey;
+            heldButton_ = -1;
+            keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
+            faceDue_ = true;
+            return true;
+    }
+}
+
+bool WebBackend::KeypadRepeat(InputEvent& event) {
+    if (heldButton_ < 0 || Clock::now() < nextRepeat_) return false;
+    nextRepeat_ = Clock::now() + kRepeatInterval;
+    event = InputEvent{};
+    event.kind = InputEvent::Kind::KeyDown;
+    event.key = keypad_.buttons()[heldButton_].deviceKey;
+    event.repeat = true;
+    return true;
+}
+
+bool WebBackend::HandOverArrivals() {
+    if (arrivals_.empty()) return false;
+    // The hand-over may run a nested loop (an error box), which asks for
+    // input again: the list is taken first.
+    std::vector<std::u16string> arrived = std::move(arrivals_);
+    arrivals_.clear();
+    for (const std::u16string& path : arrived) hooks_.handOver(path);
+    unstored_ = true;
+    return true;
+}
+
+bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (HandOverArrivals()) return false;
+        if (truthDue_) {
+            truthDue_ = false;
+            std::string difference = truth_->Check("input-" + std::to_string(inputs_));
+            if (!difference.empty()) ReportOnPage(("screen truth after input " + std::to_string(inputs_) + ": " +
+                                                   difference).c_str());
+            // The repaint may have posted messages; they run first.
+            return false;
+        }
+        std::array<int, kFieldCount> fields{};
+        std::array<char, kKeyNameSize> key{};
+        int kind = TakePageEvent(fields.data(), key.data(), int(key.size()));
+        bool delivered = false;
+        event = InputEvent{};
+        event.repeat = fields[0] != 0;
+        event.ctrl = fields[1] != 0;
+        event.shift = fields[2] != 0;
+        if (kind == kKeyDown || kind == kKeyUp) {
+            keypad::DeviceKey phone = keypad::MapDesktopKey(key.data(), event.ctrl);
+            if (phone.key) {
+                event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                event.key = phone.key;
+                event.ch = kind == kKeyDown ? phone.ch : 0;
+                delivered = true;
+            }
+        } else if (kind == kArea) {
+            FitArea(fields[3], fields[4]);
+            faceDue_ = true;
+        } else if (kind != kNone) {
+            delivered = PointerEvent(kind, fields[3], fields[4], event);
+        } else {
+            delivered = KeypadRepeat(event);
+        }
+        if (delivered) {
+            unstored_ = true;
+            ++inputs_;
+            truthDue_ = truth_ != nullptr;
+            return true;
+        }
+        if (kind != kNone) continue;
+
+        if (faceDue_) ShowFace();
+        int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
+            if (Clock::now() - lastYield_ < kLongestBusy) return false;
+            WaitForPage(0);
+            lastYield_ = Clock::now();
+            continue;
+        }
+        int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
+        if (heldButton_ >= 0) {
+            int repeatIn = int(std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count());
+            left = left < 0 ? std::max(repeatIn, 0) : std::min(left, std::max(repeatIn, 0));
+        }
+        bool storeDue = unstored_ && (left < 0 || left >= kStoreDelayMs);
+        bool woken = WaitForPage(storeDue ? kStoreDelayMs : left) != 0;
+        lastYield_ = Clock::now();
+        if (!woken && storeDue) {
+            if (hooks_.beforeStore) hooks_.beforeStore();
+            StorePageFolders();
+            unstored_ = false;
+        }
+    }
+}
+
+void WebBackend::Receive(const std::string& name, const uint8_t* bytes, size_t size) {
+    std::u16string fileName = DeviceFileName(name);
+    std::optional<std::u16string> devicePath = FreeDevicePath(fileName);
+    std::optional<std::filesystem::path> host = devicePath ? files::DeviceToHost(*devicePath) : std::nullopt;
+    if (!host) {
+        TellPage(("No room for " + WideToUtf8(fileName) + " in the pictures folder.").c_str());
+        return;
+    }
+    std::ofstream out(*host, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
+    out.close();
+    if (!out) {
+        std::error_code ec;
+        std::filesystem::remove(*host, ec);
+        TellPage(("Could not store " + WideToUtf8(fileName) + " in the device.").c_str());
+        return;
+    }
+    arrivals_.push_back(*devicePath);
+}
+
+std::string WebBackend::DocumentFile() const {
+    std::optional<std::u16string> path = hooks_.documentPath ? hooks_.documentPath() : std::nullopt;
+    std::optional<std::filesystem::path> host = path ? files::DeviceToHost(*path) : std::nullopt;
+    std::error_code ec;
+    return host && std::filesystem::is_regular_file(*host, ec) ? host->string() : std::string();
+}
+
+}  // namespace platform
+
+// Called by the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tintora_web_receive(const char* name, const uint8_t* bytes, int size) {
+    if (platform::g_current && name && (bytes || size == 0) && size >= 0)
+        platform::g_current->Receive(name, bytes, size_t(size));
+}
+
+// The browser-side path of the document's file; empty when it has none.
+EMSCRIPTEN_KEEPALIVE const char* tintora_web_document_file() {
+    static std::string path;
+    path = platform::g_current ? platform::g_current->DocumentFile() : std::string();
+    return path.c_str();
+}
+
+}

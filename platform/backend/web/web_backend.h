@@ -1,0 +1,96 @@
+// The browser backend: the phone on the page's canvas at the largest integer
+// zoom that fits, its screen above the desktop keypad (shared with the
+// desktop backends: clicked or touched, held while held), the keyboard
+// through the desktop key map, the pointer on the screen as the stylus. It
+// yields to the browser while the program waits for input (the build's
+// asynchronous unwinding), so the program's nested modal loops run
+// unchanged. Pictures from the person's disk (the page's "Open from disk"
+// control, or a file dropped on the page) land in the device's pictures
+// folder and are handed to the program as a second start hands over its
+// path; "Save to disk" brings the document's file down.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/keypad/keypad.h"
+#include "platform/device.h"
+
+namespace platform {
+
+class ScreenTruth;
+
+class WebBackend final : public Backend {
+public:
+    // Hands a device path to the running program, as a second start would.
+    using HandOver = std::function<void(const std::u16string& devicePath)>;
+    // The device path of the program's document, if it has one.
+    using DocumentPath = std::function<std::optional<std::u16string>()>;
+    // Runs before the device's folders are written back to the browser's
+    // storage, so that state the program keeps in memory reaches them.
+    using BeforeStore = std::function<void()>;
+
+    struct Hooks {
+        HandOver handOver;
+        DocumentPath documentPath;
+        BeforeStore beforeStore;
+    };
+
+    WebBackend(const DeviceProfile& profile, Hooks hooks);
+    ~WebBackend() override;
+
+    // Mounts the browser's persistent storage at `folder` and reads back what
+    // an earlier visit left there; false (with the reason) when the browser
+    // keeps nothing, in which case the folder lasts only as long as the tab.
+    static bool MountStorage(const std::filesystem::path& folder, std::string* reason);
+    // Tells the page that the program has ended.
+    static void ShowEnded(int status);
+
+    // After each input, once the program waits again, repaints the screen
+    // from nothing and reports on the page's console where it differs from
+    // the screen shown.
+    void CheckScreenTruth();
+
+    void Present(const ScreenImage& screen) override;
+    bool NextEvent(InputEvent& event, int timeoutMs) override;
+
+    // Called from the page.
+    void Receive(const std::string& name, const uint8_t* bytes, size_t size);
+    std::string DocumentFile() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool HandOverArrivals();
+    void FitArea(int width, int height);
+    void ShowFace();
+    // A page event in canvas pixels as the device's input; false when it is
+    // none (the keypad's hover, a point on no button).
+    bool PointerEvent(int kind, int x, int y, InputEvent& event);
+    bool KeypadRepeat(InputEvent& event);
+
+    DeviceProfile profile_;
+    Hooks hooks_;
+    keypad::Keypad keypad_;
+    keypad::Face face_;
+    std::vector<uint32_t> screen_;  // the screen last shown
+    std::vector<uint32_t> keypadPixels_;  // drawn again only when the keypad changed
+    bool keypadChanged_ = true;
+    bool faceDue_ = false;  // the page shows an older frame than the one to show
+    std::vector<uint8_t> rgba_;
+    std::vector<std::u16string> arrivals_;
+    bool stylusDown_ = false;
+    int heldButton_ = -1;
+    Clock::time_point nextRepeat_;
+    bool unstored_ = false;  // input arrived since the folders were last stored
+    Clock::time_point lastYield_;
+    std::unique_ptr<ScreenTruth> truth_;
+    bool truthDue_ = false;
+    int inputs_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+// The browser build in Debian's Chromium, beside the desktop build run
+// headless on the same keys: what the screen shows, the files it saves and
+// brings down, pictures brought in from the disk, settings across a reload,
+// a modal dialog, and the help page in a new tab.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  bringIn, clickButton, devicePicture, differingPixels, openTintora, press, reload, runDesktop, saveToDisk, settle, startBrowser,
+  tempHome, testData,
+} from './support.mjs';
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session?.close(); });
+
+// The Save File As dialog of a new picture: its suggested name typed over,
+// then the type list moved `typeSteps` entries (Bitmap, Jpeg, ...).
+function saveAs(name, typeSteps = 0) {
+  return 'key SOFT1\nkey BACK 5\ntype ' + name + '\n' +
+         (typeSteps ? 'key DOWN 3\nkey RIGHT ' + typeSteps + '\n' : '') + 'key SOFT1\n';
+}
+
+const kStroke = 'key ENTER\nkey RIGHT 20\nkey DOWN 12\nkey LEFT 7\nkey ENTER\n';
+
+// The desktop's screen after the same keys, as a PNG file.
+function desktopScreen(name, keys, args = []) {
+  const home = tempHome(name);
+  const png = path.join(home, 'screen.png');
+  runDesktop(home, keys + 'screenshot ' + png + '\n', args);
+  return png;
+}
+
+describe('the page', () => {
+  for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty']) {
+    test(`loads without a console error and shows the desktop's first screen (${profile})`, async () => {
+      const { context, page, errors } = await openTintora(session, { profile });
+      assert.equal(await differingPixels(page, desktopScreen('first', '', ['--profile', profile])), 0);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
+describe('the keypad', () => {
+  test('clicks on its buttons draw as the keys do on the desktop', async () => {
+    const { context, page, errors } = await openTintora(session);
+    const kCentre = 13;
+    const kRight = 39;
+    const kDown = 40;
+    await clickButton(page, kCentre);
+    for (let i = 0; i < 9; ++i) await clickButton(page, kRight);
+    for (let i = 0; i < 4; ++i) await clickButton(page, kDown);
+    await clickButton(page, kCentre);
+    await settle(page);
+    const keys = 'key ENTER\nkey RIGHT 9\nkey DOWN 4\nkey ENTER\n';
+    assert.equal(await differingPixels(page, desktopScreen('keypad', keys)), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('saving', () => {
+  const cases = [
+    { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
+    { name: 'photo', typeSteps: 1, file: 'photo.jpg' },
+  ];
+  for (const c of cases) {
+    test(`keys draw a stroke, and Save to disk brings down the desktop's ${c.file} byte for byte`, async () => {
+      const home = tempHome('save');
+      runDesktop(home, kStroke + saveAs(c.name, c.typeSteps));
+      const desktopFile = fs.readFileSync(devicePicture(home, c.file));
+
+      const { context, page, errors } = await openTintora(session);
+      await press(page, kStroke + saveAs(c.name, c.typeSteps));
+      const download = await saveToDisk(page);
+      assert.equal(download.name, c.file);
+      assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+
+  test('Save to disk before any save says what to do and brings nothing down', async () => {
+    const { context, page } = await openTintora(session);
+    let downloads = 0;
+    page.on('download', () => ++downloads);
+    await page.click('#save-to-disk');
+    assert.match(await page.textContent('#status'), /save it in Tintora first/);
+    assert.equal(downloads, 0);
+    await context.close();
+  });
+});
+
+describe('pictures from the disk', () => {
+  const picture = path.join(testData, 'bmpsuite/g/pal8.bmp');
+
+  // The desktop opening the same file from its pictures folder.
+  function desktopOpened(file) {
+    const home = tempHome('open');
+    const target = devicePicture(home, path.basename(file));
+    fs.mkdirSync(path.dirname(target), { recursive: true });
+    fs.copyFileSync(file, target);
+    const png = path.join(home, 'screen.png');
+    runDesktop(home, 'screenshot ' + png + '\n', [target]);
+    return png;
+  }
+
+  test('one picked with Open from disk opens as on the desktop', async () => {
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, picture);
+    assert.equal(await differingPixels(page, desktopOpened(picture)), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('they stay for the next visit, and one of a name already there is kept beside it', async () => {
+    const { context, page } = await openTintora(session);
+    await bringIn(page, picture);
+    await bringIn(page, picture);
+    // The folders reach the browser's storage once input pauses.
+    await page.waitForTimeout(1000);
+    await reload(page);
+    const names = await page.evaluate(() => FS.readdir('/tintora/device/My Documents/My Pictures')
+      .filter((name) => !name.startsWith('.')).sort());
+    assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
+    await context.close();
+  });
+
+  test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {
+    const bad = path.join(tempHome('bad'), 'broken.jpg');
+    fs.writeFileSync(bad, 'not a picture');
+    for (const file of [picture, bad]) {
+      const { context, page } = await openTintora(session);
+      await bringIn(page, file, { drop: true });
+      assert.equal(await differingPixels(page, desktopOpened(file)), 0, path.basename(file));
+      await context.close();
+    }
+  });
+});
+
+describe('settings and dialogs', () => {
+  // The colour cell of the toolbox opens the chooser; Right and Down move
+  // its frame, Enter is Done.
+  const kOpenChooser = 'key 4\n';
+  const kPickColour = 'key RIGHT 3\nkey DOWN 2\nkey ENTER\n';
+
+  test('the colour chooser opens, is driven and closes as on the desktop', async () => {
+    const { context, page, errors } = await openTintora(session);
+    await press(page, kOpenChooser);
+    assert.equal(await differingPixels(page, desktopScreen('chooser', kOpenChooser)), 0);
+    await press(page, kPickColour);
+    assert.equal(await differingPixels(page, desktopScreen('chosen', kOpenChooser + kPickColour)), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the chosen colour and pen width are kept across a reload', async () => {
+    const keys = kOpenChooser + kPickColour + 'key 5\nkey RIGHT 2\nkey ENTER\n';
+    const home = tempHome('settings');
+    runDesktop(home, keys + 'quit\n');
+    const png = path.join(home, 'screen.png');
+    runDesktop(home, 'screenshot ' + png + '\n');
+
+    const { context, page, errors } = await openTintora(session);
+    await press(page, keys);
+    // What the program holds reaches the browser's storage once input pauses.
+    await page.waitForTimeout(1000);
+    await reload(page);
+    assert.equal(await differingPixels(page, png), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('pages', () => {
+  test('Help opens the help page in a new tab at its anchor', async () => {
+    const { context, page } = await openTintora(session);
+    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'key SOFT2\nkey 5\n')]);
+    await help.waitForLoadState();
+    assert.match(help.url(), /^blob:.*#main$/);
+    assert.match(await help.title(), /Tintora/);
+    await context.close();
+  });
+
+  test('Visit Website opens the maker\'s address in a new tab', async () => {
+    const { context, page } = await openTintora(session);
+    // The maker's site is answered here, so the test reaches no network.
+    const address = 'https://www.brivok.example/';
+    await context.route(address + '**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>Brivok</title>' }));
+    const about = 'key SOFT2\nkey 4\nkey 3\n';
+    const [site] = await Promise.all([context.waitForEvent('page'), press(page, about + 'key SOFT2\nkey 3\n')]);
+    await site.waitForLoadState();
+    assert.equal(site.url(), address);
+    await context.close();
+  });
+});

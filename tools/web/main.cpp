@@ -1,0 +1,83 @@
+// The browser launcher: builds the device in the tab, its home in the
+// browser's storage, picks the profile the page's address names, and starts
+// the program with the web backend, as the phone's loader would.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/winmain.h"
+#include "backend/web/web_backend.h"
+#include "platform/device.h"
+#include "platform/internal/files.h"
+#include "platform/internal/instance.h"
+#include "platform/resource.h"
+#include "resources/module.h"
+#include "tools/launch_support/hand_over.h"
+#include "tools/launch_support/help_page.h"
+
+namespace {
+
+// Every piece of per-user state: settings store and device root.
+constexpr char kHome[] = "/tintora";
+
+std::optional<std::u16string> DocumentPath() {
+    // GetWide rebuilds the string's wide copy; asking a copy leaves the
+    // editor's own string untouched.
+    CTextString path(g_editor.documentPath);
+    LPCWSTR wide = path.GetWide();
+    if (!wide || !*wide) return std::nullopt;
+    return std::u16string(wide);
+}
+
+}  // namespace
+
+// The page passes "--profile NAME" and, for tests, "--screen-truth".
+int main(int argc, char** argv) {
+    platform::DeviceOptions options;
+    options.profile = platform::Profiles().front();
+    bool screenTruth = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--screen-truth") {
+            screenTruth = true;
+        } else if (arg == "--profile" && i + 1 < argc) {
+            std::optional<platform::DeviceProfile> named = platform::FindProfile(argv[++i]);
+            if (named) {
+                options.profile = *named;
+            } else {
+                std::fprintf(stderr, "tintora: no profile %s; using %s\n", argv[i], options.profile.name.c_str());
+            }
+        }
+    }
+    options.home = kHome;
+    std::string reason;
+    if (!platform::WebBackend::MountStorage(options.home, &reason)) {
+        std::fprintf(stderr, "tintora: the device's files last only while this tab is open: %s\n", reason.c_str());
+    }
+
+    platform::Device device(std::move(options));
+    platform::files::PrepareDeviceRoot();
+    platform::instance::StartListening();
+    auto backend = std::make_unique<platform::WebBackend>(
+        device.profile(),
+        platform::WebBackend::Hooks{
+            [](const std::u16string& path) { HandOverPath(path); }, DocumentPath,
+            // The program keeps its settings when its window goes, which a
+            // closing tab never lets it see; they are kept whenever the
+            // device's files are.
+            [] { SaveSettings(); }});
+    if (screenTruth) backend->CheckScreenTruth();
+    device.SetBackend(std::move(backend));
+    device.SetLaunchForReal(true);
+
+    HINSTANCE instance = platform::RegisterModule(tintora::kModule);
+    InstallHelpPage();
+
+    std::u16string commandLine;
+    int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    platform::WebBackend::ShowEnded(status);
+    return status;
+}
