@@ -79,7 +79,8 @@ ExternalProject_Add(web_freetype_build
   SOURCE_DIR "${freetype_dir}"
   BINARY_DIR "${freetype_build}"
   # Its compressed fonts go through the zlib above, as Debian builds it.
-  CMAKE_ARGS ${web_cmake_args} -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR=${zlib_dir}
+  CMAKE_ARGS ${web_cmake_args} -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON
+             -DZLIB_INCLUDE_DIR=${zlib_dir}
              -DZLIB_LIBRARY=$<TARGET_FILE:web_zlib> -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
              -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   BUILD_COMMAND ${CMAKE_COMMAND} --build . --target freetype

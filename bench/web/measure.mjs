@@ -24,11 +24,13 @@ for (let i = 0; i < runs; ++i) {
   firstScreen.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime +
                                              Number(document.getElementById('screen').dataset.firstFrameAt)));
   if (picture) {
+    const count = await page.evaluate(() => Module.tintoraWeb.received());
     const before = performance.now();
     await page.setInputFiles('#open-from-disk', picture);
-    await page.waitForFunction(() => !Module.tintoraWeb.isWaiting());
-    await page.waitForFunction(() => Module.tintoraWeb.isWaiting());
+    await page.waitForFunction((c) => Module.tintoraWeb.received() > c && Module.tintoraWeb.isWaiting(), count,
+                               { polling: 5 });
     open.push(performance.now() - before);
+    await settle(page);
     await press(page, 'key BACK\n');
   }
   // The key-downs of a held key, all queued at once: the program's own

@@ -57,9 +57,19 @@ export async function openTintora(session, { profile = 'smartphone', screenTruth
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(session.url + '?profile=' + profile + (screenTruth ? '&screen-truth' : ''));
+  await shown(page);
+  return { context, page, errors };
+}
+
+// A later visit: the page loaded again in the same browser profile.
+export async function reload(page) {
+  await page.reload();
+  await shown(page);
+}
+
+async function shown(page) {
   await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames) > 0);
   await settle(page);
-  return { context, page, errors };
 }
 
 // Until the program waits for input with none queued and the screen stays
@@ -73,6 +83,24 @@ export async function settle(page) {
         document.getElementById('screen').dataset.frames === before, frames);
     if (still) return;
   }
+}
+
+// A file brought in through "Open from disk" or dropped on the page, once
+// the program has taken it.
+export async function bringIn(page, file, { drop = false } = {}) {
+  const before = await page.evaluate(() => Module.tintoraWeb.received());
+  if (drop) {
+    const bytes = fs.readFileSync(file).toString('base64');
+    await page.evaluate(({ name, base64 }) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    }, { name: path.basename(file), base64: bytes });
+  } else {
+    await page.setInputFiles('#open-from-disk', file);
+  }
+  await page.waitForFunction((count) => Module.tintoraWeb.received() > count, before);
+  await settle(page);
 }
 
 // The lines of an automation script ("key NAME [N]", "type TEXT") as the

@@ -8,8 +8,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  clickButton, devicePicture, differingPixels, openTintora, press, runDesktop, saveToDisk, settle, startBrowser, tempHome,
-  testData,
+  bringIn, clickButton, devicePicture, differingPixels, openTintora, press, reload, runDesktop, saveToDisk, settle, startBrowser,
+  tempHome, testData,
 } from './support.mjs';
 
 let session;
@@ -110,11 +110,22 @@ describe('pictures from the disk', () => {
 
   test('one picked with Open from disk opens as on the desktop', async () => {
     const { context, page, errors } = await openTintora(session);
-    await page.setInputFiles('#open-from-disk', picture);
-    await page.waitForFunction(() => !Module.tintoraWeb.isWaiting());
-    await settle(page);
+    await bringIn(page, picture);
     assert.equal(await differingPixels(page, desktopOpened(picture)), 0);
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('they stay for the next visit, and one of a name already there is kept beside it', async () => {
+    const { context, page } = await openTintora(session);
+    await bringIn(page, picture);
+    await bringIn(page, picture);
+    // The folders reach the browser's storage once input pauses.
+    await page.waitForTimeout(1000);
+    await reload(page);
+    const names = await page.evaluate(() => FS.readdir('/tintora/device/My Documents/My Pictures')
+      .filter((name) => !name.startsWith('.')).sort());
+    assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
     await context.close();
   });
 
@@ -123,14 +134,7 @@ describe('pictures from the disk', () => {
     fs.writeFileSync(bad, 'not a picture');
     for (const file of [picture, bad]) {
       const { context, page } = await openTintora(session);
-      const bytes = fs.readFileSync(file).toString('base64');
-      await page.evaluate(({ name, base64 }) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
-        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
-      }, { name: path.basename(file), base64: bytes });
-      await page.waitForFunction(() => !Module.tintoraWeb.isWaiting());
-      await settle(page);
+      await bringIn(page, file, { drop: true });
       assert.equal(await differingPixels(page, desktopOpened(file)), 0, path.basename(file));
       await context.close();
     }
@@ -164,9 +168,7 @@ describe('settings and dialogs', () => {
     await press(page, keys);
     // What the program holds reaches the browser's storage once input pauses.
     await page.waitForTimeout(1000);
-    await page.reload();
-    await page.waitForFunction(() => Number(document.getElementById('screen').dataset.frames) > 0);
-    await settle(page);
+    await reload(page);
     assert.equal(await differingPixels(page, png), 0);
     assert.deepEqual(errors, []);
     await context.close();
@@ -180,6 +182,18 @@ describe('pages', () => {
     await help.waitForLoadState();
     assert.match(help.url(), /^blob:.*#main$/);
     assert.match(await help.title(), /Tintora/);
+    await context.close();
+  });
+
+  test('Visit Website opens the maker\'s address in a new tab', async () => {
+    const { context, page } = await openTintora(session);
+    // The maker's site is answered here, so the test reaches no network.
+    const address = 'https://www.brivok.example/';
+    await context.route(address + '**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>Brivok</title>' }));
+    const about = 'key SOFT2\nkey 4\nkey 3\n';
+    const [site] = await Promise.all([context.waitForEvent('page'), press(page, about + 'key SOFT2\nkey 3\n')]);
+    await site.waitForLoadState();
+    assert.equal(site.url(), address);
     await context.close();
   });
 });

@@ -59,8 +59,19 @@ constexpr int kFieldCount = 5;
 constexpr int kKeyNameSize = 32;
 
 constexpr std::u16string_view kPicturesFolder = u"\\My Documents\\My Pictures";
+// How many files of one name may arrive before the next is refused.
+constexpr int kMostOfOneName = 999;
 
 WebBackend* g_current = nullptr;
+
+std::string JsonText(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
 
 // A name the device can hold for a file the person picked: the base name,
 // with the characters that device paths do not allow replaced.
@@ -79,7 +90,7 @@ std::optional<std::u16string> FreeDevicePath(const std::u16string& name) {
     size_t dot = name.rfind(u'.');
     std::u16string stem = dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
     std::u16string extension = stem.size() == name.size() ? u"" : name.substr(stem.size());
-    for (int n = 1; n < 1000; ++n) {
+    for (int n = 1; n <= kMostOfOneName; ++n) {
         std::u16string candidate = n == 1 ? name : stem + u" " + Utf8ToWide(std::to_string(n)) + extension;
         std::u16string devicePath = std::u16string(kPicturesFolder) + u"\\" + candidate;
         std::optional<std::filesystem::path> host = files::DeviceToHost(devicePath);
@@ -122,8 +133,8 @@ void WebBackend::FitArea(int width, int height) {
     for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
         const keypad::Button& b = keypad_.buttons()[i];
         if (i) json += ",";
-        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":\"" + keypad::DesktopKeysFor(b.deviceKey) +
-                "\"," + rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) +
+        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b.deviceKey)) +
+                "," + rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) +
                 "}";
     }
     ShowLayout((json + "]}").c_str());

@@ -13,6 +13,7 @@ Module.tintoraWeb = (() => {
   let context = null;
   let pointerId = null;
   let storing = Promise.resolve();
+  let received = 0;
   let layout = { zoom: 1, screen: { x: 0, y: 0, width: 0, height: 0 }, buttons: [] };
 
   function element(id) { return document.getElementById(id); }
@@ -89,6 +90,7 @@ Module.tintoraWeb = (() => {
     _free(data);
     _free(name);
     wake();
+    ++received;
   }
 
   async function receiveAll(files) {
@@ -208,6 +210,8 @@ Module.tintoraWeb = (() => {
       if (value) layout = value;
       return layout;
     },
+    // Files brought in from the disk so far, stored or not.
+    received() { return received; },
     // The program waits for input and none is queued (automation waits for this).
     isWaiting() { return waker !== null && queue.length === 0; },
     show(rgba, width, height) {
