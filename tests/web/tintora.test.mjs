@@ -34,7 +34,7 @@ function desktopScreen(name, keys, args = []) {
 }
 
 describe('the page', () => {
-  for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty']) {
+  for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty', 'smartphone-2003', 'pocketpc']) {
     test(`loads without a console error and shows the desktop's first screen (${profile})`, async () => {
       const { context, page, errors } = await openTintora(session, { profile });
       assert.equal(await differingPixels(page, desktopScreen('first', '', ['--profile', profile])), 0);

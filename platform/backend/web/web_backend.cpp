@@ -42,8 +42,9 @@ namespace {
 // After this long without input, what the program wrote goes to the
 // browser's storage.
 constexpr int kStoreDelayMs = 300;
-// A program that polls without waiting still yields this often, so the page
-// shows its progress and its input arrives.
+// A program busy for longer than this (a long run of posted work, which
+// shows the screen now and then without waiting for input) yields when it
+// shows the screen, so the page shows its progress.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
 // A keypad button held down repeats as a held key does.
 constexpr auto kRepeatDelay = std::chrono::milliseconds(400);
@@ -162,6 +163,11 @@ void WebBackend::Present(const ScreenImage& screen) {
     // The page shows a frame only when this code yields to it: frames that
     // input queued behind them would replace are never drawn.
     faceDue_ = true;
+    if (Clock::now() - lastYield_ >= kLongestBusy) {
+        ShowFace();
+        WaitForPage(0);
+        lastYield_ = Clock::now();
+    }
 }
 
 void WebBackend::ShowFace() {
@@ -311,12 +317,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
 
         if (faceDue_) ShowFace();
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
-            if (Clock::now() - lastYield_ < kLongestBusy) return false;
-            WaitForPage(0);
-            lastYield_ = Clock::now();
-            continue;
-        }
+        if (timeoutMs >= 0 && elapsed >= timeoutMs) return false;
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
         if (heldButton_ >= 0) {
             int repeatIn = int(std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count());
