@@ -65,6 +65,9 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_KEYDOWN:
         return g_activeDialog && g_activeDialog->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
+    case WM_VSCROLL:
+        if (g_activeDialog) g_activeDialog->Scroll(dialog, wParam);
+        return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == kDoneCommand) {
             EndDialog(dialog, 0);
@@ -163,18 +166,15 @@ void CImagePropertiesDialog::LayOutText(HWND dialog) {
 
 bool CImagePropertiesDialog::KeyDown(HWND dialog, int key) {
     if (key != VK_UP && key != VK_DOWN) return false;
-    TEXTMETRICW metrics = {};
-    HDC dc = GetDC(dialog);
-    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    GetTextMetricsW(dc, &metrics);
-    if (previousFont) SelectObject(dc, previousFont);
-    ReleaseDC(dialog, dc);
-    const int line = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
-    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, scrollY + (key == VK_DOWN ? line : -line), 0};
-    const int now = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+    Scroll(dialog, key == VK_DOWN ? SB_LINEDOWN : SB_LINEUP);
+    return true;
+}
+
+void CImagePropertiesDialog::Scroll(HWND dialog, WPARAM request) {
+    const int line = FontHeightIn(dialog, font);
+    const int now = ScrollForBar(dialog, request, scrollY, line > 0 ? line : 1);
     if (now != scrollY) {
         scrollY = now;
         InvalidateRect(dialog, nullptr, TRUE);
     }
-    return true;
 }

@@ -27,6 +27,8 @@ public:
     // shows the scroll bar; Up and Down then scroll a line at a time.
     void LayOutText(HWND dialog);
     bool KeyDown(HWND dialog, int key);
+    // A line or a page, as a WM_VSCROLL request asks.
+    void Scroll(HWND dialog, WPARAM request);
 
     HWND owner;
     HFONT font;

@@ -19,3 +19,38 @@ bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount) {
     }
     return false;
 }
+
+int FontHeightIn(HWND window, HFONT font) {
+    TEXTMETRICW metrics = {};
+    HDC dc = GetDC(window);
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    GetTextMetricsW(dc, &metrics);
+    if (previousFont) SelectObject(dc, previousFont);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
+int ScrollForBar(HWND dialog, WPARAM request, int position, int line) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int page = client.bottom - client.top;
+    int wanted = position;
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        wanted -= line;
+        break;
+    case SB_LINEDOWN:
+        wanted += line;
+        break;
+    case SB_PAGEUP:
+        wanted -= page;
+        break;
+    case SB_PAGEDOWN:
+        wanted += page;
+        break;
+    default:
+        return position;
+    }
+    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
+    return SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+}

@@ -10,3 +10,11 @@ INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* objec
 // Whether a WM_GETDLGCODE query (its lParam) is about a key press or
 // release of one of `keys`.
 bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount);
+
+// The height of `font` in the window's context, from its text metrics.
+int FontHeightIn(HWND window, HFONT font);
+
+// For a dialog that scrolls its own drawing: moves the scroll bar as a
+// WM_VSCROLL request asks (a line of `line` pixels or a page) and returns
+// the position, which the bar keeps within the range.
+int ScrollForBar(HWND dialog, WPARAM request, int position, int line);

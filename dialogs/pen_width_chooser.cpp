@@ -45,6 +45,15 @@ INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_KEYDOWN:
         return chooser->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
+    case WM_VSCROLL: {
+        const int row = chooser->rowRects[1].top - chooser->rowRects[0].top;
+        const int now = ScrollForBar(dialog, wParam, chooser->scrollY, row);
+        if (now != chooser->scrollY) {
+            chooser->scrollY = now;
+            InvalidateRect(dialog, nullptr, TRUE);
+        }
+        return TRUE;
+    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -112,13 +121,7 @@ bool CPenWidthChooser::SetUp(HWND dialog) {
 
     RECT client;
     GetClientRect(dialog, &client);
-    TEXTMETRICW metrics = {};
-    HDC dc = GetDC(dialog);
-    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    GetTextMetricsW(dc, &metrics);
-    if (previousFont) SelectObject(dc, previousFont);
-    ReleaseDC(dialog, dc);
-    Layout(client, metrics.tmHeight);
+    Layout(client, FontHeightIn(dialog, font));
     KeepSelectedInView(dialog);
     return true;
 }

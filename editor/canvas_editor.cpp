@@ -63,7 +63,7 @@ CCanvasEditor::CCanvasEditor()
       selectionPen(nullptr),
       smallFont(nullptr),
       documentType(-1),
-      overlayExtent{} {
+      refreshExtent{} {
     selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
     const int dpi = ScreenPixelsPerInch(nullptr);
     labelFont = MakeFont(dpi, 8, FW_HEAVY);
@@ -186,9 +186,9 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
         const POINT frame[5] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}, {left, bottom}};
         const bool reachesStrip = stripTop <= top + pasteBuffer.height;
         Polyline(dc, frame, reachesStrip ? 4 : 5);
-        overlayExtent = {left, top, right + 1, bottom + 1};
+        refreshExtent = {left, top, right + 1, bottom + 1};
     } else {
-        overlayExtent = {};
+        refreshExtent = {};
         switch (toolbox.GetSelectedType()) {
         case kToolSelection:
             if (active) {
@@ -196,16 +196,16 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
                 const POINT outline[5] = {
                     {cursorX, cursorY}, {anchorX, cursorY}, {anchorX, anchorY}, {cursorX, anchorY}, {cursorX, cursorY}};
                 Polyline(dc, outline, 5);
-                overlayExtent = {std::min(cursorX, anchorX), std::min(cursorY, anchorY),
+                refreshExtent = {std::min(cursorX, anchorX), std::min(cursorY, anchorY),
                                  std::max(cursorX, anchorX) + 1, std::max(cursorY, anchorY) + 1};
             }
             selectCursor.Draw(dc, cursorX, cursorY);
-            overlayExtent = Union(overlayExtent, selectCursor.Extent(cursorX, cursorY));
+            refreshExtent = Union(refreshExtent, selectCursor.Extent(cursorX, cursorY));
             break;
         case kToolPen: {
             CCursorIcon& icon = active ? penDownCursor : penUpCursor;
             icon.Draw(dc, cursorX, cursorY);
-            overlayExtent = icon.Extent(cursorX, cursorY);
+            refreshExtent = icon.Extent(cursorX, cursorY);
             break;
         }
         case kToolEraser:
@@ -220,10 +220,10 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
                 Polygon(dc, square, 4);
                 // A stored width is taken unchecked: a negative one draws the same square.
                 const int reach = std::abs(half);
-                overlayExtent = {cursorX - reach, cursorY - reach, cursorX + reach + 1, cursorY + reach + 1};
+                refreshExtent = {cursorX - reach, cursorY - reach, cursorX + reach + 1, cursorY + reach + 1};
             } else {
                 eraserCursor.Draw(dc, cursorX, cursorY);
-                overlayExtent = eraserCursor.Extent(cursorX, cursorY);
+                refreshExtent = eraserCursor.Extent(cursorX, cursorY);
             }
             break;
         default:
@@ -233,7 +233,7 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
     // Only what lies in the window needs covering later; a stored pen width
     // near the integer limit would otherwise make an extent whose size does
     // not fit in an int.
-    overlayExtent = Intersection(overlayExtent, ClientRect());
+    refreshExtent = Intersection(refreshExtent, ClientRect());
     if (previousPen) SelectObject(dc, previousPen);
     if (previousBrush) SelectObject(dc, previousBrush);
 }
@@ -245,9 +245,9 @@ void CCanvasEditor::RefreshAroundCursor(bool whole) {
     const int stripTop = c.bottom - toolbox.GetHeight();
     const int s = GetSystemMetrics(SM_CXSMICON);
     const bool partial = !whole && !pasteMode && !(toolbox.GetSelectedType() == kToolSelection && active);
-    // The overlay may have moved away from where it was drawn last: the copy
-    // covers its old place as well as the square around the cursor.
-    const RECT before = overlayExtent;
+    // The overlay may have moved away from where it was drawn last, and the
+    // pen may have drawn beyond the square: the copy covers those as well.
+    const RECT before = refreshExtent;
     const RECT square = {cursorX - s, cursorY - s, cursorX + s, cursorY + s};
     RECT area;
     if (partial) {
@@ -263,7 +263,7 @@ void CCanvasEditor::RefreshAroundCursor(bool whole) {
     ReleaseDC(window, dc);
     // Whatever the overlay drew into the strip, before or now, is drawn over
     // by the strip again.
-    const RECT reach = Union(Union(square, before), overlayExtent);
+    const RECT reach = Union(Union(square, before), refreshExtent);
     if ((displayFlags & kShowToolbox) && (whole || reach.bottom >= stripTop)) {
         RECT strip = {reach.left, stripTop, reach.right, std::max<LONG>(reach.bottom, stripTop + s)};
         InvalidateRect(window, &strip, TRUE);
@@ -455,6 +455,18 @@ void CCanvasEditor::SetDisplayFlags(uint32_t flags) {
 
 void CCanvasEditor::InvalidateWithoutErase() {
     if (window) InvalidateRect(window, nullptr, FALSE);
+}
+
+void CCanvasEditor::NoteSegment(int fromX, int fromY, int toX, int toY) {
+    // A stored width is taken unchecked: the reach is worked out wide and
+    // kept to the client area.
+    const int64_t reach = std::abs(int64_t{picture.penWidth}) / 2 + 1;
+    const RECT c = ClientRect();
+    auto x = [&](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v - scrollX, c.left, c.right)); };
+    auto y = [&](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v - scrollY, c.top, c.bottom)); };
+    const RECT segment = {x(int64_t{std::min(fromX, toX)} - reach), y(int64_t{std::min(fromY, toY)} - reach),
+                          x(int64_t{std::max(fromX, toX)} + reach + 1), y(int64_t{std::max(fromY, toY)} + reach + 1)};
+    refreshExtent = Union(refreshExtent, segment);
 }
 
 void CCanvasEditor::SetCursorWrap(bool on) { cursorWrap = on ? 1 : 0; }

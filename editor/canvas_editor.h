@@ -52,6 +52,10 @@ public:
     void SetActive(bool on);
     void PenStrokeToCursor();
     void EraserStrokeToCursor();
+    // With the pen as it is set: the stroke's first dot at the cursor, and a
+    // segment from the pen point to the cursor.
+    void DotAtCursor();
+    void SegmentToCursor();
     int AddToolboxItem(int type, HICON icon, ToolboxSelectProc onSelect, int userData);
 
     // Selection and the paste block. Copy and Clear return 1 when they acted.
@@ -83,6 +87,10 @@ public:
     void PaintBeyondPicture(HDC dc, const RECT& area);
     // Asks for a redraw of the whole window, keeping its background.
     void InvalidateWithoutErase();
+    // Notes for the next refresh what a segment of the current pen between
+    // two picture points can touch: a stylus drag or a wrap draws far from
+    // the cursor's square.
+    void NoteSegment(int fromX, int fromY, int toX, int toY);
 
     uint32_t displayFlags;
     HWND menuBar;
@@ -108,9 +116,10 @@ public:
     CToolbox toolbox;
     CTextString documentPath;
     int documentType;
-    // Client pixels the last drawn overlay covers (icon, outline, frame or
-    // eraser square), so that a refresh can take it away once it moves.
-    RECT overlayExtent;
+    // Client pixels the next refresh copies again besides the square around
+    // the cursor: where the overlay was last drawn (icon, outline, frame or
+    // eraser square), and what the pen has drawn since.
+    RECT refreshExtent;
 };
 
 // Toolbox draw callbacks; drawData is the editor.

@@ -120,13 +120,13 @@ void CCanvasEditor::SetActive(bool on) {
                 }
                 break;
             case kToolPen:
-                picture.MoveTo(scrollX + cursorX, scrollY + cursorY);
+                DotAtCursor();
                 RefreshAroundCursor(false);
                 break;
             case kToolEraser: {
                 {
                     EraserPen eraser(picture);
-                    picture.MoveTo(scrollX + cursorX, scrollY + cursorY);
+                    DotAtCursor();
                 }
                 RefreshAroundCursor(false);
                 break;
@@ -139,8 +139,22 @@ void CCanvasEditor::SetActive(bool on) {
     InvalidateWithoutErase();
 }
 
+void CCanvasEditor::DotAtCursor() {
+    const int x = scrollX + cursorX;
+    const int y = scrollY + cursorY;
+    NoteSegment(x, y, x, y);
+    picture.MoveTo(x, y);
+}
+
+void CCanvasEditor::SegmentToCursor() {
+    const int x = scrollX + cursorX;
+    const int y = scrollY + cursorY;
+    NoteSegment(picture.penX, picture.penY, x, y);
+    picture.LineTo(x, y);
+}
+
 void CCanvasEditor::PenStrokeToCursor() {
-    picture.LineTo(scrollX + cursorX, scrollY + cursorY);
+    SegmentToCursor();
     RefreshAroundCursor(false);
 }
 
@@ -149,7 +163,7 @@ void CCanvasEditor::EraserStrokeToCursor() {
     // from the stored width, as every redraw of the window draws it.
     {
         EraserPen eraser(picture);
-        picture.LineTo(scrollX + cursorX, scrollY + cursorY);
+        SegmentToCursor();
     }
     RefreshAroundCursor(false);
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,12 +32,47 @@ inline platform::Device& FuzzDevice() {
     return *device;
 }
 
-// Writes the bytes to "\fuzz.bin" of the device and returns that path.
-inline const char16_t* WriteDeviceFile(const uint8_t* data, size_t size) {
+// Writes the bytes to a file of the device ("\fuzz.bin" unless named) and
+// returns its path.
+inline const char16_t* WriteDeviceFile(const uint8_t* data, size_t size, const char16_t* path = u"\\fuzz.bin") {
     FuzzDevice();
-    static const std::filesystem::path host = *platform::files::DeviceToHost(u"\\fuzz.bin");
+    std::filesystem::path host = *platform::files::DeviceToHost(path);
     std::ofstream(host, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
-    return u"\\fuzz.bin";
+    return path;
+}
+
+// The fuzzers stay on small pictures: each input then takes a fraction of a
+// millisecond, where a claim of millions of pixels, which the readers fill
+// in where the data leaves off, takes a second. The size limits themselves
+// are tested on their own.
+inline constexpr uint64_t kMaxFuzzedPixels = uint64_t{1} << 16;
+
+// Whether a JPEG frame header in the bytes claims more than that.
+inline bool JpegClaimsALargePicture(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 8 < size; ++i) {
+        uint8_t marker = data[i + 1];
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (data[i] != 0xFF || !frame) continue;
+        uint32_t height = uint32_t(data[i + 5]) << 8 | data[i + 6];
+        uint32_t width = uint32_t(data[i + 7]) << 8 | data[i + 8];
+        if (uint64_t(width) * height > kMaxFuzzedPixels) return true;
+    }
+    return false;
+}
+
+// Whether a BMP's header block claims more than that.
+inline bool BmpClaimsALargePicture(const uint8_t* data, size_t size) {
+    constexpr size_t kInfo = 14;
+    if (size < kInfo + 12) return false;
+    auto read = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | data[at + i];
+        return v;
+    };
+    bool core = read(kInfo, 4) == 12;
+    int64_t width = core ? read(kInfo + 4, 2) : static_cast<int32_t>(read(kInfo + 4, 4));
+    int64_t height = core ? read(kInfo + 6, 2) : static_cast<int32_t>(read(kInfo + 8, 4));
+    return static_cast<uint64_t>(std::llabs(width)) * static_cast<uint64_t>(std::llabs(height)) > kMaxFuzzedPixels;
 }
 
 }  // namespace fuzz_support

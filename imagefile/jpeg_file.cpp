@@ -18,6 +18,8 @@ namespace {
 // they create their library object.
 std::jmp_buf g_jpegJumpPoint;
 
+constexpr LONG kPixelsPerMetre = 2835;
+
 // The reader's own message, after the library's: a file past the scan limit.
 constexpr int kTooManyScans = 1000;
 const char* const kReaderMessages[] = {"Too many scans in this file (more than %d)", nullptr};
@@ -30,8 +32,6 @@ void StopScanFlood(j_common_ptr common) {
         ERREXIT1(info, kTooManyScans, kMaxJpegScans);
     }
 }
-
-constexpr LONG kPixelsPerMetre = 2835;
 
 // Asks the library for blue-green-red output, the picture bitmap's own
 // order, wherever it converts itself; CMYK and YCCK come out as CMYK and

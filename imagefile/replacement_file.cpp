@@ -20,6 +20,13 @@ ULONGLONG Ticks(const FILETIME& time) {
 
 bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+// Both make the file at the name itself, never through whatever is there.
+HANDLE CreateNewFile(LPCWSTR path) {
+    return CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+FILE* CreateNewStream(LPCWSTR path) { return _wfopen(path, u"wbx"); }
+
 WCHAR* CopyOf(LPCWSTR text) {
     int count = lstrlenW(text);
     WCHAR* out = new (std::nothrow) WCHAR[count + 1];
@@ -98,15 +105,15 @@ void CReplacementFile::RemoveStaleTemporaries() {
     delete[] path;
 }
 
-HANDLE CReplacementFile::Create() {
+template <typename File>
+File CReplacementFile::CreateAtFreshName(File (*create)(LPCWSTR path), File failed) {
     if (!Begin()) {
-        return INVALID_HANDLE_VALUE;
+        return failed;
     }
     for (int i = 0; i < kTemporaryNameTries; ++i) {
         DrawTemporaryName();
-        HANDLE file =
-            CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+        File file = create(temporary);
+        if (file != failed) {
             created = true;
             return file;
         }
@@ -114,27 +121,12 @@ HANDLE CReplacementFile::Create() {
             break;
         }
     }
-    return INVALID_HANDLE_VALUE;
+    return failed;
 }
 
-FILE* CReplacementFile::CreateStream() {
-    if (!Begin()) {
-        return nullptr;
-    }
-    for (int i = 0; i < kTemporaryNameTries; ++i) {
-        DrawTemporaryName();
-        // Exclusive: made here, never opened through whatever is in the way.
-        FILE* stream = _wfopen(temporary, u"wbx");
-        if (stream != nullptr) {
-            created = true;
-            return stream;
-        }
-        if (!NameTaken(GetLastError())) {
-            break;
-        }
-    }
-    return nullptr;
-}
+HANDLE CReplacementFile::Create() { return CreateAtFreshName(CreateNewFile, INVALID_HANDLE_VALUE); }
+
+FILE* CReplacementFile::CreateStream() { return CreateAtFreshName<FILE*>(CreateNewStream, nullptr); }
 
 bool CReplacementFile::Commit(HANDLE file) {
     bool flushed = FlushFileBuffers(file) != FALSE;

@@ -35,6 +35,9 @@ public:
 private:
     // Whether a temporary file may be made now; clears away stale ones.
     bool Begin();
+    // Draws temporary names until `create` makes a file at one of them.
+    template <typename File>
+    File CreateAtFreshName(File (*create)(LPCWSTR path), File failed);
     void DrawTemporaryName();
     void RemoveStaleTemporaries();
     bool MoveIntoPlace(bool ready);

@@ -162,8 +162,17 @@ void CToolbox::Draw(HDC dc) {
 
     const int iconRow = bounds.top + 2 * border;
     HGDIOBJ previousFont = SelectObject(dc, font);
+    // A repaint of part of the strip (the cursor icon passing over it) draws
+    // only the cells it reaches; their edge lines reach a border further.
+    RECT reach = bounds;
+    GetClipBox(dc, &reach);
+    auto reached = [&](const RECT& r) {
+        return r.left - 2 * border < reach.right && r.right + 2 * border > reach.left && r.top < reach.bottom &&
+               r.bottom > reach.top;
+    };
     for (int i = 0; i < visibleCount; ++i) {
         const RECT& cell = cellRects[i];
+        if (!reached(cell)) continue;
         if (itemCount != 0 && i == selectedIndex - firstVisible) {
             RECT highlight = {cell.left + 1, cell.top + 1, cell.right, cell.bottom};
             ::FillRect(dc, &highlight, GetSysColorBrush(COLOR_ACTIVECAPTION));
@@ -185,11 +194,11 @@ void CToolbox::Draw(HDC dc) {
     }
     MoveToEx(dc, rightArrowRect.left, top, nullptr);
     LineTo(dc, rightArrowRect.left, rightArrowRect.bottom);
-    if (leftIcon) DrawCentredIcon(dc, leftIcon, leftArrowRect, iconRow);
-    if (rightIcon) DrawCentredIcon(dc, rightIcon, rightArrowRect, iconRow);
+    if (leftIcon && reached(leftArrowRect)) DrawCentredIcon(dc, leftIcon, leftArrowRect, iconRow);
+    if (rightIcon && reached(rightArrowRect)) DrawCentredIcon(dc, rightIcon, rightArrowRect, iconRow);
     if (showLabels) {
-        DrawLabel(dc, leftLabel, leftArrowRect);
-        DrawLabel(dc, rightLabel, rightArrowRect);
+        if (reached(leftArrowRect)) DrawLabel(dc, leftLabel, leftArrowRect);
+        if (reached(rightArrowRect)) DrawLabel(dc, rightLabel, rightArrowRect);
     }
     if (previousFont) SelectObject(dc, previousFont);
     SelectObject(dc, previousPen);

@@ -151,6 +151,9 @@ LRESULT DefaultDialogMessage(DialogState& st, HWND hwnd, UINT message, WPARAM wP
         if (target) SetFocus(target);
         return 0;
     }
+    case WM_VSCROLL:
+        ScrollByBar(hwnd, LOWORD(wParam));
+        return 0;
     case WM_ERASEBKGND: {
         RECT client{};
         GetClientRect(hwnd, &client);

@@ -47,42 +47,69 @@ HWND LabelAbove(HWND dialog, HWND control) {
     return ExtentInDialog(dialog, previous).bottom <= ExtentInDialog(dialog, control).top ? previous : nullptr;
 }
 
-void ScrollTo(HWND dialog, int wanted) {
-    int old = Position(dialog);
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
-    int now = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
-    if (now == old) return;
+// The controls follow a change of the scroll position from `before`.
+void MoveControls(HWND dialog, int before) {
+    const int dy = before - Position(dialog);
+    if (dy == 0) return;
     for (HWND child : DialogChildren(dialog)) {
         RECT r{};
         GetWindowRect(child, &r);
         POINT p{r.left, r.top};
         ScreenToClient(dialog, &p);
-        SetWindowPos(child, nullptr, p.x, p.y + old - now, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, p.x, p.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void ScrollTo(HWND dialog, int wanted) {
+    const int before = Position(dialog);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
+    SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+    MoveControls(dialog, before);
 }
 
 }  // namespace
 
 void UpdateScrollRange(DialogState& st) {
     if (!Scrolls(st.hwnd)) return;
-    int position = Position(st.hwnd);
+    const int before = Position(st.hwnd);
     int bottom = 0;
     for (HWND child : DialogChildren(st.hwnd))
-        if (StyleOf(child) & WS_VISIBLE) bottom = std::max(bottom, ExtentInDialog(st.hwnd, child).bottom + position);
+        if (StyleOf(child) & WS_VISIBLE) bottom = std::max(bottom, ExtentInDialog(st.hwnd, child).bottom + before);
     RECT client{};
     GetClientRect(st.hwnd, &client);
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
     info.nMax = bottom + Margin(st) - 1;
-    info.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(client.bottom - client.top)));
+    info.nPage = static_cast<UINT>(std::max(0, static_cast<int>(client.bottom - client.top)));
     SetScrollInfo(st.hwnd, SB_VERT, &info, TRUE);
     // A range that shrank may have moved the position back.
-    int now = Position(st.hwnd);
-    if (now != position) {
-        SCROLLINFO back{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, position, 0};
-        SetScrollInfo(st.hwnd, SB_VERT, &back, FALSE);
-        ScrollTo(st.hwnd, now);
+    MoveControls(st.hwnd, before);
+}
+
+void ScrollByBar(HWND dialog, int request) {
+    DialogState* st = FindDialogState(dialog);
+    if (!st || !Scrolls(dialog)) return;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int page = client.bottom - client.top, line = st->units.baseY;
+    int delta = 0;
+    switch (request) {
+    case SB_LINEUP:
+        delta = -line;
+        break;
+    case SB_LINEDOWN:
+        delta = line;
+        break;
+    case SB_PAGEUP:
+        delta = -page;
+        break;
+    case SB_PAGEDOWN:
+        delta = page;
+        break;
+    default:
+        return;
     }
+    ScrollTo(dialog, Position(dialog) + delta);
 }
 
 void ScrollIntoView(HWND control) {

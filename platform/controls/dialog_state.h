@@ -39,8 +39,10 @@ bool IsInside(HWND dialog, HWND window);  // the dialog itself or a descendant
 RECT WorkAreaRect();
 
 // Scrolling dialogs (WS_VSCROLL): the range follows the controls and the
-// client area; a control that gets the focus is brought into view.
+// client area; a control that gets the focus is brought into view, and a
+// WM_VSCROLL request from the bar scrolls a line or a page.
 void UpdateScrollRange(DialogState& st);
 void ScrollIntoView(HWND control);
+void ScrollByBar(HWND dialog, int request);
 
 }  // namespace platform::controls

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "gdi/dc.h"
 
 using namespace platform::gdi;
@@ -52,6 +56,38 @@ uint32_t PatternOf(const Target& t) {
     return RgbOf(b.color);
 }
 
+// n pixels of blue-green-red bytes as 0x00RRGGBB words: the copy of every
+// repaint of the picture, so it has a loop of its own.
+void PictureRowToScreenBytes(const uint8_t* from, uint32_t* to, int n) {
+    for (int k = 0; k < n; ++k, from += 3) to[k] = from[0] | (from[1] << 8) | (uint32_t(from[2]) << 16);
+}
+
+#if defined(__x86_64__)
+// Four pixels a shuffle. Each load takes sixteen bytes of which it uses
+// twelve, so the last few pixels of a row, whose load would reach past it,
+// go byte by byte.
+__attribute__((target("ssse3"))) void PictureRowToScreenShuffled(const uint8_t* from, uint32_t* to, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int k = 0;
+    for (; k + 6 <= n; k += 4, from += 12) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_shuffle_epi8(bytes, spread));
+    }
+    PictureRowToScreenBytes(from, to + k, n - k);
+}
+#endif
+
+void PictureRowToScreen(const uint8_t* from, uint32_t* to, int n) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) {
+        PictureRowToScreenShuffled(from, to, n);
+        return;
+    }
+#endif
+    PictureRowToScreenBytes(from, to, n);
+}
+
 // Rows of `r` (device rectangle of dest) with the operation, source pixels
 // from `src` at (r.left + sdx, y + sdy).
 void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t sdx, int64_t sdy, Op op) {
@@ -79,9 +115,8 @@ void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t
             continue;
         }
         if (pictureToScreen) {
-            const uint8_t* from = src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * 3;
-            uint32_t* to = reinterpret_cast<uint32_t*>(d.Row(y)) + x;
-            for (int k = 0; k < n; ++k, from += 3) to[k] = from[0] | (from[1] << 8) | (uint32_t(from[2]) << 16);
+            PictureRowToScreen(src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * 3,
+                               reinterpret_cast<uint32_t*>(d.Row(y)) + x, n);
             continue;
         }
         if (src && NeedsSource(op)) src->dib->format->rowToRgb(*src->dib, static_cast<int>(y + sdy),

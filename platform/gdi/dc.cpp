@@ -177,6 +177,20 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     return r.Empty() ? 1 : 2;  // NULLREGION, SIMPLEREGION
 }
 
+int GetClipBox(HDC hdc, RECT* box) {
+    std::optional<Target> target = TargetOf(hdc);
+    if (!target || !box) return 0;  // ERROR
+    const DeviceRect& c = target->clip;
+    auto narrow = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    if (c.Empty()) {
+        *box = {0, 0, 0, 0};
+        return 1;  // NULLREGION
+    }
+    *box = {narrow(c.left - target->ox), narrow(c.top - target->oy), narrow(c.right - target->ox),
+            narrow(c.bottom - target->oy)};
+    return 2;  // SIMPLEREGION
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     Dc* dc = FindDc(hdc);
     if (!dc) return FALSE;

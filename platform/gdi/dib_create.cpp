@@ -115,8 +115,8 @@ std::optional<Dib> ParseInfo(const uint8_t* p, size_t avail) {
         size_t count = clrUsed == 0 ? full : std::min<size_t>(clrUsed, full);
         size_t entry = core ? 3 : 4;
         size_t room = avail == kUnknownSize ? count : (avail - headerSize) / entry;
-        // A core header states no count: its table is as long as the block allows.
-        if (core) count = std::min(count, room);
+        // A core header states no count: its table always has every entry,
+        // and a block too short for them is refused like any other.
         if (count == 0 || room < count) return std::nullopt;
         for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = p + headerSize + i * entry;

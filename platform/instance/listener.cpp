@@ -71,10 +71,16 @@ protocol::Reply Serve(const protocol::Request& request) {
     switch (request.kind) {
         case protocol::Kind::HasWindow: reply.result = 1; break;
         case protocol::Kind::Activate: reply.result = SetForegroundWindow(window) ? 1 : 0; break;
-        case protocol::Kind::Send:
+        case protocol::Kind::Send: {
+            // A recording keeps a handed-over path as the input it is.
+            InputEvent handedOver;
+            handedOver.kind = InputEvent::Kind::Open;
+            handedOver.path = WideToUtf8(request.text);
+            if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
             reply.result = SendMessageW(window, request.message, request.wParam,
                                         reinterpret_cast<LPARAM>(request.text.c_str()));
             break;
+        }
     }
     return reply;
 }

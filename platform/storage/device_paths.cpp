@@ -74,62 +74,11 @@ bool HasRootMount(const MountTable& table, std::u16string_view name) {
     });
 }
 
-// Adds the persisted mounts the table does not hold yet; true when any was added.
-bool LoadPersistedMounts(MountTable& table) {
-    std::ifstream in(PersistedMountsFile());
-    bool added = false;
-    for (std::string line; std::getline(in, line);) {
-        size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
-        std::u16string name = Utf8ToWide(line.substr(0, tab));
-        fs::path host = line.substr(tab + 1);
-        if (HasRootMount(table, name) || !host.is_absolute()) continue;
-        auto mount = std::make_unique<MountPoint>();
-        mount->components = {name};
-        mount->host = Canonical(host);
-        mount->storageCard = !IsPhoneFolder(name);
-        table.mounts.push_back(std::move(mount));
-        added = true;
-    }
-    if (added) SortMounts(table);
-    return added;
-}
-
-MountTable& Table() {
-    MountTable* table = g_mounts.Get();
-    if (table->mounts.empty()) {
-        PrepareDeviceRoot();
-        const Device& device = Device::Get();
-        auto root = std::make_unique<MountPoint>();
-        root->host = Canonical(device.home() / "device");
-        table->mounts.push_back(std::move(root));
-        for (const Mount& m : device.options().mounts) {
-            auto mount = std::make_unique<MountPoint>();
-            mount->components = SplitDevicePath(m.devicePath);
-            if (mount->components.empty()) continue;
-            mount->host = Canonical(m.hostPath);
-            mount->storageCard = mount->components.size() == 1 && !IsPhoneFolder(mount->components[0]);
-            table->mounts.push_back(std::move(mount));
-        }
-        SortMounts(*table);
-        LoadPersistedMounts(*table);
-    }
-    return *table;
-}
-
 const fs::path& RootHost(const MountTable& table) {
     for (const auto& m : table.mounts) {
         if (m->components.empty()) return m->host;
     }
     return table.mounts.front()->host;
-}
-
-bool HasPrefix(const std::vector<std::u16string>& path, const std::vector<std::u16string>& prefix) {
-    if (prefix.size() > path.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (!EqualNoCase(path[i], prefix[i])) return false;
-    }
-    return true;
 }
 
 bool ValidName(std::u16string_view name, bool wildcards) {
@@ -165,6 +114,75 @@ std::string HostName(const fs::path& folder, const std::u16string& name) {
         if (EqualNoCase(Utf8ToWide(candidate), name)) return candidate;
     }
     return exact;
+}
+
+// A line of the persisted list is a name, a tab and a host folder: a host
+// folder whose name holds a line break or a tab would write lines of its
+// own choosing, so such a mount serves its session only.
+bool HasControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A persisted mount never takes the place of a folder of the device: the
+// phone's own folders, and whatever the device's root holds by that name.
+bool ShadowsDeviceFolder(const MountTable& table, const std::u16string& name) {
+    if (IsPhoneFolder(name)) return true;
+    struct stat st;
+    const fs::path& root = RootHost(table);
+    return lstat((root / HostName(root, name)).c_str(), &st) == 0;
+}
+
+// Adds the persisted mounts the table does not hold yet; true when any was added.
+bool LoadPersistedMounts(MountTable& table) {
+    std::ifstream in(PersistedMountsFile());
+    bool added = false;
+    for (std::string line; std::getline(in, line);) {
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
+        std::u16string name = Utf8ToWide(line.substr(0, tab));
+        fs::path host = line.substr(tab + 1);
+        if (HasRootMount(table, name) || !host.is_absolute() || !ValidName(name, false) ||
+            HasControlCharacter(host.string()) || ShadowsDeviceFolder(table, name))
+            continue;
+        auto mount = std::make_unique<MountPoint>();
+        mount->components = {name};
+        mount->host = Canonical(host);
+        mount->storageCard = !IsPhoneFolder(name);
+        table.mounts.push_back(std::move(mount));
+        added = true;
+    }
+    if (added) SortMounts(table);
+    return added;
+}
+
+MountTable& Table() {
+    MountTable* table = g_mounts.Get();
+    if (table->mounts.empty()) {
+        PrepareDeviceRoot();
+        const Device& device = Device::Get();
+        auto root = std::make_unique<MountPoint>();
+        root->host = Canonical(device.home() / "device");
+        table->mounts.push_back(std::move(root));
+        for (const Mount& m : device.options().mounts) {
+            auto mount = std::make_unique<MountPoint>();
+            mount->components = SplitDevicePath(m.devicePath);
+            if (mount->components.empty()) continue;
+            mount->host = Canonical(m.hostPath);
+            mount->storageCard = mount->components.size() == 1 && !IsPhoneFolder(mount->components[0]);
+            table->mounts.push_back(std::move(mount));
+        }
+        SortMounts(*table);
+        LoadPersistedMounts(*table);
+    }
+    return *table;
+}
+
+bool HasPrefix(const std::vector<std::u16string>& path, const std::vector<std::u16string>& prefix) {
+    if (prefix.size() > path.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (!EqualNoCase(path[i], prefix[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -317,7 +335,9 @@ std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
     mount->storageCard = !IsPhoneFolder(name);
     table.mounts.push_back(std::move(mount));
     SortMounts(table);
-    std::ofstream(PersistedMountsFile(), std::ios::app) << WideToUtf8(name) << '\t' << folder.string() << '\n';
+    std::string persistedName = WideToUtf8(name);
+    if (!HasControlCharacter(persistedName) && !HasControlCharacter(folder.string()))
+        std::ofstream(PersistedMountsFile(), std::ios::app) << persistedName << '\t' << folder.string() << '\n';
     std::u16string device = u"\\" + name + u"\\" + Utf8ToWide(target.filename().string());
     DWORD error = 0;
     if (!ValidName(Utf8ToWide(target.filename().string()), false) || !Resolve(device, &error)) return std::nullopt;

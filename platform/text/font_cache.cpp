@@ -10,6 +10,10 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <future>
@@ -211,12 +215,46 @@ FaceFile FindFile(State& s, const std::u16string& face, bool bold, bool italic) 
 }
 #endif
 
+// A face file read piece by piece as FreeType asks, where FreeType's own
+// opening maps the whole file: a screen of text needs a few tables and a
+// few dozen glyphs of a 700 KB face, and only those stay in memory.
+unsigned long ReadFace(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return 0;  // a seek, which a positioned read does not need
+    ssize_t got = pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+    return got < 0 ? 0 : static_cast<unsigned long>(got);
+}
+
+// FreeType calls this when the face goes, or when it could not be opened.
+void CloseFace(FT_Stream stream) {
+    close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+FT_Face OpenFace(FT_Library library, const FaceFile& file) {
+    int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat facts {};
+    if (fd < 0 || fstat(fd, &facts) != 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->descriptor.value = fd;
+    stream->size = static_cast<unsigned long>(facts.st_size);
+    stream->read = ReadFace;
+    stream->close = CloseFace;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    FT_Face face = nullptr;
+    return FT_Open_Face(library, &args, file.index, &face) == 0 ? face : nullptr;
+}
+
 int DefaultPixels() { return (Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72; }
 
 std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONTW& font, bool bold, bool italic) {
     int64_t requested = font.lfHeight == 0 ? DefaultPixels() : font.lfHeight;
-    FT_Face face = nullptr;
-    if (!s.library || file.path.empty() || FT_New_Face(s.library, file.path.c_str(), file.index, &face) != 0) {
+    FT_Face face = s.library && !file.path.empty() ? OpenFace(s.library, file) : nullptr;
+    if (!face) {
         return std::make_unique<BoxFont>(static_cast<int>(std::clamp<int64_t>(std::abs(requested), 1, kMaxPixelSize)));
     }
     int64_t wanted;

@@ -78,6 +78,47 @@ void DrawBusy(HDC dc, int width, int height) {
     DeleteObject(sand);
 }
 
+// The title strip: the active window's title on the strip's colour.
+void DrawTitleStrip(HDC dc, int width, int height, const std::u16string& title, const std::u16string&) {
+    const int margin = Scaled(4);
+    SetBkMode(dc, TRANSPARENT);
+    Fill(dc, RECT{0, 0, width, height}, kStripBack);
+    SelectObject(dc, TitleFont());
+    SetTextColor(dc, kStripText);
+    DrawLabel(dc, title, RECT{margin, 0, width - margin, height}, DT_LEFT);
+}
+
+// The soft-key bar: a line along its top, the two labels, a divider between.
+void DrawSoftKeyBar(HDC dc, int width, int height, const std::u16string& left, const std::u16string& right) {
+    const int margin = Scaled(4);
+    SetBkMode(dc, TRANSPARENT);
+    Fill(dc, RECT{0, 0, width, height}, kBarBack);
+    Fill(dc, RECT{0, 0, width, 1}, kBarLine);
+    SelectObject(dc, TitleFont());
+    SetTextColor(dc, kBarText);
+    if (!left.empty() || !right.empty()) Fill(dc, RECT{width / 2, Scaled(4), width / 2 + 1, height - Scaled(4)}, kBarLine);
+    DrawLabel(dc, left, RECT{margin, 0, width / 2 - margin, height}, DT_LEFT);
+    DrawLabel(dc, right, RECT{width / 2 + margin, 0, width - margin, height}, DT_RIGHT);
+}
+
+using DrawBandFunction = void (*)(HDC, int, int, const std::u16string&, const std::u16string&);
+
+// A band of the screen as it shows `left` and `right`, drawn again only
+// when they differ from what it shows already.
+HBITMAP Band(State::DrawnBand& band, const std::u16string& left, const std::u16string& right, int width, int height,
+             DrawBandFunction draw) {
+    if (height <= 0) return nullptr;
+    if (band.bitmap && band.left == left && band.right == right) return band.bitmap;
+    if (!band.bitmap) band.bitmap = NewScreenBitmap(width, height);
+    HDC dc = band.bitmap ? gdi::CreateSurfaceDC(band.bitmap, POINT{0, 0}, RECT{0, 0, width, height}) : nullptr;
+    if (!dc) return nullptr;
+    draw(dc, width, height, left, right);
+    DeleteDC(dc);
+    band.left = left;
+    band.right = right;
+    return band.bitmap;
+}
+
 BarData* ShownBarData() {
     Window* bar = Find(ShownBar());
     if (!bar || !bar->bar || !(bar->style & WS_VISIBLE)) return nullptr;
@@ -146,37 +187,26 @@ ScreenImage ComposeScreen() {
         if (gdi::ViewPixels(w->backing, &view)) Blit(screen, view, w->rect.left, w->rect.top);
     }
 
-    HDC dc = gdi::CreateSurfaceDC(st.screen, POINT{0, 0}, RECT{0, 0, width, height});
-    if (dc) {
-        const int strip = TitleStripHeight(), bar = SoftKeyBarHeight(), margin = Scaled(4);
-        SetBkMode(dc, TRANSPARENT);
-        Fill(dc, RECT{0, 0, width, strip}, kStripBack);
-        SelectObject(dc, TitleFont());
-        SetTextColor(dc, kStripText);
-        DrawLabel(dc, ActiveTitle(), RECT{margin, 0, width - margin, strip}, DT_LEFT);
+    const int strip = TitleStripHeight(), bar = SoftKeyBarHeight();
+    if (gdi::ViewPixels(Band(st.titleStrip, ActiveTitle(), u"", width, strip, DrawTitleStrip), &view))
+        Blit(screen, view, 0, 0);
+    if (gdi::ViewPixels(Band(st.softKeyBar, SoftKeyLabel(0), SoftKeyLabel(1), width, bar, DrawSoftKeyBar), &view))
+        Blit(screen, view, 0, height - bar);
 
-        Fill(dc, RECT{0, height - bar, width, height}, kBarBack);
-        Fill(dc, RECT{0, height - bar, width, height - bar + 1}, kBarLine);
-        SetTextColor(dc, kBarText);
-        std::u16string left = SoftKeyLabel(0), right = SoftKeyLabel(1);
-        if (!left.empty() || !right.empty())
-            Fill(dc, RECT{width / 2, height - bar + Scaled(4), width / 2 + 1, height - Scaled(4)}, kBarLine);
-        DrawLabel(dc, left, RECT{margin, height - bar, width / 2 - margin, height}, DT_LEFT);
-        DrawLabel(dc, right, RECT{width / 2 + margin, height - bar, width - margin, height}, DT_RIGHT);
-
-        DrawMenus(dc);
-        if (st.cursor && st.cursorCount >= 0) DrawBusy(dc, width, height);
-        DeleteDC(dc);
+    const bool busy = st.cursor && st.cursorCount >= 0;
+    if (st.tracking || busy) {
+        HDC dc = gdi::CreateSurfaceDC(st.screen, POINT{0, 0}, RECT{0, 0, width, height});
+        if (dc) {
+            SetBkMode(dc, TRANSPARENT);
+            DrawMenus(dc);
+            if (busy) DrawBusy(dc, width, height);
+            DeleteDC(dc);
+        }
     }
-
-    st.frame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    const int rows = std::min(height, screen.height), columns = std::min(width, screen.width);
-    for (int y = 0; y < rows; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(screen.bits + y * screen.stride);
-        uint32_t* out = st.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < columns; ++x) out[x] = row[x] & 0x00FFFFFFu;
-    }
-    return ScreenImage{width, height, std::span<const uint32_t>(st.frame)};
+    // Every pixel of the screen format keeps its unused byte zero, so the
+    // screen bitmap's rows are the 0x00RRGGBB image as they stand.
+    const auto* pixels = reinterpret_cast<const uint32_t*>(screen.bits);
+    return ScreenImage{width, height, std::span<const uint32_t>(pixels, static_cast<size_t>(width) * height)};
 }
 
 ScreenFacts CurrentScreenFacts() {

@@ -1,6 +1,8 @@
 // Turns backend events into messages: keys to the open menu, the soft keys,
 // the Back-key override or the focused window; the stylus to the open menu,
 // the soft-key labels or the window under it (or the capture window).
+#include <algorithm>
+
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -82,7 +84,7 @@ void Stylus(const InputEvent& event) {
         case InputEvent::Kind::StylusDown: {
             st.stylusDown = true;
             SetDown(st.keys[VK_LBUTTON], true);
-            st.stylusOnMenu = st.stylusOnBar = false;
+            st.stylusOnMenu = st.stylusOnBar = st.stylusOnScrollBar = false;
             if (st.tracking) {
                 st.stylusOnMenu = true;
                 MenuTap(event.x, event.y);
@@ -99,14 +101,14 @@ void Stylus(const InputEvent& event) {
             break;
         }
         case InputEvent::Kind::StylusMove:
-            if (st.stylusOnBar || st.stylusOnMenu) return;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) return;
             message = WM_MOUSEMOVE;
             break;
         case InputEvent::Kind::StylusUp:
             st.stylusDown = false;
             SetDown(st.keys[VK_LBUTTON], false);
-            if (st.stylusOnBar || st.stylusOnMenu) {
-                st.stylusOnBar = st.stylusOnMenu = false;
+            if (st.stylusOnBar || st.stylusOnMenu || st.stylusOnScrollBar) {
+                st.stylusOnBar = st.stylusOnMenu = st.stylusOnScrollBar = false;
                 return;
             }
             message = WM_LBUTTONUP;
@@ -117,12 +119,30 @@ void Stylus(const InputEvent& event) {
     if (!target || target == st.desktop || !Accepts(target)) return;
     if (message == WM_LBUTTONDOWN) {
         Activate(TopLevelOf(target));
-        if (!Find(target)) return;
+        Window* w = Find(target);
+        if (!w) return;
+        const POINT origin = ScreenOrigin(*w);
+        int code = 0;
+        if (ScrollBarHit(*w, POINT{event.x - origin.x, event.y - origin.y}, &code)) {
+            // The bar keeps the rest of this press.
+            st.stylusOnScrollBar = true;
+            if (code >= 0) Post(target, WM_VSCROLL, static_cast<WPARAM>(code), 0);
+            return;
+        }
     }
     POINT p{event.x, event.y};
     ScreenToClient(target, &p);
     WPARAM buttons = (message != WM_LBUTTONUP && st.stylusDown) ? MK_LBUTTON : 0;
     Post(target, message, buttons, MAKELPARAM(p.x, p.y));
+}
+
+bool CoversAnotherWindow(HWND window) {
+    const std::vector<HWND>& order = S().zorder;
+    auto self = std::find(order.begin(), order.end(), window);
+    return self != order.end() && std::any_of(order.begin(), self, [](HWND h) {
+               const Window* w = Find(h);
+               return w && (w->style & WS_VISIBLE) && !w->destroying;
+           });
 }
 
 }  // namespace
@@ -131,21 +151,57 @@ namespace platform::user {
 
 void DeliverInput(const InputEvent& event) {
     State& st = S();
+    if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:
         case InputEvent::Kind::KeyUp: Key(event); break;
         case InputEvent::Kind::StylusDown:
         case InputEvent::Kind::StylusMove:
         case InputEvent::Kind::StylusUp: Stylus(event); break;
+        case InputEvent::Kind::Open:
+            // Only the program knows what a handed-over path means; a path it
+            // cannot open changes nothing, as with a second start.
+            if (Device::Exists() && Device::Get().automationHandler())
+                (void)Device::Get().automationHandler()("open", event.path);
+            break;
         case InputEvent::Kind::End:
             if (st.inputEnded) break;
             st.inputEnded = true;
-            if (Device::Exists() && Device::Get().automationHandler()) {
-                Device::Get().automationHandler()("quit", "");
-            } else {
-                PostQuitMessage(0);
-            }
+            ContinueEnding();
             break;
+    }
+}
+
+// The input has ended (the desktop window was closed, or the script ran
+// out), and the program waits again. The window in front, while another
+// window lies under it (a dialog, a message box), is asked to close, which
+// ends a dialog as its Cancel does; one that stays is taken away. Once the
+// program's own window is in front, it exits as Exit does. A dialog that ran
+// on would otherwise end with its owner gone, after the settings were saved.
+void ContinueEnding() {
+    State& st = S();
+    if (st.tracking) CloseMenus();
+    const Window* front = Find(st.active);
+    if (front && !front->destroying && (front->style & WS_VISIBLE) && CoversAnotherWindow(st.active)) {
+        const HWND window = st.active;
+        if (st.closedAtEnd == window) {
+            DestroyWindow(window);
+            Post(nullptr, WM_NULL, 0, 0);  // the dialog's loop sees it gone
+        } else {
+            st.closedAtEnd = window;
+            Send(window, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    if (st.exitAtEnd) {
+        PostQuitMessage(0);
+        return;
+    }
+    st.exitAtEnd = true;
+    if (Device::Exists() && Device::Get().automationHandler()) {
+        Device::Get().automationHandler()("quit", "");
+    } else {
+        PostQuitMessage(0);
     }
 }
 

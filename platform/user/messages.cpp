@@ -58,12 +58,12 @@ HWND NextPaint(HWND filter) {
 }
 
 // The queue is empty and nothing needs painting: show the screen, then wait
-// for input. Once the input has ended, every loop that still waits gets
-// WM_QUIT, so nested loops all end.
+// for input. Once the input has ended, each wait takes the ending a step on,
+// until every loop that still waits gets WM_QUIT.
 void WaitForInput() {
     State& st = S();
     if (st.inputEnded) {
-        PostQuitMessage(0);
+        ContinueEnding();
         return;
     }
     Backend* backend = Device::Exists() ? Device::Get().backend() : nullptr;

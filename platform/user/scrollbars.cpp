@@ -1,6 +1,6 @@
-// Vertical scroll bars: the range, page and position a window sets, and the
-// bar drawn in the strip beside its client area: a track with a thumb as
-// long, against the track, as the page is against the range.
+// Vertical scroll bars: the range, page and position a window sets, the bar
+// drawn in the strip beside its client area, and where a tap lands on it.
+// Sums are taken wide, so any range a caller sets is safe.
 #include <algorithm>
 
 #include "platform/internal/surface.h"
@@ -13,10 +13,27 @@ namespace {
 
 int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-int Span(const ScrollRange& r) { return r.max - r.min + 1; }
+long long Span(const ScrollRange& r) { return static_cast<long long>(r.max) - r.min + 1; }
 
 int LastPosition(const ScrollRange& r) {
-    return std::max(r.min, r.max - std::max(static_cast<int>(r.page), 1) + 1);
+    const long long last = static_cast<long long>(r.max) - std::max<long long>(r.page, 1) + 1;
+    return static_cast<int>(std::max<long long>(r.min, last));
+}
+
+struct Thumb {
+    int top = 0;
+    int bottom = 0;
+};
+
+// The thumb is as long, against the bar, as the page is against the range.
+Thumb ThumbOf(const Window& w) {
+    const ScrollRange& r = w.vscroll;
+    const int height = w.height();
+    const int length = std::max(BarWidth(), static_cast<int>(static_cast<long long>(height) * r.page / Span(r)));
+    const long long travel = height - length;
+    const long long steps = static_cast<long long>(LastPosition(r)) - r.min;
+    const int top = steps > 0 ? static_cast<int>(travel * (static_cast<long long>(r.pos) - r.min) / steps) : 0;
+    return Thumb{top, top + length};
 }
 
 void FillColor(HDC dc, RECT r, int colorIndex) {
@@ -31,7 +48,7 @@ namespace platform::user {
 
 bool ScrollBarShown(const Window& w) {
     const ScrollRange& r = w.vscroll;
-    return r.max > r.min && static_cast<long long>(r.page) < Span(r) && w.width() > BarWidth();
+    return r.max > r.min && r.page < Span(r) && w.width() > BarWidth();
 }
 
 int ClientWidth(const Window& w) { return ScrollBarShown(w) ? w.width() - BarWidth() : w.width(); }
@@ -53,19 +70,22 @@ void DrawScrollBar(const Window& w) {
     }
     HDC dc = gdi::CreateSurfaceDC(top->backing, origin, clip);
     if (!dc) return;
-    const ScrollRange& r = w.vscroll;
-    const int left = ClientWidth(w), height = w.height();
-    FillColor(dc, RECT{left, 0, w.width(), height}, COLOR_SCROLLBAR);
-    const int span = Span(r);
-    const int thumbHeight = std::max(BarWidth(), static_cast<int>(static_cast<long long>(height) * r.page / span));
-    const int travel = height - thumbHeight;
-    const int steps = LastPosition(r) - r.min;
-    const int thumbTop = steps > 0 ? static_cast<int>(static_cast<long long>(travel) * (r.pos - r.min) / steps) : 0;
+    const int left = ClientWidth(w);
+    FillColor(dc, RECT{left, 0, w.width(), w.height()}, COLOR_SCROLLBAR);
+    const Thumb thumb = ThumbOf(w);
     const int inset = std::max(1, BarWidth() / 5);
-    FillColor(dc, RECT{left + inset, thumbTop + inset, w.width() - inset, thumbTop + thumbHeight - inset},
-              COLOR_BTNSHADOW);
+    FillColor(dc, RECT{left + inset, thumb.top + inset, w.width() - inset, thumb.bottom - inset}, COLOR_BTNSHADOW);
     DeleteDC(dc);
     MarkDirty();
+}
+
+bool ScrollBarHit(const Window& w, POINT point, int* code) {
+    if (!ScrollBarShown(w) || point.x < ClientWidth(w) || point.x >= w.width() || point.y < 0 ||
+        point.y >= w.height())
+        return false;
+    const Thumb thumb = ThumbOf(w);
+    *code = point.y < thumb.top ? SB_PAGEUP : point.y >= thumb.bottom ? SB_PAGEDOWN : -1;
+    return true;
 }
 
 }  // namespace platform::user
@@ -79,7 +99,7 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
         r.min = info->nMin;
         r.max = std::max(info->nMin, info->nMax);
     }
-    if (info->fMask & SIF_PAGE) r.page = std::min<UINT>(info->nPage, static_cast<UINT>(Span(r)));
+    if (info->fMask & SIF_PAGE) r.page = static_cast<UINT>(std::min<long long>(info->nPage, Span(r)));
     if (info->fMask & SIF_POS) r.pos = info->nPos;
     r.pos = std::clamp(r.pos, r.min, LastPosition(r));
     const int pos = r.pos;

@@ -137,6 +137,8 @@ struct State {
     bool quitPending = false;
     int quitCode = 0;
     bool inputEnded = false;
+    HWND closedAtEnd = nullptr;  // the window in front that the end of input asked to close
+    bool exitAtEnd = false;      // the end of input has asked the program to exit
     MSG lastKey{};
     char16_t lastKeyChar = 0;
     bool lastKeyValid = false;
@@ -151,7 +153,15 @@ struct State {
     std::map<HDC, HWND> dcs;  // contexts handed out by GetDC and BeginPaint
     HBITMAP screen = nullptr;
     HBITMAP desktopBits = nullptr;
-    std::vector<uint32_t> frame;  // the last composed screen, handed out by ComposeScreen
+    // The title strip and the soft-key bar as last drawn, with what they
+    // show; drawn again only when that changes.
+    struct DrawnBand {
+        HBITMAP bitmap = nullptr;
+        std::u16string left;
+        std::u16string right;
+    };
+    DrawnBand titleStrip;
+    DrawnBand softKeyBar;
     HFONT titleFont = nullptr;
     HFONT menuFont = nullptr;
     bool dirty = true;
@@ -166,6 +176,7 @@ struct State {
     bool stylusDown = false;
     bool stylusOnBar = false;
     bool stylusOnMenu = false;
+    bool stylusOnScrollBar = false;
 };
 
 State& S();
@@ -191,6 +202,9 @@ bool VisibleChain(const Window& w);
 bool ScrollBarShown(const Window& w);
 int ClientWidth(const Window& w);
 void DrawScrollBar(const Window& w);
+// Whether a point of the window (relative to its top-left corner) lies on
+// its bar; `code` is then SB_PAGEUP or SB_PAGEDOWN, or -1 on the thumb.
+bool ScrollBarHit(const Window& w, POINT point, int* code);
 
 void MarkDirty();
 void InvalidateTree(Window& w, const RECT& clientRect, bool erase);
@@ -200,6 +214,8 @@ void ReleaseWindowDCs(HWND window);
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch = 0);
 void RemoveQueued(HWND window);
+// One step of ending once the input has ended (input.cpp).
+void ContinueEnding();
 
 // Activation and focus (focus.cpp).
 void Activate(HWND window);

@@ -573,6 +573,8 @@ HWND WindowFromPoint(POINT point) {
             continue;
         POINT local{point.x - w->rect.left, point.y - w->rect.top};
         for (;;) {
+            int code = 0;
+            if (ScrollBarHit(*w, local, &code)) return w->handle;
             Window* hit = nullptr;
             for (HWND c : w->children) {
                 Window* cw = Find(c);

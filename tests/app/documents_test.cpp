@@ -201,10 +201,6 @@ TEST(DocumentsRun, AFailedWriteShowsTheSaveErrorAndKeepsThePath) {
 
 TEST(DocumentsRun, NewPictureSmallerThanTheViewPutsTheCursorBelowIt) {
     ProgramRun run;
-    // New Image leaves the spinner's focus highlight on Width after the focus
-    // moves to Height, which a repaint does not: no screen-truth check here
-    // until the highlight follows the focus.
-    run.WithoutScreenTruth();
     auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\n" +
                           DumpTo(run, "new.json") + "key RIGHT\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
@@ -221,10 +217,6 @@ TEST(DocumentsRun, NewPictureSmallerThanTheViewPutsTheCursorBelowIt) {
 
 TEST(DocumentsRun, NewImageDialogTakesUpTo1024x768AndRefusesTheRest) {
     ProgramRun run;
-    // New Image leaves the spinner's focus highlight on Width after the focus
-    // moves to Height, which a repaint does not: no screen-truth check here
-    // until the highlight follows the focus.
-    run.WithoutScreenTruth();
     // width, height as typed over the suggested values; each is refused.
     const std::pair<const char*, const char*> refused[] = {{"1025", "768"}, {"1024", "769"}, {"", "768"}, {"0", "1"}};
     std::string script = kNew;
@@ -302,10 +294,6 @@ TEST(DocumentsRun, CopyToOfASinglePixelWritesA1x1Picture) {
 
 TEST(DocumentsRun, CopyToOfASelectionMadeWhileScrollingIsThePictureThere) {
     ProgramRun run;
-    // New Image leaves the spinner's focus highlight on Width after the focus
-    // moves to Height, which a repaint does not: no screen-truth check here
-    // until the highlight follows the focus.
-    run.WithoutScreenTruth();
     // A 1024 x 768 picture with a stroke beyond the first view; a selection
     // started there and stretched while the view scrolls on.
     auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 1024\nkey DOWN\nkey BACK 4\ntype 768\nkey ENTER\n" +
@@ -467,10 +455,6 @@ TEST(DocumentsRun, SaveOnAStorageCardWritesIntoItsHostFolder) {
 
 TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
     ProgramRun run;
-    // New Image leaves the spinner's focus highlight on Width after the focus
-    // moves to Height, which a repaint does not: no screen-truth check here
-    // until the highlight follows the focus.
-    run.WithoutScreenTruth();
     // A new 640 x 480 picture saved as \My Documents\photo.jpg (folder
     // "None", type Jpeg), then Properties.
     auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" +

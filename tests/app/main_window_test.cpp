@@ -63,6 +63,24 @@ TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
     EXPECT_TRUE(Contains(checked, "40030"));  // the Eraser's radio mark
 }
 
+TEST(MainWindowRun, ClosingWhileAChooserIsUpCancelsItThenExits) {
+    // The script ends, as a close of the desktop window does, with the
+    // chooser's frame moved off the current value.
+    for (const char* script : {"key 4\nkey RIGHT 3\nkey DOWN\n", "key 5\nkey DOWN 2\n"}) {
+        SCOPED_TRACE(script);
+        ProgramRun run;
+        auto first = run.Run(script);
+        ASSERT_EQ(first.status, 0) << first.output;
+        auto second = run.Run("dump DUMP\n");
+        ASSERT_EQ(second.status, 0) << second.output;
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
+        EXPECT_EQ(dump.Number("tool"), 1);
+        EXPECT_EQ(dump.Number("penColor"), 0);
+        EXPECT_EQ(dump.Number("penWidth"), 1);
+    }
+}
+
 TEST(MainWindowRun, BackEndsAStroke) {
     ProgramRun run;
     auto result = run.Run(

@@ -15,6 +15,7 @@ using testing_support::ProgramRun;
 
 constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
 constexpr const char* kOpen = "key SOFT2\nkey 1\nkey 2\n";
+constexpr const char* kPasteFrom = "key SOFT2\nkey 2\nkey 5\n";
 constexpr const char* kShowToolbox = "key SOFT2\nkey 4\nkey 1\n";
 constexpr const char* kCopyPaste = "key SOFT2\nkey 2\nkey 1\nkey SOFT2\nkey 2\nkey 2\n";
 // A picture shorter and narrower than every profile's client area, the
@@ -31,10 +32,14 @@ const Case kCases[] = {
     {"New replaces a drawn picture at once",
      "key ENTER\nhold RIGHT 10\nkey ENTER\n" + std::string(kNew) + "key BACK 4\ntype 100\nkey ENTER\n"},
     {"Open shows the opened picture at once", "key ENTER\nhold DOWN 10\nkey ENTER\n" + std::string(kOpen) + "key ENTER\n"},
+    {"Paste From floats the file's picture at once and places it",
+     std::string(kPasteFrom) + "key ENTER\nhold RIGHT 20\nhold DOWN 70\nkey ENTER\n"},
     {"the pen's icon leaves no trail", "key 2\nhold LEFT 40\nhold DOWN 40\nhold RIGHT 25\nhold UP 60\n"},
     {"the eraser's icon and square leave no trail",
      "key 3\nhold LEFT 40\nhold DOWN 40\nkey ENTER\nhold RIGHT 30\nhold UP 20\nkey ENTER\n"},
     {"a stylus drag leaves no icons behind", "key 2\npress 20 30\ndrag 150 200\ndrag 30 180\nrelease 60 40\n"},
+    {"a wide stroke shows whole, however long the drag",
+     "key 5\nkey DOWN 7\nkey ENTER\nkey 2\npress 40 60\ndrag 100 150\nrelease 100 150\n"},
     {"the selection outline follows the cursor",
      "key 1\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nhold LEFT 50\nhold UP 45\nkey ENTER\n"},
     {"the paste frame moves whole",

@@ -46,6 +46,16 @@ Rows WorkArea(const Dump& d) {
     return Rows{top, top + static_cast<int>(d.Number("clientHeight"))};
 }
 
+// The mark in `color` (a focus frame, a highlight) lies whole in the work
+// area: all `height` rows of it.
+void ExpectWholeInView(const Pixels& shot, uint32_t color, const Rows& work, int height) {
+    Rows shown = RowsOf(shot, color);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GE(shown.top, work.top);
+    EXPECT_LE(shown.bottom, work.bottom);
+    EXPECT_EQ(shown.bottom - shown.top, height);
+}
+
 bool ShowsScrollTrack(const Pixels& p, const Rows& work) {
     return p.At(p.width - 1, (work.top + work.bottom) / 2) == kScrollTrack;
 }
@@ -93,11 +103,7 @@ TEST(DialogScreens, SaveFileAsScrollsTheFocusedFieldIntoView) {
         Rows name = RowsOf(s.Read("name"), kHighlight);
         for (const char* shot : {"type", "back"}) {
             SCOPED_TRACE(shot);
-            Rows focused = RowsOf(s.Read(shot), kHighlight);
-            ASSERT_FALSE(focused.empty());
-            EXPECT_GE(focused.top, work.top);
-            EXPECT_LE(focused.bottom, work.bottom);
-            EXPECT_EQ(focused.bottom - focused.top, name.bottom - name.top);  // whole: both edges of its frame
+            ExpectWholeInView(s.Read(shot), kHighlight, work, name.bottom - name.top);
         }
         // The Name field's label shows above it again.
         EXPECT_EQ(RowsOf(s.Read("back"), kHighlight).top, name.top);
@@ -119,11 +125,7 @@ TEST(DialogScreens, PenWidthChooserKeepsTheHighlightedRowInView) {
         Rows first = RowsOf(s.Read("first"), kActiveCaption);
         for (const char* shot : {"last", "back"}) {
             SCOPED_TRACE(shot);
-            Rows row = RowsOf(s.Read(shot), kActiveCaption);
-            ASSERT_FALSE(row.empty());
-            EXPECT_GE(row.top, work.top);
-            EXPECT_LE(row.bottom, work.bottom);
-            EXPECT_EQ(row.bottom - row.top, first.bottom - first.top);
+            ExpectWholeInView(s.Read(shot), kActiveCaption, work, first.bottom - first.top);
         }
         EXPECT_EQ(app_test::DifferentPixels(s.Read("back"), s.Read("first")), 0);
     }
@@ -160,6 +162,38 @@ TEST(DialogScreens, PropertiesScrollToTheirLastLine) {
         EXPECT_LT(lowest, work.bottom - 2);
         EXPECT_EQ(app_test::DifferentPixels(s.Read("past"), end), 0);
         EXPECT_EQ(app_test::DifferentPixels(s.Read("again"), top), 0);
+    }
+}
+
+// A tap on the track below the thumb scrolls a page down, one above it a
+// page back up.
+TEST(DialogScreens, ATapOnTheScrollBarScrollsAPage) {
+    struct Case {
+        const char* what;
+        const char* profile;
+        std::string keys;
+        int barX;  // in the bar, near the screen's right edge
+        int workTop;
+        int workBottom;
+    };
+    // The work areas of the two screens at 131 dpi: 27-pixel title strip
+    // and soft-key bar.
+    const Case cases[] = {
+        {"Save File As", "smartphone-qwerty", kSaveFileAs, 317, 27, 213},
+        {"pen width", "smartphone-qwerty", "key SOFT2\nkey 3\nkey 5\n", 317, 27, 213},
+        {"Properties", "smartphone", kLongPathProperties, 237, 27, 293},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screens s(c.profile);
+        auto tap = [&](int y) { return "tap " + std::to_string(c.barX) + " " + std::to_string(y) + "\n"; };
+        s.Run(c.keys + s.Shot("top") + tap(c.workBottom - 3) + s.Shot("down") + tap(c.workTop + 3) + s.Shot("up"));
+        Rows work = WorkArea(s.LastDump());
+        EXPECT_EQ(work.top, c.workTop);
+        EXPECT_EQ(work.bottom, c.workBottom);
+        EXPECT_GT(app_test::DifferentPixels(s.Read("down"), s.Read("top")), 0);
+        EXPECT_EQ(app_test::DifferentPixels(s.Read("up"), s.Read("top")), 0);
+        EXPECT_NE(s.LastDump().Text("activeTitle"), "Tintora");  // the taps closed nothing
     }
 }
 

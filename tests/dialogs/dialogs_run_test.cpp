@@ -51,10 +51,6 @@ TEST(DialogsRun, PenWidthFromTheToolboxWrapsUpwards) {
 
 TEST(DialogsRun, NewImageOfTheSizeEntered) {
     ProgramRun run;
-    // New Image leaves the spinner's focus highlight on Width after the focus
-    // moves to Height, which a repaint does not: no screen-truth check here
-    // until the highlight follows the focus.
-    run.WithoutScreenTruth();
     auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 100\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.LastDump().Number("pictureWidth"), 100);

@@ -4,14 +4,17 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 
@@ -172,6 +175,23 @@ Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel) {
         put32(58, 0xFFFFFF);
     }
     return bytes;
+}
+
+// How long a run may take before the test takes it to hang on a FIFO.
+constexpr auto kFifoPatience = std::chrono::seconds(10);
+
+testing_support::RunResult RunBesideFifo(testing_support::ProgramRun& run, const std::string& script,
+                                         const std::vector<std::string>& args, const std::filesystem::path& fifo) {
+    auto program = std::async(std::launch::async, [&] { return run.Run(script, args); });
+    if (program.wait_for(kFifoPatience) != std::future_status::ready) {
+        ADD_FAILURE() << "the program blocked on the FIFO " << fifo;
+        while (program.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            // Both ends at once: whichever the program waits for.
+            int end = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+            if (end >= 0) close(end);
+        }
+    }
+    return program.get();
 }
 
 TmpfsMount::TmpfsMount(std::filesystem::path folder, int kilobytes) : folder_(std::move(folder)) {

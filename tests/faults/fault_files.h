@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace faults {
 
 using Bytes = std::vector<uint8_t>;
@@ -30,6 +32,12 @@ Bytes JpegScanFlood(int width, int height, int scans);
 // A BMP header block claiming width x height at the depth, then 64 bytes
 // of pixels and, below 16 bits a pixel, no more than a two-colour table.
 Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel);
+
+// Runs the script; should the program block on opening the FIFO (for
+// reading or for writing), the test fails, and then opens the FIFO's other
+// end again and again until the program gets past it.
+testing_support::RunResult RunBesideFifo(testing_support::ProgramRun& run, const std::string& script,
+                                         const std::vector<std::string>& args, const std::filesystem::path& fifo);
 
 // A tmpfs of `kilobytes` mounted on the folder (made when missing) for the
 // object's life. Mounting needs root; Mounted() tells whether it worked.

@@ -3,7 +3,6 @@
 // claims a gigabyte, a silent peer that stays connected, and a second start
 // with an over-long path. It keeps running and still opens a good hand-over.
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "faults/fault_files.h"
+#include "platform/internal/instance.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -160,38 +160,36 @@ TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
     EXPECT_EQ(dump.Number("pictureHeight"), 4);
 }
 
-// The first copy's socket: a connection tells who listens on it.
-pid_t ListenerOf(const fs::path& socketPath) {
-    int fd = Connect(socketPath);
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    bool known = fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
-    if (fd >= 0) close(fd);
-    return known ? peer.pid : -1;
+// The socket a copy of the program on this home listens on.
+fs::path SocketPathOf(const fs::path& home) {
+    platform::DeviceOptions options;
+    options.profile = *platform::FindProfile("smartphone");
+    options.home = home;
+    platform::Device device(options);
+    return *platform::instance::SocketPath();
 }
 
 // How long a second start may take against a first copy that does not
 // answer: the hand-over's own deadline of 5 s, and room for a slow machine.
 constexpr auto kSecondStartPatience = std::chrono::seconds(15);
 
-// A first copy that stops answering (stopped here, as it would be in a long
-// decode) with its listen queue full: a second start gives up on it at the
-// hand-over's deadline and runs as a copy of its own, opening its picture.
+// A first copy that has stopped answering (stopped, or busy in a long
+// decode) with its listen queue full, as this test's own socket that never
+// accepts: a second start gives up on it at the hand-over's deadline and
+// runs as a copy of its own, opening its picture.
 TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
     RuntimeFolder runtime;
     ProgramRun run;
-    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 3000\n"); });
-    std::optional<fs::path> socketPath = runtime.WaitForSocket();
-    ASSERT_TRUE(socketPath) << "the first copy never listened";
-    pid_t listener = ListenerOf(*socketPath);
-    ASSERT_GT(listener, 0);
-    ASSERT_EQ(kill(listener, SIGSTOP), 0);
+    fs::path socketPath = SocketPathOf(run.home());
+    int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
     std::vector<int> queued;
-    for (int i = 0; i < 64; ++i) {
+    for (;;) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socketPath->c_str(), sizeof(address.sun_path) - 1);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             close(fd);
             break;
@@ -199,22 +197,20 @@ TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
         queued.push_back(fd);
     }
 
-    ProgramRun second(run.home());
     faults::WriteBmp(run.File("own.bmp"), 6, 5, [](int, int) { return 0xFF0000u; });
     auto started = std::async(std::launch::async, [&] {
-        return second.Run("dump " + run.File("second.json").string() + "\n", {run.File("own.bmp").string()});
+        return run.Run("dump DUMP\n", {run.File("own.bmp").string()});
     });
     bool finished = started.wait_for(kSecondStartPatience) == std::future_status::ready;
-    EXPECT_TRUE(finished) << "the second start hangs on the stopped first copy";
-    kill(listener, SIGCONT);
+    EXPECT_TRUE(finished) << "the second start hangs on the first copy that stopped answering";
+    // Gone, the first copy lets a blocked connect fail.
+    close(listener);
     for (int fd : queued) close(fd);
     auto result = started.get();
-    EXPECT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(result.status, 0) << result.output;
     if (finished) {
-        auto dump = testing_support::Dump::Read(run.File("second.json"));
-        EXPECT_EQ(dump.Number("pictureWidth"), 6);
+        EXPECT_EQ(run.LastDump().Number("pictureWidth"), 6);
     }
-    EXPECT_EQ(first.get().status, 0);
 }
 
 // A peer of the same user holds as many idle connections as the first copy

@@ -1,16 +1,11 @@
 // Pictures made to freeze or mislead the program, opened through Open's
 // thumbnail picker of the real program: each is listed (its thumbnail is
 // tried), picked, and refused with the open error, and the program goes on.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <future>
-#include <thread>
 
 #include "faults/fault_files.h"
 #include "support/run_program.h"
@@ -68,38 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return faults::BmpClaiming(9568383, 64, 1); }}),
     [](const testing::TestParamInfo<HostilePicture>& info) { return info.param.name; });
 
-// How long a run may take before the test takes it to hang on a FIFO.
-constexpr auto kFifoPatience = std::chrono::seconds(10);
-
-// Runs the script; should the program block on opening the FIFO, the test
-// fails and then opens the FIFO's other end (again and again, for each
-// reader that tries it) until the program gets past it.
-testing_support::RunResult RunBesideFifo(ProgramRun& run, const std::string& script,
-                                         const std::vector<std::string>& args, const fs::path& fifo) {
-    auto program = std::async(std::launch::async, [&] { return run.Run(script, args); });
-    if (program.wait_for(kFifoPatience) != std::future_status::ready) {
-        ADD_FAILURE() << "the program blocked on the FIFO " << fifo;
-        while (program.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-            int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (writer >= 0) close(writer);
-        }
-    }
-    return program.get();
-}
-
 TEST(Fifo, NamedLikeAPictureIsRefusedWithoutBlocking) {
     ProgramRun run;
     fs::path fifo = PicturesFolder(run) / "waiting.bmp";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     {
         SCOPED_TRACE("in the picker");
-        auto result = RunBesideFifo(run, kOpenFirstPicture, {}, fifo);
+        auto result = faults::RunBesideFifo(run, kOpenFirstPicture, {}, fifo);
         ASSERT_EQ(result.status, 0) << result.output;
         ExpectOpenRefused(run);
     }
     {
         SCOPED_TRACE("on the command line");
-        auto result = RunBesideFifo(run, "dump DUMP\n", {fifo.string()}, fifo);
+        auto result = faults::RunBesideFifo(run, "dump DUMP\n", {fifo.string()}, fifo);
         ASSERT_EQ(result.status, 0) << result.output;
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Number("pictureWidth"), dump.Number("clientWidth"));

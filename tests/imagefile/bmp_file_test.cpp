@@ -184,8 +184,9 @@ TEST_F(BmpFileTest, GoodSuiteFilesLoadAndBadOnesDoNotHarm) {
             if (std::string(folder) == "g" && !compressed) {
                 EXPECT_NE(bitmap, nullptr) << name;
             }
-            if (name == "reallybig.bmp") {
-                EXPECT_EQ(bitmap, nullptr);
+            // Too big, and a core header with room for 252 of its 256 colours.
+            if (name == "reallybig.bmp" || name == "pal8os2sp.bmp") {
+                EXPECT_EQ(bitmap, nullptr) << name;
             }
             if (bitmap != nullptr) DeleteObject(bitmap);
         }

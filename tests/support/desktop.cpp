@@ -202,6 +202,8 @@ XClient::~XClient() {
 }
 
 std::string XClient::Connect(const std::string& display) {
+    if (display_) lib_->CloseDisplay(static_cast<Display*>(display_));
+    display_ = nullptr;
     lib_ = std::make_unique<Library>();
     if (std::string missing = lib_->Load(); !missing.empty()) return missing;
     display_ = lib_->OpenDisplay(display.c_str());

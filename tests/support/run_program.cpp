@@ -141,8 +141,7 @@ RunResult ProgramRun::Run(const std::string& script, const std::vector<std::stri
     std::filesystem::path scriptFile = File("script.txt");
     std::ofstream(scriptFile, std::ios::binary) << text;
 
-    std::string command = screenTruth_ ? "" : "env -u TINTORA_SCREEN_TRUTH ";
-    command += ShellQuote(TINTORA_LAUNCHER) + " --headless --home " + ShellQuote(home_.string());
+    std::string command = ShellQuote(TINTORA_LAUNCHER) + " --headless --home " + ShellQuote(home_.string());
     command += " --script " + ShellQuote(scriptFile.string());
     for (const std::string& a : args) command += " " + ShellQuote(a);
     command += " 2>&1";

@@ -45,15 +45,11 @@ public:
     // script's text; "DUMP" in the script stands for this run's dump file.
     RunResult Run(const std::string& script, const std::vector<std::string>& args = {});
     Dump LastDump() const { return Dump::Read(File("dump.json")); }
-    // Runs from now on leave out the screen-truth check the suite turns on
-    // for every run; for a run that meets a known stale screen elsewhere.
-    void WithoutScreenTruth() { screenTruth_ = false; }
     std::filesystem::path DumpPath() const { return File("dump.json"); }
 
 private:
     std::filesystem::path home_;
     bool owned_ = false;
-    bool screenTruth_ = true;
 };
 
 }  // namespace testing_support

@@ -6,9 +6,7 @@
 
 #include <fstream>
 
-#include "desktop_session.h"
-#include "support/platform/test_device.h"
-#include "support/run_program.h"
+#include "desktop_fixture.h"
 
 namespace {
 
@@ -17,42 +15,12 @@ using launcher_test::DesktopSession;
 using launcher_test::WaitFor;
 using testing_support::WindowImage;
 
-class Desktop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::string why = server_.Start(1600, 1400); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
-        dir_ = testing_support::MakeTempDir("tintora-desktop");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    fs::path Scratch(const std::string& name) {
-        fs::create_directories(dir_ / name);
-        return dir_ / name;
-    }
-    // The device screen of a headless run of `script` (which ends with a
-    // screenshot to SHOT).
-    WindowImage Headless(const std::string& name, const std::string& script, const std::vector<std::string>& args) {
-        testing_support::ProgramRun run;
-        std::string text = script;
-        const std::string shot = run.File("shot.png").string();
-        text.replace(text.find("SHOT"), 4, shot);
-        testing_support::RunResult result = run.Run(text, args);
-        EXPECT_EQ(result.status, 0) << name << ": " << result.output;
-        return launcher_test::ReadPng(shot);
-    }
-
-    testing_support::XServer server_;
-    fs::path dir_;
-};
-
-// Where the device screen's top-left pixel sits in the window at `zoom`.
-std::pair<int, int> ScreenOrigin(int) { return {0, 0}; }
+using Desktop = launcher_test::DesktopTest;
 
 // Every device pixel shows as a zoom x zoom square of the window.
-void ExpectWindowShows(const WindowImage& window, const WindowImage& device, int zoom, const std::string& what) {
-    auto [left, top] = ScreenOrigin(zoom);
+void ExpectWindowShows(const WindowImage& window, const WindowImage& device, const platform::keypad::Face& face,
+                       const std::string& what) {
+    const int zoom = face.zoom, left = face.screenX, top = face.screenY;
     ASSERT_GE(window.width, left + device.width * zoom) << what;
     ASSERT_GE(window.height, top + device.height * zoom) << what;
     int wrong = 0;
@@ -63,39 +31,42 @@ void ExpectWindowShows(const WindowImage& window, const WindowImage& device, int
     EXPECT_EQ(wrong, 0) << what << ": window pixels that differ from the device screen";
 }
 
+// The drag from device pixel (30, 60) to (150, 120), pointing at the middle
+// of each pixel's square on the window, draws what it draws headless, and
+// the window shows the device screen.
+const char kDragScript[] = "press 30 60\ndrag 150 120\nrelease 150 120\nscreenshot SHOT\n";
+
+void ExpectDragLands(DesktopSession& session, const platform::keypad::Face& face, const WindowImage& expected,
+                     const std::string& what) {
+    launcher_test::PointAtPixel(session, face, 30, 60);
+    session.x().ButtonDown();
+    launcher_test::PointAtPixel(session, face, 150, 120);
+    session.x().ButtonUp();
+    WindowImage device = session.DeviceScreen();
+    ASSERT_GT(device.width, 0) << what << ": no screenshot";
+    EXPECT_EQ(launcher_test::DifferingPixels(device, expected), 0)
+        << what << ": device pixels that differ from the same drag run headless";
+    WindowImage window;
+    // The window may show the frame a moment after the program holds it.
+    WaitFor([&] {
+        window = session.x().Capture(session.window());
+        return window.width > 0 && window.At(face.screenX + 30 * face.zoom, face.screenY + 60 * face.zoom) == 0;
+    }, 5000);
+    ExpectWindowShows(window, device, face, what);
+}
+
 TEST_F(Desktop, ThePointerLandsOnTheDevicePixelUnderItAtEveryZoom) {
-    // A drag from device pixel (30, 60) to (150, 120), pointing at the
-    // middle of each pixel's square on the window.
-    const std::string script = "press 30 60\ndrag 150 120\nrelease 150 120\nscreenshot SHOT\n";
     for (const char* profile : {"smartphone", "pocketpc"}) {
-        WindowImage expected = Headless(profile, script, {"--profile", profile});
+        WindowImage expected = Headless(kDragScript, {"--profile", profile});
         ASSERT_GT(expected.width, 0);
         ASSERT_EQ(expected.At(30, 60), 0u) << profile << ": the stroke starts black";
         for (int zoom : {1, 2, 3}) {
             const std::string what = std::string(profile) + " at zoom " + std::to_string(zoom);
             DesktopSession session(server_.display(), Scratch(what));
             ASSERT_EQ(session.Start({"--profile", profile, "--scale", std::to_string(zoom)}), "") << what;
-            auto [left, top] = ScreenOrigin(zoom);
-            auto at = [&](int x, int y) {
-                session.x().MoveTo(session.window(), left + x * zoom + zoom / 2, top + y * zoom + zoom / 2);
-            };
-            at(30, 60);
-            session.x().ButtonDown();
-            at(150, 120);
-            session.x().ButtonUp();
-            WindowImage device = session.DeviceScreen();
-            ASSERT_GT(device.width, 0) << what << ": no screenshot";
-            int differ = 0;
-            for (size_t i = 0; i < device.pixels.size(); ++i) differ += device.pixels[i] != expected.pixels[i];
-            EXPECT_EQ(differ, 0) << what << ": device pixels that differ from the same drag run headless";
-            WindowImage window;
-            // The window may show the frame a moment after the program holds it.
-            WaitFor([&] {
-                window = session.x().Capture(session.window());
-                auto [l, t] = ScreenOrigin(zoom);
-                return window.width >= l + device.width * zoom && window.At(l + 30 * zoom, t + 60 * zoom) == 0;
-            }, 5000);
-            ExpectWindowShows(window, device, zoom, what);
+            const platform::keypad::Face face = launcher_test::FaceOf(session, profile);
+            ASSERT_EQ(face.zoom, zoom) << what;
+            ExpectDragLands(session, face, expected, what);
             launcher_test::Outcome o = session.Stop();
             EXPECT_EQ(o.status, 0) << what << ": " << o.err;
         }
@@ -136,3 +107,54 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
 }
 
 }  // namespace
+
+namespace keysym {
+constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0xFFC0;
+}
+
+TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
+    const WindowImage expected = Headless(kDragScript);
+    const platform::DeviceProfile profile = *platform::FindProfile("smartphone");
+    platform::keypad::Keypad pad(profile);
+    auto [width, height] = platform::keypad::FaceSize(profile, &pad, 1);
+    DesktopSession session(server_.display(), Scratch("resize"));
+    ASSERT_EQ(session.Start({"--scale", "1"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), std::make_pair(width, height));
+
+    // A window a little larger than twice the face: zoom 2, centred.
+    session.x().Resize(session.window(), 2 * width + 37, 2 * height + 20);
+    platform::keypad::Face face;
+    ASSERT_TRUE(WaitFor([&] {
+        face = launcher_test::FaceOf(session, "smartphone");
+        WindowImage window = session.x().Capture(session.window());
+        // Drawn at the new size: the body colour left of the centred face.
+        return face.zoom == 2 && window.width == 2 * width + 37 && window.At(5, 5) == platform::keypad::kBodyColour;
+    }));
+    EXPECT_EQ(face.screenX, 18);
+    ExpectDragLands(session, face, expected, "after a resize to zoom 2");
+
+    // Ctrl+plus and Ctrl+minus step the zoom; the window follows.
+    auto zoomKey = [&](unsigned long key) {
+        session.x().KeyDown(keysym::kControl);
+        session.x().Press(key);
+        session.x().KeyUp(keysym::kControl);
+    };
+    auto sizeAt = [&](int zoom, bool keypad = true) {
+        return platform::keypad::FaceSize(profile, keypad ? &pad : nullptr, zoom);
+    };
+    zoomKey(keysym::kEqual);
+    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(3); }));
+    zoomKey(keysym::kMinus);
+    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(2); }));
+
+    // F3 hides the keypad at the same zoom, and the next start remembers.
+    session.x().Press(keysym::kF3);
+    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(2, false); }));
+    EXPECT_EQ(session.Stop().status, 0);
+    EXPECT_EQ(launcher_test::ReadFile(session.home() / "desktop.conf"), "keypad=off\n");
+    ASSERT_EQ(session.Start({"--scale", "1"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(1, false));
+    EXPECT_EQ(session.Stop().status, 0);
+    ASSERT_EQ(session.Start({"--scale", "1", "--keypad", "on"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(1));
+}

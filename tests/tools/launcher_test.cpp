@@ -61,6 +61,7 @@ TEST_F(Launcher, BadOptionsNameTheProblemAndShowTheUsage) {
         {{"--dpi", "many"}, "tintora: --dpi wants a number from 48 to 960, got 'many'"},
         {{"--scale", "0"}, "tintora: --scale wants a number from 1 to 16, got '0'"},
         {{"--home"}, "tintora: --home needs a value"},
+        {{"--screen-truth="}, "tintora: --screen-truth needs a folder"},
         {{"--headless=yes"}, "tintora: --headless takes no value"},
         {{"--mount", "nothing"}, "tintora: --mount wants DEVICEPATH=HOSTDIR, got 'nothing'"},
         {{"--mount", "Card=/tmp"}, "tintora: --mount: 'Card' is not a device folder (it starts with \\)"},
@@ -86,7 +87,7 @@ TEST_F(Launcher, VersionHelpAndMissingThings) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: tintora [options] [PATH]\n"));
     for (const char* option : {"--headless", "--script", "--profile", "--screen", "--dpi", "--scale", "--home",
-                               "--mount", "--version"})
+                               "--mount", "--screen-truth", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     Outcome script = Run({"--script", (dir_ / "missing.txt").string()});

@@ -120,18 +120,11 @@ int Assemble(const char* out, const fs::path& dir, const std::vector<std::string
     int height = kLabelHeight + kGap;
     for (int h : heights) height += h + kGap;
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // Compatible with no context: 32 bits a pixel, rows top first.
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, width, height);
     HDC dc = CreateCompatibleDC(nullptr);
     platform::gdi::PixelView sheet;
-    if (!bitmap || !dc || !platform::gdi::ViewPixels(bitmap, &sheet)) {
+    if (!bitmap || !dc || !platform::gdi::ViewPixels(bitmap, &sheet) || sheet.bitsPerPixel != 32) {
         std::fprintf(stderr, "contact_sheet: no room for a %d x %d sheet\n", width, height);
         return 1;
     }

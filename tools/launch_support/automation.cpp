@@ -99,6 +99,37 @@ std::string WritePicture(std::string_view file) {
     return written ? "" : "cannot write " + std::string(file);
 }
 
+// What a second start does with its path: bring the window forward and
+// hand it the path. A host path reaches the device as the launcher's own
+// command line does.
+std::string HandOver(std::string_view path) {
+    std::optional<std::u16string> devicePath;
+    if (path.starts_with('\\')) {
+        devicePath = platform::Utf8ToWide(path);
+    } else {
+        std::error_code ec;
+        std::filesystem::path host = std::filesystem::absolute(std::filesystem::path(std::string(path)), ec);
+        if (!ec) devicePath = platform::files::HostToDevice(host);
+    }
+    if (!devicePath) return "cannot reach " + std::string(path) + " from the device";
+    HWND window = platform::user::FindLocalWindow(kMainWindowClass);
+    if (!window) return "the program has no window";
+    // The lowest bit also brings the window's owned windows forward.
+    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(window) | 1));
+    SendMessageW(window, WM_COMMAND, kOpenPathCommand, reinterpret_cast<LPARAM>(devicePath->c_str()));
+    return "";
+}
+
+// The document's file name: the last part of its device path.
+std::u16string DocumentName() {
+    CTextString path(g_editor.documentPath);
+    LPCWSTR wide = path.GetWide();
+    if (!wide) return u"";
+    std::u16string_view full(wide);
+    size_t slash = full.find_last_of(u'\\');
+    return std::u16string(slash == std::u16string_view::npos ? full : full.substr(slash + 1));
+}
+
 std::string Handle(std::string_view command, std::string_view argument) {
     if (command == "dump") {
         std::ofstream out{std::string(argument), std::ios::binary};
@@ -106,6 +137,7 @@ std::string Handle(std::string_view command, std::string_view argument) {
         return out.good() ? "" : "cannot write " + std::string(argument);
     }
     if (command == "picture") return WritePicture(argument);
+    if (command == "open") return HandOver(argument);
     if (command == "quit") {
         HWND window = platform::user::FindLocalWindow(kMainWindowClass);
         if (window) {
@@ -120,7 +152,10 @@ std::string Handle(std::string_view command, std::string_view argument) {
 
 }  // namespace
 
-void InstallAutomation() { platform::Device::Get().SetAutomationHandler(Handle); }
+void InstallAutomation() {
+    platform::Device::Get().SetAutomationHandler(Handle);
+    platform::Device::Get().SetDocumentName(DocumentName);
+}
 
 std::string DumpEditorState() {
     CCanvasEditor& e = g_editor;

@@ -1,6 +1,8 @@
 // The program's side of the automation scripts: "dump" writes the editor's
 // state as one JSON object, "picture" the picture as a 24-bit BMP through
-// the program's own writer, "quit" is the Exit command.
+// the program's own writer, "open" hands a path over as a second start
+// does, "quit" is the Exit command. It also tells desktop windows the
+// document's name.
 #pragma once
 
 #include <string>

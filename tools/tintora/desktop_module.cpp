@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "backend/sdl/sdl_backend.h"
 
 namespace launcher {
 
@@ -27,7 +26,8 @@ DesktopModule::~DesktopModule() {
     if (handle_) dlclose(handle_);
 }
 
-std::unique_ptr<platform::Backend> DesktopModule::CreateBackend(const platform::DeviceProfile& profile, int scale,
+std::unique_ptr<platform::Backend> DesktopModule::CreateBackend(const platform::DeviceProfile& profile,
+                                                                const platform::SdlBackend::Settings& settings,
                                                                 std::string* error) {
     if (!handle_) {
         std::filesystem::path path = ModulePath();
@@ -42,7 +42,7 @@ std::unique_ptr<platform::Backend> DesktopModule::CreateBackend(const platform::
         if (error) *error = dlerror();
         return nullptr;
     }
-    return std::unique_ptr<platform::Backend>(create(&profile, scale, error));
+    return std::unique_ptr<platform::Backend>(create(&profile, &settings, error));
 }
 
 }  // namespace launcher

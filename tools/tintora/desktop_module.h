@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/sdl/sdl_backend.h"
 #include "platform/device.h"
 
 namespace launcher {
@@ -18,7 +19,8 @@ public:
 
     // A window for the profile's screen; nullptr with the reason when the
     // module cannot be loaded or there is no display.
-    std::unique_ptr<platform::Backend> CreateBackend(const platform::DeviceProfile& profile, int scale,
+    std::unique_ptr<platform::Backend> CreateBackend(const platform::DeviceProfile& profile,
+                                                     const platform::SdlBackend::Settings& settings,
                                                      std::string* error);
 
 private:

@@ -18,6 +18,7 @@
 #include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
+#include "backend/record/session_recorder.h"
 #include "resources/module.h"
 #include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"
@@ -50,6 +51,19 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// The first lines of a recording: how to replay it.
+std::string RecordingHeader(const launcher::Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string replay = "tintora --headless --home " + fs::absolute(options.home, ec).string();
+    if (options.profile.name != "smartphone") replay += " --profile " + options.profile.name;
+    for (const platform::Mount& mount : options.mounts)
+        replay += " --mount '" + platform::WideToUtf8(mount.devicePath) + "=" + mount.hostPath.string() + "'";
+    replay += " --script " + fs::absolute(*options.record, ec).string();
+    if (options.path) replay += " " + fs::absolute(*options.path, ec).string();
+    return "Tintora session\nreplay it on the same files and home with:\n  " + replay;
+}
+
 constexpr char kNoDisplay[] = "tintora: no display; use --headless (with --script FILE) to run without one\n";
 
 }  // namespace
@@ -59,11 +73,11 @@ int main(int argc, char** argv) {
     std::optional<launcher::Options> options =
         launcher::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
-        std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), launcher::kUsage);
+        std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), launcher::Usage().c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(launcher::kUsage, stdout);
+        std::fputs(launcher::Usage().c_str(), stdout);
         return 0;
     }
     if (options->version) {
@@ -112,6 +126,17 @@ int main(int argc, char** argv) {
     // and hands the path over.
     platform::instance::StartListening();
 
+    std::unique_ptr<platform::SessionRecorder> recorder;
+    if (options->record) {
+        recorder = platform::SessionRecorder::Create(*options->record, RecordingHeader(*options), &error);
+        if (!recorder) {
+            std::fprintf(stderr, "tintora: cannot write the recording %s: %s\n", options->record->c_str(),
+                         error.c_str());
+            return 2;
+        }
+        device.SetInputTap([&recorder](const platform::InputEvent& event) { recorder->Record(event); });
+    }
+
     platform::HeadlessBackend* headless = nullptr;
     if (options->headless) {
         auto backend = std::make_unique<platform::HeadlessBackend>();
@@ -121,7 +146,11 @@ int main(int argc, char** argv) {
         device.SetBackend(std::move(backend));
     } else {
 #ifdef TINTORA_HAVE_SDL
-        auto backend = desktop.CreateBackend(device.profile(), options->scale, &error);
+        platform::SdlBackend::Settings settings;
+        settings.scale = options->scale;
+        settings.keypad = options->keypad;
+        settings.settingsFile = device.home() / "desktop.conf";
+        auto backend = desktop.CreateBackend(device.profile(), settings, &error);
         if (!backend) {
             std::fprintf(stderr, "tintora: %s\n%s", error.c_str(), kNoDisplay);
             return 1;

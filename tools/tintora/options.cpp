@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "backend/keypad/keymap.h"
+
 namespace launcher {
 
-const char kUsage[] =
+namespace {
+
+const char kOptions[] =
     "usage: tintora [options] [PATH]\n"
     "  --headless              no window; input comes from --script\n"
     "  --script FILE           run an automation script (- reads standard input);\n"
@@ -15,6 +19,9 @@ const char kUsage[] =
     "  --screen WxH            screen size in pixels (overrides the profile)\n"
     "  --dpi N                 pixels per inch (overrides the profile)\n"
     "  --scale N               zoom of the desktop window (default: the largest that fits)\n"
+    "  --keypad on|off         the keypad beside the screen (default: as last time, on)\n"
+    "  --record FILE           write every input of the session to FILE as a script\n"
+    "                          that replays it: tintora --headless --script FILE\n"
     "  --home DIR              settings, device files and instance socket\n"
     "                          (default $XDG_DATA_HOME/tintora or ~/.local/share/tintora)\n"
     "  --mount DEVICEPATH=DIR  mount a host folder into the device, e.g.\n"
@@ -23,7 +30,13 @@ const char kUsage[] =
     "                          nothing and stop the run if it differs from the one shown;\n"
     "                          the two screens go into DIR as a PNG ($TINTORA_SCREEN_TRUTH)\n"
     "  --help                  this text\n"
-    "  --version               the program's version\n";
+    "  --version               the program's version\n"
+    "\n"
+    "keys (desktop key, telephone key):\n";
+
+}  // namespace
+
+std::string Usage() { return kOptions + platform::keypad::KeyMapText(); }
 
 namespace {
 
@@ -146,6 +159,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(&v)) return std::nullopt;
             if (!ParseInt(v, 1, 16, &options.scale))
                 return Fail(error, "--scale wants a number from 1 to 16, got '" + v + "'"), std::nullopt;
+        } else if (name == "--keypad") {
+            if (!value(&v)) return std::nullopt;
+            if (v != "on" && v != "off") return Fail(error, "--keypad wants on or off, got '" + v + "'"), std::nullopt;
+            options.keypad = v == "on";
+        } else if (name == "--record") {
+            if (!value(&v)) return std::nullopt;
+            if (v.empty()) return Fail(error, "--record needs a file"), std::nullopt;
+            options.record = ExpandHome(v);
         } else if (name == "--home") {
             if (!value(&v)) return std::nullopt;
             if (v.empty()) return Fail(error, "--home needs a folder"), std::nullopt;

@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> script;  // a file, or "-" for standard input
     platform::DeviceProfile profile;
     int scale = 0;  // 0: the largest that fits the desktop
+    std::optional<bool> keypad;  // unset: as the desktop settings keep it
+    std::optional<std::filesystem::path> record;  // the session's inputs, as a script
     std::filesystem::path home;
     std::vector<platform::Mount> mounts;
     std::optional<std::filesystem::path> path;  // the picture to open
@@ -27,6 +29,7 @@ struct Options {
 // The options, or nullopt with one line naming the problem in `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
-extern const char kUsage[];
+// The usage text with the key map.
+std::string Usage();
 
 }  // namespace launcher

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -23,6 +25,16 @@ InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat
     e.ch = kind == InputEvent::Kind::KeyDown ? ch : 0;
     e.repeat = repeat;
     return e;
+}
+
+// A script's output (screenshot, dump, picture) replaces or writes a file:
+// whatever else is at its path (a FIFO, a device node, a folder) is refused,
+// so a script run as root never renames over a device node, and a dump never
+// waits on a FIFO nobody reads.
+std::optional<std::string> RefusedOutput(const std::string& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    return "'" + file + "' is not a regular file";
 }
 
 InputEvent StylusEvent(InputEvent::Kind kind, int x, int y) {
@@ -121,6 +133,16 @@ private:
         return Step::Acted;
     }
 
+    Step WriteOutput(const script::Command& c) {
+        using Op = script::Command::Op;
+        std::string name = c.op == Op::Screenshot ? "screenshot" : c.op == Op::Dump ? "dump" : "picture";
+        if (std::optional<std::string> refused = RefusedOutput(c.text)) return Fail(name + ": " + *refused);
+        if (c.op != Op::Screenshot) return Forward(name, c.text);
+        std::string reason;
+        if (!SaveScreenshotPng(c.text, &reason)) return Fail("screenshot: cannot write '" + c.text + "': " + reason);
+        return Step::Acted;
+    }
+
     Step Forward(std::string_view command, const std::string& argument) {
         const AutomationHandler* handler = Device::Exists() ? &Device::Get().automationHandler() : nullptr;
         if (!handler || !*handler) {
@@ -133,15 +155,19 @@ private:
     }
 
     // Keys held down with `down` (Ctrl, Shift) modify the keys that follow,
-    // so `down 17`, `key A`, `up 17` is Ctrl+A.
+    // as on a keyboard: `down 17`, `key A`, `up 17` is Ctrl+A and types
+    // nothing; a letter typed with Shift down is a capital.
     Step Run(const script::Command& c, std::deque<InputEvent>& out) {
         size_t first = out.size();
         Step step = Perform(c, out);
+        const bool ctrl = down_.contains(VK_CONTROL), shift = down_.contains(VK_SHIFT);
         for (size_t i = first; i < out.size(); ++i) {
             InputEvent& e = out[i];
             if (e.kind != InputEvent::Kind::KeyDown && e.kind != InputEvent::Kind::KeyUp) continue;
-            e.ctrl = e.ctrl || down_.contains(VK_CONTROL);
-            e.shift = e.shift || down_.contains(VK_SHIFT);
+            e.ctrl = e.ctrl || ctrl;
+            e.shift = e.shift || shift;
+            if (e.ctrl) e.ch = 0;
+            if (e.shift && e.ch >= u'a' && e.ch <= u'z') e.ch = char16_t(e.ch - u'a' + u'A');
         }
         return step;
     }
@@ -159,8 +185,10 @@ private:
                 down_.erase(c.key);
                 return Step::Events;
             case Op::Down:
-                out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, down_.contains(c.key)));
-                down_.insert(c.key);
+                for (int i = 0; i < c.count; ++i) {
+                    out.push_back(KeyEvent(Kind::KeyDown, c.key, c.ch, down_.contains(c.key)));
+                    down_.insert(c.key);
+                }
                 return Step::Events;
             case Op::Up:
                 out.push_back(KeyEvent(Kind::KeyUp, c.key));
@@ -180,14 +208,16 @@ private:
             case Op::Press: out.push_back(StylusEvent(Kind::StylusDown, c.x, c.y)); return Step::Events;
             case Op::Drag: out.push_back(StylusEvent(Kind::StylusMove, c.x, c.y)); return Step::Events;
             case Op::Release: out.push_back(StylusEvent(Kind::StylusUp, c.x, c.y)); return Step::Events;
-            case Op::Screenshot: {
-                std::string reason;
-                if (!SaveScreenshotPng(c.text, &reason))
-                    return Fail("screenshot: cannot write '" + c.text + "': " + reason);
-                return Step::Acted;
+            case Op::Open: {
+                InputEvent e;
+                e.kind = Kind::Open;
+                e.path = c.text;
+                out.push_back(std::move(e));
+                return Step::Events;
             }
-            case Op::Dump: return Forward("dump", c.text);
-            case Op::Picture: return Forward("picture", c.text);
+            case Op::Screenshot:
+            case Op::Dump:
+            case Op::Picture: return WriteOutput(c);
             case Op::Sleep:
                 sleepUntil_ = Clock::now() + std::chrono::milliseconds(c.count);
                 return Step::Acted;

@@ -62,17 +62,19 @@ bool ParseNumber(std::string_view word, int low, int high, int* out, std::string
 struct NamedKey {
     std::string_view name;
     int key;
+    char16_t ch;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT}, {"UP", VK_UP},       {"DOWN", VK_DOWN},   {"ENTER", VK_RETURN},
-    {"BACK", VK_ESCAPE}, {"SOFT1", VK_F1},    {"SOFT2", VK_F2},    {"STAR", VK_F8},     {"POUND", VK_F9},
+    {"LEFT", VK_LEFT, 0},   {"RIGHT", VK_RIGHT, 0}, {"UP", VK_UP, 0},       {"DOWN", VK_DOWN, 0},
+    {"ENTER", VK_RETURN, 0}, {"BACK", VK_ESCAPE, 0}, {"SOFT1", VK_F1, 0},    {"SOFT2", VK_F2, 0},
+    {"STAR", VK_F8, 0},      {"POUND", VK_F9, 0},    {"SPACE", VK_SPACE, u' '},
 };
 
 }  // namespace
 
 std::optional<KeyName> ParseKeyName(std::string_view name) {
     for (const NamedKey& k : kNamedKeys) {
-        if (k.name == name) return KeyName{k.key, 0};
+        if (k.name == name) return KeyName{k.key, k.ch};
     }
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return KeyName{name[0], char16_t(name[0])};
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return KeyName{name[0], char16_t(name[0] - 'A' + 'a')};
@@ -82,6 +84,15 @@ std::optional<KeyName> ParseKeyName(std::string_view name) {
         if (ec == std::errc() && end == name.data() + name.size() && code >= 1 && code <= 254) return KeyName{code, 0};
     }
     return std::nullopt;
+}
+
+std::string KeyNameOf(int key) {
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.key == key) return std::string(k.name);
+    }
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, char(key));
+    // One digit would read as a digit key.
+    return key >= 10 && key <= 254 ? std::to_string(key) : "";
 }
 
 std::optional<Command> ParseLine(std::string_view line, std::string* error) {
@@ -109,13 +120,14 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     };
     static constexpr Spec kSpecs[] = {
         {"key", Command::Op::Key, Spec::KeyOptionalCount},
-        {"down", Command::Op::Down, Spec::Key},
+        {"down", Command::Op::Down, Spec::KeyOptionalCount},
         {"up", Command::Op::Up, Spec::Key},
         {"hold", Command::Op::Hold, Spec::KeyCount},
         {"tap", Command::Op::Tap, Spec::Point},
         {"press", Command::Op::Press, Spec::Point},
         {"drag", Command::Op::Drag, Spec::Point},
         {"release", Command::Op::Release, Spec::Point},
+        {"open", Command::Op::Open, Spec::File},
         {"screenshot", Command::Op::Screenshot, Spec::File},
         {"dump", Command::Op::Dump, Spec::File},
         {"picture", Command::Op::Picture, Spec::File},

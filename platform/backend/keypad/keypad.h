@@ -66,7 +66,7 @@ private:
 };
 
 // The body colour around the screen and the keypad.
-inline constexpr uint32_t kBodyColour = 0x24282F;
+inline constexpr uint32_t kBodyColour = 0x17191D;
 
 // Where the screen and the keypad go in a window: the largest integer zoom
 // at which both fit (at least 1), centred; in window pixels.

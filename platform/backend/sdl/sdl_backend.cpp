@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
+#include "backend/keypad/keymap.h"
+#include "backend/sdl/desktop_settings.h"
 #include "backend/sdl/pictures_folder.h"
 #include "platform/user.h"
 
@@ -15,76 +15,76 @@ namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 // Between two slices of waiting for a window event the other sources (the
 // instance socket) get their turn.
 constexpr int kSliceMs = 20;
 // How long the title shows the name of a screenshot just saved.
 constexpr auto kNoticeTime = std::chrono::seconds(3);
+// A keypad button held with the mouse repeats as a held key does.
+constexpr auto kRepeatDelay = std::chrono::milliseconds(500);
+constexpr auto kRepeatInterval = std::chrono::milliseconds(33);
+constexpr int kMaxZoom = 8;
+// Room for the window's frame when the first zoom is picked.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
 constexpr char kTitle[] = "Tintora";
 
-struct Key {
-    int key;
-    char16_t ch;
-};
-
-// The phone key a desktop key stands for; key 0 when it stands for none.
-Key MapKey(const SDL_Keysym& sym) {
+// The key as a browser's KeyboardEvent.key names it, which the key map uses.
+std::string KeyName(const SDL_Keysym& sym) {
+    const bool shift = (sym.mod & KMOD_SHIFT) != 0;
     switch (sym.sym) {
-        case SDLK_LEFT: return {VK_LEFT, 0};
-        case SDLK_RIGHT: return {VK_RIGHT, 0};
-        case SDLK_UP: return {VK_UP, 0};
-        case SDLK_DOWN: return {VK_DOWN, 0};
+        case SDLK_LEFT: return "ArrowLeft";
+        case SDLK_RIGHT: return "ArrowRight";
+        case SDLK_UP: return "ArrowUp";
+        case SDLK_DOWN: return "ArrowDown";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return {VK_RETURN, 0};
-        case SDLK_F1: return {VK_F1, 0};
-        case SDLK_F2: return {VK_F2, 0};
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE: return {VK_ESCAPE, 0};
+        case SDLK_KP_ENTER: return "Enter";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_F1: return "F1";
+        case SDLK_F2: return "F2";
         case SDLK_ASTERISK:
-        case SDLK_KP_MULTIPLY: return {VK_F8, 0};
-        case SDLK_HASH: return {VK_F9, 0};
-        case SDLK_SPACE: return {VK_SPACE, u' '};
+        case SDLK_KP_MULTIPLY: return "*";
+        case SDLK_HASH: return "#";
+        case SDLK_SPACE: return " ";
+        case SDLK_KP_0: return "0";
         default: break;
     }
     // '*' and '#' are shifted digits on most layouts.
-    if (sym.mod & KMOD_SHIFT) {
-        if (sym.sym == SDLK_8) return {VK_F8, 0};
-        if (sym.sym == SDLK_3) return {VK_F9, 0};
-    }
-    if (sym.sym >= SDLK_0 && sym.sym <= SDLK_9) return {int(sym.sym), char16_t(sym.sym)};
-    if (sym.sym >= SDLK_KP_1 && sym.sym <= SDLK_KP_9) {
-        int digit = '1' + int(sym.sym - SDLK_KP_1);
-        return {digit, char16_t(digit)};
-    }
-    if (sym.sym == SDLK_KP_0) return {'0', u'0'};
-    if (sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
-        int upper = 'A' + int(sym.sym - SDLK_a);
-        bool shifted = (sym.mod & KMOD_SHIFT) != 0;
-        return {upper, char16_t(shifted ? upper : sym.sym)};
-    }
-    return {0, 0};
+    if (shift && sym.sym == SDLK_8) return "*";
+    if (shift && sym.sym == SDLK_3) return "#";
+    if (sym.sym >= SDLK_0 && sym.sym <= SDLK_9) return std::string(1, char(sym.sym));
+    if (sym.sym >= SDLK_KP_1 && sym.sym <= SDLK_KP_9) return std::string(1, char('1' + (sym.sym - SDLK_KP_1)));
+    if (sym.sym >= SDLK_a && sym.sym <= SDLK_z) return std::string(1, char(shift ? sym.sym - 'a' + 'A' : sym.sym));
+    return "";
 }
+
+// A number key types its digit, as the keyboard's does.
+char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
+
+bool IsZoomIn(SDL_Keycode key) { return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS; }
+bool IsZoomOut(SDL_Keycode key) { return key == SDLK_MINUS || key == SDLK_KP_MINUS; }
 
 }  // namespace
 
 struct SdlBackend::Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    bool stylusDown = false;
+    SDL_Texture* screen = nullptr;
+    SDL_Texture* keypad = nullptr;
+    int keypadZoom = 0;
 
     ~Window() {
-        if (texture) SDL_DestroyTexture(texture);
+        if (keypad) SDL_DestroyTexture(keypad);
+        if (screen) SDL_DestroyTexture(screen);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, int scale, std::string* error) {
+std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, const Settings& settings,
+                                               std::string* error) {
     auto fail = [&](std::string reason) {
         if (error) *error = std::move(reason);
         return std::unique_ptr<SdlBackend>();
@@ -94,53 +94,102 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, int
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     auto window = std::make_unique<Window>();
-    window->width = profile.screenWidth;
-    window->height = profile.screenHeight;
 
+    bool keypadShown = settings.keypad.value_or(
+        settings.settingsFile.empty() ? true : desktop::LoadDesktopSettings(settings.settingsFile).keypad.value_or(true));
+    keypad::Keypad pad(profile);
+    auto [faceWidth, faceHeight] = keypad::FaceSize(profile, keypadShown ? &pad : nullptr, 1);
+    int scale = settings.scale;
     if (scale <= 0) {
         SDL_Rect usable{};
         scale = 1;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            // Leave room for the window's frame.
-            int fit = std::min((usable.w - 16) / window->width, (usable.h - 48) / window->height);
-            scale = std::clamp(fit, 1, 8);
-        }
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+            scale = std::clamp(std::min((usable.w - kFrameWidth) / faceWidth, (usable.h - kFrameHeight) / faceHeight),
+                               1, kMaxZoom);
     }
-    window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      window->width * scale, window->height * scale, SDL_WINDOW_SHOWN);
+    window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, faceWidth * scale,
+                                      faceHeight * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window->window) return fail(SDL_GetError());
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
     if (!window->renderer) return fail(SDL_GetError());
-    SDL_RenderSetLogicalSize(window->renderer, window->width, window->height);
-    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        window->width, window->height);
-    if (!window->texture) return fail(SDL_GetError());
-    SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window->renderer);
-    SDL_RenderPresent(window->renderer);
-    return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(window), scale));
+    window->screen = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       profile.screenWidth, profile.screenHeight);
+    if (!window->screen) return fail(SDL_GetError());
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), profile, settings, keypadShown));
+    backend->Relayout();
+    backend->Render();
+    return backend;
 }
 
-SdlBackend::SdlBackend(std::unique_ptr<Window> window, int scale) : window_(std::move(window)), scale_(scale) {}
+SdlBackend::SdlBackend(std::unique_ptr<Window> window, const DeviceProfile& profile, const Settings& settings,
+                       bool keypadShown)
+    : window_(std::move(window)),
+      profile_(profile),
+      settings_(settings),
+      keypad_(profile),
+      keypadShown_(keypadShown),
+      screen_(size_t(profile.screenWidth) * size_t(profile.screenHeight), 0xFFFFFF) {}
 
 SdlBackend::~SdlBackend() = default;
 
-void SdlBackend::Present(const ScreenImage& screen) {
-    if (screen.width != window_->width || screen.height != window_->height ||
-        screen.pixels.size() < size_t(screen.width) * size_t(screen.height))
-        return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(window_->texture, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < screen.height; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-        const uint32_t* from = screen.pixels.data() + size_t(y) * screen.width;
-        for (int x = 0; x < screen.width; ++x) row[x] = 0xFF000000u | from[x];
+void SdlBackend::Relayout() {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(window_->renderer, &width, &height);
+    face_ = keypad::FitFace(profile_, ShownKeypad(), width, height);
+    auto [minWidth, minHeight] = keypad::FaceSize(profile_, ShownKeypad(), 1);
+    SDL_SetWindowMinimumSize(window_->window, minWidth, minHeight);
+    if (!keypadShown_ || window_->keypadZoom == face_.zoom) return;
+    if (window_->keypad) SDL_DestroyTexture(window_->keypad);
+    window_->keypad = SDL_CreateTexture(window_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        keypad_.width() * face_.zoom, keypad_.height() * face_.zoom);
+    window_->keypadZoom = window_->keypad ? face_.zoom : 0;
+    keypadDirty_ = true;
+}
+
+void SdlBackend::Render() {
+    SDL_Renderer* renderer = window_->renderer;
+    const uint32_t body = keypad::kBodyColour;
+    SDL_SetRenderDrawColor(renderer, Uint8(body >> 16), Uint8(body >> 8), Uint8(body), 255);
+    SDL_RenderClear(renderer);
+    SDL_UpdateTexture(window_->screen, nullptr, screen_.data(), profile_.screenWidth * 4);
+    const SDL_Rect screen{face_.screenX, face_.screenY, profile_.screenWidth * face_.zoom,
+                          profile_.screenHeight * face_.zoom};
+    SDL_RenderCopy(renderer, window_->screen, nullptr, &screen);
+    if (keypadShown_ && window_->keypad) {
+        const int width = keypad_.width() * face_.zoom, height = keypad_.height() * face_.zoom;
+        if (keypadDirty_) {
+            keypadPixels_.assign(size_t(width) * size_t(height), 0);
+            keypad_.Draw(keypadPixels_, face_.zoom);
+            for (uint32_t& p : keypadPixels_) p |= 0xFF000000u;
+            SDL_UpdateTexture(window_->keypad, nullptr, keypadPixels_.data(), width * 4);
+            keypadDirty_ = false;
+        }
+        const SDL_Rect pad{face_.keypadX, face_.keypadY, width, height};
+        SDL_RenderCopy(renderer, window_->keypad, nullptr, &pad);
     }
-    SDL_UnlockTexture(window_->texture);
-    SDL_RenderClear(window_->renderer);
-    SDL_RenderCopy(window_->renderer, window_->texture, nullptr, nullptr);
-    SDL_RenderPresent(window_->renderer);
+    SDL_RenderPresent(renderer);
+}
+
+void SdlBackend::UpdateTitle() {
+    if (noticeUntil_) return;
+    std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
+    std::string title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_->window, title_.c_str());
+}
+
+void SdlBackend::Present(const ScreenImage& screen) {
+    if (screen.width != profile_.screenWidth || screen.height != profile_.screenHeight ||
+        screen.pixels.size() < screen_.size())
+        return;
+    for (size_t i = 0; i < screen_.size(); ++i) screen_[i] = 0xFF000000u | screen.pixels[i];
+    if (Device::Exists()) {
+        ScreenFacts facts = CurrentScreenFacts();
+        keypadDirty_ |= keypad_.SetSoftKeyLabels(facts.softKey1, facts.softKey2);
+    }
+    UpdateTitle();
+    Render();
 }
 
 void SdlBackend::SaveScreenshot() {
@@ -154,8 +203,7 @@ void SdlBackend::SaveScreenshot() {
         const std::time_t now = std::time(nullptr);
         for (int serial = 1; file.empty() || fs::exists(file, ec); ++serial)
             file = folder / desktop::ScreenshotName(now, serial);
-        if (!SaveScreenshotPng(file, &reason)) reason = reason.empty() ? "cannot write" : reason;
-        else reason.clear();
+        if (!SaveScreenshotPng(file, &reason) && reason.empty()) reason = "cannot write";
     }
     std::string notice;
     if (reason.empty()) {
@@ -166,85 +214,258 @@ void SdlBackend::SaveScreenshot() {
         notice = "Screenshot not saved: " + reason;
     }
     std::fflush(stdout);
-    SDL_SetWindowTitle(window_->window, (notice + " - " + kTitle).c_str());
-    noticeUntil_ = std::chrono::steady_clock::now() + kNoticeTime;
+    title_ = notice + " - " + kTitle;
+    SDL_SetWindowTitle(window_->window, title_.c_str());
+    noticeUntil_ = Clock::now() + kNoticeTime;
+}
+
+void SdlBackend::ToggleKeypad() {
+    ReleaseButton();
+    keypadShown_ = !keypadShown_;
+    keypad_.SetHover(-1);
+    keypadDirty_ = true;
+    if (!settings_.settingsFile.empty()) {
+        desktop::DesktopSettings saved = desktop::LoadDesktopSettings(settings_.settingsFile);
+        saved.keypad = keypadShown_;
+        if (!desktop::SaveDesktopSettings(settings_.settingsFile, saved))
+            std::fprintf(stderr, "tintora: cannot keep the keypad setting in %s\n", settings_.settingsFile.c_str());
+    }
+    // The zoom stays; the window grows or shrinks by the keypad.
+    if (!(SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), face_.zoom);
+        SDL_SetWindowSize(window_->window, width, height);
+    }
+    Relayout();
+    Render();
+}
+
+void SdlBackend::StepZoom(int step) {
+    if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    const int zoom = std::clamp(face_.zoom + step, 1, kMaxZoom);
+    auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
+    SDL_Rect usable{};
+    if (step > 0 && SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_->window), &usable) == 0 &&
+        (width > usable.w || height > usable.h))
+        return;
+    SDL_SetWindowSize(window_->window, width, height);
+    Relayout();
+    Render();
+}
+
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
+    InputEvent event;
+    event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    event.key = key;
+    SDL_Keymod mod = SDL_GetModState();
+    event.ctrl = (mod & KMOD_CTRL) != 0;
+    event.shift = (mod & KMOD_SHIFT) != 0;
+    event.ch = down && !event.ctrl ? ch : 0;
+    event.repeat = down && repeat;
+    pending_.push_back(event);
+}
+
+void SdlBackend::PressButton(int button) {
+    const int key = keypad_.buttons()[size_t(button)].deviceKey;
+    keypadDirty_ |= keypad_.SetPressed(button);
+    QueueKey(key, CharOfButton(key), true, false);
+    nextRepeat_ = Clock::now() + kRepeatDelay;
+    Render();
+}
+
+void SdlBackend::ReleaseButton() {
+    const int button = keypad_.pressed();
+    if (button < 0) return;
+    keypadDirty_ |= keypad_.SetPressed(-1);
+    nextRepeat_.reset();
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    Render();
+}
+
+void SdlBackend::HandleButton(bool down, int x, int y) {
+    const int zoom = face_.zoom;
+    const bool onScreen = x >= face_.screenX && y >= face_.screenY && x < face_.screenX + profile_.screenWidth * zoom &&
+                          y < face_.screenY + profile_.screenHeight * zoom;
+    if (down && onScreen) {
+        stylusDown_ = true;
+        InputEvent event;
+        event.kind = InputEvent::Kind::StylusDown;
+        event.x = (x - face_.screenX) / zoom;
+        event.y = (y - face_.screenY) / zoom;
+        pending_.push_back(event);
+        return;
+    }
+    if (down) {
+        if (!keypadShown_ || x < face_.keypadX || y < face_.keypadY) return;
+        int button = keypad_.HitTest((x - face_.keypadX) / zoom, (y - face_.keypadY) / zoom);
+        if (button >= 0) PressButton(button);
+        return;
+    }
+    if (stylusDown_) {
+        stylusDown_ = false;
+        InputEvent event;
+        event.kind = InputEvent::Kind::StylusUp;
+        // The stylus never leaves the screen: a release beyond it is at its edge.
+        event.x = std::clamp((x - face_.screenX) / zoom, 0, profile_.screenWidth - 1);
+        event.y = std::clamp((y - face_.screenY) / zoom, 0, profile_.screenHeight - 1);
+        pending_.push_back(event);
+    }
+    ReleaseButton();
+}
+
+void SdlBackend::HandleMotion(int x, int y) {
+    const int zoom = face_.zoom;
+    if (stylusDown_) {
+        InputEvent event;
+        event.kind = InputEvent::Kind::StylusMove;
+        event.x = std::clamp((x - face_.screenX) / zoom, 0, profile_.screenWidth - 1);
+        event.y = std::clamp((y - face_.screenY) / zoom, 0, profile_.screenHeight - 1);
+        pending_.push_back(event);
+        return;
+    }
+    int hover = -1;
+    if (keypadShown_ && x >= face_.keypadX && y >= face_.keypadY)
+        hover = keypad_.HitTest((x - face_.keypadX) / zoom, (y - face_.keypadY) / zoom);
+    if (keypad_.SetHover(hover)) {
+        keypadDirty_ = true;
+        Render();
+    }
+}
+
+void SdlBackend::HandleKey(const void* sdlEvent) {
+    const SDL_KeyboardEvent& e = static_cast<const SDL_Event*>(sdlEvent)->key;
+    const bool down = e.type == SDL_KEYDOWN;
+    const SDL_Keycode sym = e.keysym.sym;
+    // The window's own keys; the device never sees them.
+    const bool ctrl = (e.keysym.mod & KMOD_CTRL) != 0;
+    if (sym == SDLK_F3 || sym == SDLK_F11 || sym == SDLK_F12 || (ctrl && (IsZoomIn(sym) || IsZoomOut(sym)))) {
+        if (!down || e.repeat) return;
+        if (sym == SDLK_F3) ToggleKeypad();
+        if (sym == SDLK_F12) SaveScreenshot();
+        if (sym == SDLK_F11) {
+            const bool full = SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        if (IsZoomIn(sym) || IsZoomOut(sym)) StepZoom(IsZoomIn(sym) ? 1 : -1);
+        return;
+    }
+    // Ctrl and Shift reach the device as the keys they are, without repeats.
+    if (sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
+        if (!e.repeat) QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false);
+        return;
+    }
+    keypad::DeviceKey key = keypad::MapDesktopKey(KeyName(e.keysym), ctrl);
+    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0);
+}
+
+void SdlBackend::Handle(const void* sdlEvent) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    // Pointer positions come in window units; the face is laid out in the
+    // renderer's pixels, which differ on a high-density display.
+    auto toPixels = [&](int x, int y) {
+        int windowWidth = 1, windowHeight = 1, width = 1, height = 1;
+        SDL_GetWindowSize(window_->window, &windowWidth, &windowHeight);
+        SDL_GetRendererOutputSize(window_->renderer, &width, &height);
+        return std::pair<int, int>{x * width / std::max(1, windowWidth), y * height / std::max(1, windowHeight)};
+    };
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    Relayout();
+                    Render();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: Render(); break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    if (keypad_.SetHover(-1)) {
+                        keypadDirty_ = true;
+                        Render();
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: HandleKey(sdlEvent); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                auto [x, y] = toPixels(e.button.x, e.button.y);
+                HandleButton(e.type == SDL_MOUSEBUTTONDOWN, x, y);
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            auto [x, y] = toPixels(e.motion.x, e.motion.y);
+            HandleMotion(x, y);
+            break;
+        }
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                InputEvent event;
+                event.kind = InputEvent::Kind::Open;
+                event.path = e.drop.file;
+                SDL_free(e.drop.file);
+                pending_.push_back(std::move(event));
+            }
+            break;
+        default: break;
+    }
 }
 
 bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     for (;;) {
+        if (!pending_.empty()) {
+            event = std::move(pending_.front());
+            pending_.pop_front();
+            return true;
+        }
         if (closed_) {
+            // Closing the window is the Exit command.
+            if (Device::Exists() && Device::Get().automationHandler()) {
+                closed_ = false;
+                Device::Get().automationHandler()("quit", "");
+                return false;
+            }
             event = InputEvent{};
             return true;
         }
-        if (noticeUntil_ && Clock::now() >= *noticeUntil_) {
-            noticeUntil_.reset();
-            SDL_SetWindowTitle(window_->window, kTitle);
+        const Clock::time_point now = Clock::now();
+        if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
+        // The program changes its document without always changing the screen.
+        UpdateTitle();
+        if (nextRepeat_ && now >= *nextRepeat_) {
+            const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
+            QueueKey(key, CharOfButton(key), true, true);
+            *nextRepeat_ += kRepeatInterval;
+            // A machine that fell behind does not make up the lost repeats.
+            if (*nextRepeat_ < now) *nextRepeat_ = now + kRepeatInterval;
+            continue;
         }
-        int slice = kSliceMs;
+        long long slice = kSliceMs;
         if (timeoutMs >= 0) {
-            auto left = timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            long long left = timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
             if (left <= 0) return false;
-            slice = int(std::min<long long>(slice, left));
+            slice = std::min(slice, left);
         }
+        if (nextRepeat_)
+            slice = std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(*nextRepeat_ - now).count(), 0, slice);
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, slice)) {
+        if (!SDL_WaitEventTimeout(&e, int(slice))) {
             if (Device::Exists() && Device::Get().PollIo(0)) return false;
             continue;
         }
-        event = InputEvent{};
-        SDL_Keymod mod = SDL_GetModState();
-        event.ctrl = (mod & KMOD_CTRL) != 0;
-        event.shift = (mod & KMOD_SHIFT) != 0;
-        switch (e.type) {
-            case SDL_QUIT:
-            case SDL_WINDOWEVENT:
-                if (e.type == SDL_WINDOWEVENT) {
-                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED && Device::Exists()) Present(ComposeScreen());
-                    if (e.window.event != SDL_WINDOWEVENT_CLOSE) break;
-                }
-                // Closing the window is the Exit command.
-                if (Device::Exists() && Device::Get().automationHandler()) {
-                    Device::Get().automationHandler()("quit", "");
-                    return false;
-                }
-                closed_ = true;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (e.key.keysym.sym == SDLK_F12) {
-                    if (e.type == SDL_KEYDOWN && !e.key.repeat) SaveScreenshot();
-                    break;
-                }
-                Key key = MapKey(e.key.keysym);
-                if (!key.key) break;
-                event.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
-                event.key = key.key;
-                event.ch = e.type == SDL_KEYDOWN && !event.ctrl ? key.ch : 0;
-                event.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
-                return true;
-            }
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) break;
-                event.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::StylusDown : InputEvent::Kind::StylusUp;
-                window_->stylusDown = e.type == SDL_MOUSEBUTTONDOWN;
-                event.x = e.button.x;
-                event.y = e.button.y;
-                return true;
-            case SDL_MOUSEMOTION:
-                if (!window_->stylusDown) break;
-                event.kind = InputEvent::Kind::StylusMove;
-                event.x = e.motion.x;
-                event.y = e.motion.y;
-                return true;
-            default: break;
-        }
+        Handle(&e);
     }
 }
 
 }  // namespace platform
 
-platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile, int scale, std::string* error) {
-    return platform::SdlBackend::Create(*profile, scale, error).release();
+platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile,
+                                           const platform::SdlBackend::Settings* settings, std::string* error) {
+    return platform::SdlBackend::Create(*profile, *settings, error).release();
 }

@@ -1,47 +1,91 @@
-// The desktop backend: the device screen in an SDL2 window at an integer
-// zoom, the keyboard as the phone's keypad and the mouse as the stylus. It
-// is a module of its own, loaded only by a run with a window, so a headless
-// run neither loads nor sets up the desktop's display and sound libraries.
+// The desktop backend: a phone in an SDL2 window. The device screen and the
+// keypad below it (platform/backend/keypad) are drawn at the largest integer
+// zoom that fits the window, centred on the phone's body colour; the
+// keyboard goes through the shared key map, the mouse is the stylus on the
+// screen and presses keypad buttons below it; files dropped on the window
+// are handed to the program as a second start hands its path; the title
+// names the document. It is a module of its own, loaded only by a run with
+// a window, so a headless run neither loads nor sets up the desktop's
+// display and sound libraries.
 #pragma once
 
 #include <chrono>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "backend/keypad/keypad.h"
 #include "platform/device.h"
 
 namespace platform {
 
 class SdlBackend final : public Backend {
 public:
-    // A window for the profile's screen; `scale` 0 picks the largest zoom
-    // that fits the desktop. Nullptr with the reason when there is no display.
-    static std::unique_ptr<SdlBackend> Create(const DeviceProfile& profile, int scale, std::string* error);
+    struct Settings {
+        int scale = 0;                       // 0: the largest zoom that fits the desktop
+        std::optional<bool> keypad;          // unset: as the settings file keeps it (on at first)
+        std::filesystem::path settingsFile;  // the desktop's own settings; empty: none kept
+    };
+    // A window for the profile's screen; nullptr with the reason when there
+    // is no display.
+    static std::unique_ptr<SdlBackend> Create(const DeviceProfile& profile, const Settings& settings,
+                                              std::string* error);
     ~SdlBackend() override;
 
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
 
-    int scale() const { return scale_; }
-
 private:
+    using Clock = std::chrono::steady_clock;
     struct Window;
-    SdlBackend(std::unique_ptr<Window> window, int scale);
+    SdlBackend(std::unique_ptr<Window> window, const DeviceProfile& profile, const Settings& settings,
+               bool keypadShown);
+
+    // One SDL event: queues the device's inputs it makes.
+    void Handle(const void* sdlEvent);
+    void HandleKey(const void* sdlEvent);
+    void HandleButton(bool down, int x, int y);
+    void HandleMotion(int x, int y);
+    void PressButton(int button);
+    void ReleaseButton();
+    void QueueKey(int key, char16_t ch, bool down, bool repeat);
+
+    void Relayout();
+    void Render();
+    void UpdateTitle();
     void SaveScreenshot();
+    void ToggleKeypad();
+    void StepZoom(int step);
+    const keypad::Keypad* ShownKeypad() const { return keypadShown_ ? &keypad_ : nullptr; }
 
     std::unique_ptr<Window> window_;
-    int scale_;
-    std::optional<std::chrono::steady_clock::time_point> noticeUntil_;  // the title names a screenshot until then
+    DeviceProfile profile_;
+    Settings settings_;
+    keypad::Keypad keypad_;
+    bool keypadShown_;
+    keypad::Face face_;
+    std::vector<uint32_t> screen_;
+    std::vector<uint32_t> keypadPixels_;
+    bool keypadDirty_ = true;
+    std::deque<InputEvent> pending_;
+    bool stylusDown_ = false;
+    std::optional<Clock::time_point> nextRepeat_;  // while a keypad button is held
+    std::optional<Clock::time_point> noticeUntil_;  // the title names a screenshot until then
+    std::string title_;
     bool closed_ = false;
 };
 
 // The module's one entry, looked up by name when the launcher loads it: a
 // new backend, or nullptr with the reason.
-using CreateSdlBackendFunction = Backend* (*)(const DeviceProfile* profile, int scale, std::string* error);
+using CreateSdlBackendFunction = Backend* (*)(const DeviceProfile* profile, const SdlBackend::Settings* settings,
+                                              std::string* error);
 inline constexpr char kCreateSdlBackendName[] = "TintoraCreateSdlBackend";
 
 }  // namespace platform
 
-extern "C" platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile, int scale,
+extern "C" platform::Backend* TintoraCreateSdlBackend(const platform::DeviceProfile* profile,
+                                                      const platform::SdlBackend::Settings* settings,
                                                       std::string* error);

@@ -49,9 +49,11 @@ struct DeviceOptions {
     std::optional<std::filesystem::path> settingsFile;  // default: home / "settings.reg"
 };
 
-// What a backend delivers. Stylus positions are device-screen pixels.
+// What a backend delivers. Stylus positions are device-screen pixels. Open
+// hands a path to the program as a second start does (a file dropped on a
+// desktop window, a script's `open`).
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, StylusDown, StylusMove, StylusUp, End };
+    enum class Kind { KeyDown, KeyUp, StylusDown, StylusMove, StylusUp, Open, End };
     Kind kind = Kind::End;
     int key = 0;        // virtual-key code, 0 for a character without a key
     char16_t ch = 0;    // character the key types (KeyDown), 0 for none
@@ -60,6 +62,7 @@ struct InputEvent {
     bool shift = false;
     int x = 0;
     int y = 0;
+    std::string path = {};  // Open: a device path, or a host path reached through the mounts
 };
 
 // The composed device screen: 0x00RRGGBB pixels, rows top first.
@@ -89,7 +92,8 @@ public:
 };
 
 // Called for automation commands that the platform does not know itself
-// (the program's "dump" and "picture", and "quit" at the end of a script).
+// (the program's "dump" and "picture", "open" for a path handed over, and
+// "quit" at the end of a script).
 // Returns an empty string on success, else the reason for the failure.
 using AutomationHandler = std::function<std::string(std::string_view command, std::string_view argument)>;
 
@@ -120,6 +124,20 @@ public:
     void SetAutomationHandler(AutomationHandler handler) { automation_ = std::move(handler); }
     const AutomationHandler& automationHandler() const { return automation_; }
 
+    // Sees every input the program is given, and every path a second start
+    // hands over (as an Open event), before the program does: a session
+    // recording.
+    void SetInputTap(std::function<void(const InputEvent&)> tap) { inputTap_ = std::move(tap); }
+    void TapInput(const InputEvent& event) const {
+        if (inputTap_) inputTap_(event);
+    }
+
+    // The file name of the document the program shows, empty when it has
+    // none; the launcher knows where the program keeps it. Desktop windows
+    // name it in their title.
+    void SetDocumentName(std::function<std::u16string()> name) { documentName_ = std::move(name); }
+    std::u16string DocumentName() const { return documentName_ ? documentName_() : std::u16string(); }
+
     // Runs when the device goes away, last registered first: modules drop
     // their state here so that the next device starts clean.
     void OnShutdown(std::function<void()> callback);
@@ -140,6 +158,8 @@ private:
     std::unique_ptr<Backend> backend_;
     std::vector<IoSource> ioSources_;
     AutomationHandler automation_;
+    std::function<void(const InputEvent&)> inputTap_;
+    std::function<std::u16string()> documentName_;
     std::vector<std::function<void()>> shutdown_;
     std::vector<std::u16string> launches_;
     bool launchForReal_ = false;

@@ -200,6 +200,9 @@ COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+// The logical rectangle that drawing through the context can reach: 2 with
+// a rectangle, 1 when nothing can be drawn, 0 for an invalid context.
+int GetClipBox(HDC hdc, RECT* box);
 
 // ---- primitives ----------------------------------------------------------
 

@@ -209,8 +209,14 @@ HWND GetDesktopWindow();
 
 // The vertical scroll bar (SB_VERT; a horizontal one is not offered). It
 // shows while the range holds more than a page, and then takes its width
-// from the client area, which the window learns with WM_SIZE.
+// from the client area, which the window learns with WM_SIZE. A tap on the
+// track above or below the thumb sends the window WM_VSCROLL with
+// SB_PAGEUP or SB_PAGEDOWN; the window scrolls itself.
 #define SB_VERT 1
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
 #define SIF_RANGE 0x0001
 #define SIF_PAGE 0x0002
 #define SIF_POS 0x0004

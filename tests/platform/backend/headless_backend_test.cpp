@@ -33,13 +33,16 @@ std::vector<platform::InputEvent> Drain(platform::HeadlessBackend& backend) {
 }
 
 std::string Describe(const platform::InputEvent& e) {
-    const char* names[] = {"down", "up", "press", "drag", "release", "end"};
+    const char* names[] = {"down", "up", "press", "drag", "release", "open", "end"};
     std::string s = names[int(e.kind)];
     if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) {
         s += " " + std::to_string(e.key);
         if (e.ch) s += " '" + platform::WideToUtf8(std::u16string(1, e.ch)) + "'";
         if (e.repeat) s += " repeat";
         if (e.shift) s += " shift";
+        if (e.ctrl) s += " ctrl";
+    } else if (e.kind == Kind::Open) {
+        s += " " + e.path;
     } else {
         s += " " + std::to_string(e.x) + "," + std::to_string(e.y);
     }
@@ -72,6 +75,13 @@ TEST(HeadlessBackend, ScriptLinesBecomeEvents) {
         {"tap 3 4\npress 5 6\ndrag 7 8\nrelease 9 10",
          {"press 3,4", "release 3,4", "press 5,6", "drag 7,8", "release 9,10"}},
         {"# nothing\n\n  \nkey ENTER # centre\n", {"down 13", "up 13"}},
+        {"down RIGHT 3\nup RIGHT", {"down 39", "down 39 repeat", "down 39 repeat", "up 39"}},
+        {"key SPACE", {"down 32 ' '", "up 32"}},
+        // Held modifiers work as on a keyboard: Ctrl types nothing, Shift capitals.
+        {"down 17\nkey A\nup 17", {"down 17 ctrl", "down 65 ctrl", "up 65 ctrl", "up 17"}},
+        {"down 16\nkey A\nkey 4\nup 16", {"down 16 shift", "down 65 'A' shift", "up 65 shift", "down 52 '4' shift",
+                                            "up 52 shift", "up 16"}},
+        {"open \\My Documents\\a b.bmp\nopen /tmp/x.jpg", {"open \\My Documents\\a b.bmp", "open /tmp/x.jpg"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

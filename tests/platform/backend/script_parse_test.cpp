@@ -40,6 +40,10 @@ TEST(ScriptParse, GoodLines) {
         {"key 27", Op::Key, 27},
         {"key 254", Op::Key, 254},
         {"down DOWN", Op::Down, VK_DOWN},
+        {"down RIGHT 4", Op::Down, VK_RIGHT, 0, 4},
+        {"key SPACE", Op::Key, VK_SPACE, u' '},
+        {"open /tmp/a b.bmp", Op::Open, 0, 0, 1, 0, 0, "/tmp/a b.bmp"},
+        {"open \\My Documents\\x.jpg", Op::Open, 0, 0, 1, 0, 0, "\\My Documents\\x.jpg"},
         {"up DOWN", Op::Up, VK_DOWN},
         {"hold RIGHT 20", Op::Hold, VK_RIGHT, 0, 20},
         {"type Hello, world", Op::Type, 0, 0, 1, 0, 0, "Hello, world"},
@@ -71,6 +75,18 @@ TEST(ScriptParse, GoodLines) {
     }
 }
 
+TEST(ScriptParse, KeyCodesHaveNamesThatReadBack) {
+    for (int key = 10; key <= 254; ++key) {
+        std::optional<platform::script::KeyName> back = platform::script::ParseKeyName(platform::script::KeyNameOf(key));
+        ASSERT_TRUE(back) << key;
+        EXPECT_EQ(back->key, key);
+    }
+    EXPECT_EQ(platform::script::KeyNameOf(VK_F1), "SOFT1");
+    EXPECT_EQ(platform::script::KeyNameOf('Q'), "Q");
+    EXPECT_EQ(platform::script::KeyNameOf(VK_CONTROL), "17");
+    EXPECT_EQ(platform::script::KeyNameOf(VK_TAB), "") << "one digit would name the digit key";
+}
+
 TEST(ScriptParse, BadLinesSayWhy) {
     const struct {
         const char* line;
@@ -88,6 +104,8 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"key LEFT 99999999999", "key: bad number '99999999999'"},
         {"key LEFT 2 3", "key: unexpected '3'"},
         {"down", "down: missing argument"},
+        {"down LEFT 0", "down: number out of range 1..10000: '0'"},
+        {"open", "open: missing file name"},
         {"up LEFT RIGHT", "up: unexpected 'RIGHT'"},
         {"hold RIGHT", "hold: missing argument"},
         {"hold RIGHT -1", "hold: number out of range 1..10000: '-1'"},

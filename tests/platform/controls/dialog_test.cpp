@@ -373,10 +373,29 @@ TEST_F(DialogTest, EndingAtInitQuitAndMissingTemplates) {
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner, EndAtInitProc, 0), -1);
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCE(4242), owner, EndAtInitProc, 0), -1);
 
-    // No more input: the loop ends with WM_QUIT, which stays for the outer loop.
+    // No more input: the dialog in front is closed first (this one ignores
+    // its Cancel, so it is taken away); the loop that waits next gets WM_QUIT.
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, ChooserProc, 0), -1);
     MSG m{};
-    EXPECT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    int got = 1;
+    for (int guard = 0; guard < 100 && (got = GetMessageW(&m, nullptr, 0, 0)) > 0; ++guard) DispatchMessageW(&m);
+    EXPECT_EQ(got, 0);
+    EXPECT_TRUE(IsWindow(owner));
+}
+
+TEST_F(DialogTest, TheEndOfInputEndsTheDialogAsItsCancelWouldAndThenQuits) {
+    struct Cancelling {
+        static INT_PTR Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 30);
+            return message == WM_INITDIALOG;
+        }
+    };
+    DLGTEMPLATE t = Template({});
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, &t, owner, Cancelling::Proc, 0), 30);
+    MSG m{};
+    int got = 1;
+    for (int guard = 0; guard < 100 && (got = GetMessageW(&m, nullptr, 0, 0)) > 0; ++guard) DispatchMessageW(&m);
+    EXPECT_EQ(got, 0);
 }
 
 const DLGITEMTEMPLATE kDialogItems[] = {Item(WC_EDITW, 1003, 0, 2, 12, 96, 11)};

@@ -53,6 +53,51 @@ TEST(Blit, CopiesOnlyWhatLiesInsideBothBitmaps) {
     EXPECT_FALSE(BitBlt(dest.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 0x00123456));
 }
 
+// The picture's copy onto the screen format has a fast path for four pixels
+// at a time; every width, offset and row end gives each pixel its own
+// colour and leaves the screen's unused byte zero.
+TEST(Blit, PictureOntoTheScreenFormatKeepsEveryPixel) {
+    auto colour = [](int x, int y) { return RGB(x * 37 + y, 255 - x * 11, y * 53 + 7); };
+    for (int width : {1, 4, 5, 6, 7, 9, 16, 33}) {
+        Canvas src(width, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) SetPixel(src.dc(), x, y, colour(x, y));
+        Canvas screen(gdi_test::MakeDib(gdi_test::Form(32), width + 2, 3));
+        screen.Clear(kInk);
+        BitBlt(screen.dc(), 1, 0, width, 3, src.dc(), 0, 0, SRCCOPY);
+        platform::gdi::PixelView view;
+        ASSERT_TRUE(platform::gdi::ViewPixels(screen.bitmap(), &view));
+        for (int y = 0; y < 3; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(view.bits + y * view.stride);
+            EXPECT_EQ(row[0], 0u) << width;
+            EXPECT_EQ(row[width + 1], 0u) << width;
+            for (int x = 0; x < width; ++x) {
+                COLORREF c = colour(x, y);
+                EXPECT_EQ(row[x + 1], (uint32_t(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c))
+                    << width << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
+// A context's clip box is logical: the clip rectangle less the origin.
+TEST(Blit, ClipBoxIsTheClipInLogicalCoordinates) {
+    Canvas c(10, 8);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(c.dc(), &box), 2);
+    EXPECT_EQ(box.right, 10);
+    EXPECT_EQ(box.bottom, 8);
+    IntersectClipRect(c.dc(), 2, 3, 20, 5);
+    EXPECT_EQ(GetClipBox(c.dc(), &box), 2);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.top, 3);
+    EXPECT_EQ(box.right, 10);
+    EXPECT_EQ(box.bottom, 5);
+    IntersectClipRect(c.dc(), 50, 50, 60, 60);
+    EXPECT_EQ(GetClipBox(c.dc(), &box), 1);
+    EXPECT_EQ(GetClipBox(nullptr, &box), 0);
+}
+
 TEST(Blit, OverlappingCopiesWithinABitmapScrollCleanly) {
     for (int bpp : {8, 24}) {
         gdi_test::Form form(bpp);

@@ -83,6 +83,16 @@ std::vector<uint8_t> Cut(const std::vector<uint8_t>& block, size_t less) {
     return {block.begin(), block.end() - static_cast<long>(std::min(less, block.size()))};
 }
 
+// A 12-byte core header of 2 x 1 pixels at 8 bits and `entries` 3-byte colours.
+std::vector<uint8_t> CoreBlock(int entries) {
+    std::vector<uint8_t> block(12);
+    BITMAPCOREHEADER ch{12, 2, 1, 1, 8};
+    std::memcpy(block.data(), &ch, sizeof ch);
+    for (int i = 0; i < entries; ++i)
+        block.insert(block.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(200 + i)});
+    return block;
+}
+
 class RefusedForms : public testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedForms, AreRefusedWithoutAllocating) {
@@ -123,15 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"MasksCut", Cut(HeaderBlock({32, BI_BITFIELDS, {0xFF0000, 0xFF00, 0xFF}}, 4, 4), 4)},
         Refused{"TableCut", Cut(HeaderBlock({8, BI_RGB, {}, Grey(20)}, 4, 4), 4)},
         Refused{"FullTableMissing", Cut(HeaderBlock({8, BI_RGB, {}, Grey(256)}, 4, 4), 256 * 4)},
+        Refused{"CoreTableShort", CoreBlock(252)},
         Refused{"Empty", {}}),
     [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
 
 TEST(DibCreate, ReadsMasksAndTablesOfEveryHeaderForm) {
-    // Core header: 3-byte table entries, table as long as the block allows.
-    std::vector<uint8_t> core(12);
-    BITMAPCOREHEADER ch{12, 2, 1, 1, 8};
-    std::memcpy(core.data(), &ch, sizeof ch);
-    for (int i = 0; i < 3; ++i) core.insert(core.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(200 + i)});
+    // Core header: 3-byte table entries, as many as the bit depth holds.
+    std::vector<uint8_t> core = CoreBlock(256);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, core.data(), core.size(), DIB_RGB_COLORS, &bits);
     ASSERT_NE(bitmap, nullptr);

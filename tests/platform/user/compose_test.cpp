@@ -54,6 +54,9 @@ TEST_F(Composition, TheTitleStripShowsTheActiveWindowsTitle) {
     SetWindowTextW(main, u"Other");
     EXPECT_EQ(platform::CurrentScreenFacts().title, u"Other");
     EXPECT_GT(Differing(titled, Frame(), 240, strip), 0);
+    // The strip drawn for the old title again is the one first drawn.
+    SetWindowTextW(main, u"Tintora");
+    EXPECT_EQ(Differing(titled, Frame(), 240, strip), 0);
 }
 
 TEST_F(Composition, PaintedPixelsShowAtTheWindowsPlace) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "user_fixture.h"
 
 namespace user_test {
@@ -58,6 +60,12 @@ TEST_F(ScrollBars, TheBarTakesItsStripWhileTheRangeExceedsThePage) {
     }
     // The window heard of each change of its client width, and of no other.
     EXPECT_EQ(sizes, (std::vector<int>{240 - bar, 240}));
+
+    // The widest range there is, drawn and read without overflowing.
+    SCROLLINFO widest{sizeof(SCROLLINFO), SIF_ALL, INT_MIN, INT_MAX, 0xFFFFFFFFu, INT_MAX, 0};
+    EXPECT_EQ(SetScrollInfo(main, SB_VERT, &widest, TRUE), INT_MIN + 1);
+    Pump();
+    EXPECT_EQ(ClientWidth(main), 240 - bar);
 }
 
 TEST_F(ScrollBars, TheThumbShowsThePositionAndNoPaintingCoversTheBar) {

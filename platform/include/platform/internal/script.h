@@ -14,14 +14,14 @@
 namespace platform::script {
 
 struct Command {
-    enum class Op { Nothing, Key, Down, Up, Hold, Type, Tap, Press, Drag, Release, Screenshot, Dump, Picture, Sleep, Quit };
+    enum class Op { Nothing, Key, Down, Up, Hold, Type, Tap, Press, Drag, Release, Open, Screenshot, Dump, Picture, Sleep, Quit };
     Op op = Op::Nothing;
     int key = 0;        // virtual-key code (Key, Down, Up, Hold)
     char16_t ch = 0;    // the character a digit or letter key types
-    int count = 1;      // Key: presses; Hold: key-downs; Sleep: milliseconds
+    int count = 1;      // Key: presses; Down, Hold: key-downs; Sleep: milliseconds
     int x = 0;          // stylus commands: device-screen pixels
     int y = 0;
-    std::string text;   // Type: UTF-8 text; Screenshot, Dump, Picture: host path
+    std::string text;   // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture: host path
 };
 
 // Limits that keep a single line's cost bounded.
@@ -32,12 +32,15 @@ inline constexpr int kMaxCoordinate = 32767;
 // The command of one line, or nullopt with the reason in `error`.
 std::optional<Command> ParseLine(std::string_view line, std::string* error);
 
-// A key name (LEFT, ENTER, SOFT1, 0-9, A-Z, ... or a decimal code 1-254):
+// A key name (LEFT, ENTER, SOFT1, SPACE, 0-9, A-Z, ... or a decimal code 1-254):
 // its virtual-key code and the character it types, or nullopt.
 struct KeyName {
     int key = 0;
     char16_t ch = 0;
 };
 std::optional<KeyName> ParseKeyName(std::string_view name);
+// The name a script gives a virtual-key code, the one ParseKeyName reads
+// back; empty for codes 1 to 9, which have none.
+std::string KeyNameOf(int key);
 
 }  // namespace platform::script

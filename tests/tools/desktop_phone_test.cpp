@@ -1,0 +1,240 @@
+// The desktop window as a phone, under Xvfb with real pointer and key
+// events: the keypad presses the keys the keyboard does and holds them like
+// a held key, files dropped on the window open as a second start hands them
+// over, and a session recorded with --record replays headless to the same
+// picture, even when the recording was cut off by a kill.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+
+#include "app/picture_files.h"
+#include "desktop_fixture.h"
+#include "platform/user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::DesktopSession;
+using launcher_test::WaitFor;
+using testing_support::WindowImage;
+using DesktopPhone = launcher_test::DesktopTest;
+
+namespace keysym {
+constexpr unsigned long kReturn = 0xFF0D, kRight = 0xFF53, kDown = 0xFF54, kF1 = 0xFFBE, kF12 = 0xFFC9;
+}
+
+void Click(DesktopSession& session, const platform::keypad::Face& face, int deviceKey) {
+    launcher_test::PointAtButton(session, "smartphone", face, deviceKey);
+    session.x().ButtonDown();
+    session.x().ButtonUp();
+}
+
+std::string LastLine(const fs::path& file) {
+    std::string text = launcher_test::ReadFile(file);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// The count of the run the recording's last line holds ("down RIGHT 12",
+// "hold RIGHT 12"); 0 when it holds none.
+int RunCount(const std::string& line, const std::string& verb, const std::string& key) {
+    std::smatch m;
+    std::regex pattern(verb + " " + key + " ([0-9]+)");
+    return std::regex_match(line, m, pattern) ? std::stoi(m[1]) : 0;
+}
+
+// The recording run headless in a fresh home (as the desktop session's was),
+// with `tail` after it.
+testing_support::Dump Replay(const fs::path& recording, const std::string& tail, testing_support::ProgramRun& run,
+                             const std::vector<std::string>& args = {}) {
+    testing_support::RunResult result = run.Run(launcher_test::ReadFile(recording) + tail + "dump DUMP\n", args);
+    EXPECT_EQ(result.status, 0) << result.output;
+    return run.LastDump();
+}
+
+// A region of a capture, to see a button change.
+std::vector<uint32_t> Region(const WindowImage& image, const platform::keypad::Face& face, int deviceKey) {
+    platform::keypad::Keypad pad(*platform::FindProfile("smartphone"));
+    std::vector<uint32_t> out;
+    for (const platform::keypad::Button& b : pad.buttons()) {
+        if (b.deviceKey != deviceKey) continue;
+        for (int y = b.y * face.zoom; y < (b.y + b.height) * face.zoom; ++y)
+            for (int x = b.x * face.zoom; x < (b.x + b.width) * face.zoom; ++x)
+                out.push_back(image.At(face.keypadX + x, face.keypadY + y));
+    }
+    return out;
+}
+
+TEST_F(DesktopPhone, KeypadClicksDrawWhatTheSameKeysTypedDraw) {
+    // Pen down, six steps right, four down, pen up, the Eraser, two left.
+    const std::vector<std::pair<int, unsigned long>> keys = {
+        {VK_RETURN, keysym::kReturn}, {VK_RIGHT, keysym::kRight}, {VK_RIGHT, keysym::kRight},
+        {VK_RIGHT, keysym::kRight},   {VK_RIGHT, keysym::kRight}, {VK_RIGHT, keysym::kRight},
+        {VK_RIGHT, keysym::kRight},   {VK_DOWN, keysym::kDown},   {VK_DOWN, keysym::kDown},
+        {VK_DOWN, keysym::kDown},     {VK_DOWN, keysym::kDown},   {VK_RETURN, keysym::kReturn},
+        {'3', '3'},                   {VK_LEFT, 0xFF51},          {VK_LEFT, 0xFF51}};
+    DesktopSession clicked(server_.display(), Scratch("clicked"));
+    ASSERT_EQ(clicked.Start({"--scale", "2"}), "");
+    const WindowImage start = clicked.DeviceScreen();
+    const platform::keypad::Face face = launcher_test::FaceOf(clicked, "smartphone");
+    for (const auto& [deviceKey, sym] : keys) Click(clicked, face, deviceKey);
+    const WindowImage byClicks = clicked.DeviceScreen();
+    EXPECT_EQ(clicked.Stop().status, 0);
+
+    DesktopSession typed(server_.display(), Scratch("typed"));
+    ASSERT_EQ(typed.Start({"--scale", "2"}), "");
+    for (const auto& [deviceKey, sym] : keys) typed.x().Press(sym);
+    const WindowImage byKeys = typed.DeviceScreen();
+
+    ASSERT_GT(byClicks.width, 0);
+    EXPECT_GT(launcher_test::DifferingPixels(byClicks, start), 0) << "the clicks drew nothing";
+    EXPECT_EQ(launcher_test::DifferingPixels(byClicks, byKeys), 0);
+    EXPECT_EQ(typed.Stop().status, 0);
+}
+
+TEST_F(DesktopPhone, HoldingAKeypadArrowMovesFurtherThanAsManySingleClicks) {
+    DesktopSession held(server_.display(), Scratch("held"));
+    const fs::path heldRecording = held.dir() / "held.txt";
+    ASSERT_EQ(held.Start({"--scale", "1", "--record", heldRecording.string()}), "");
+    const platform::keypad::Face face = launcher_test::FaceOf(held, "smartphone");
+    launcher_test::PointAtPixel(held, face, 10, 100);
+    const WindowImage plain = held.x().Capture(held.window());
+    // Resting on a button names its desktop key; pressing it shows it pressed.
+    launcher_test::PointAtButton(held, "smartphone", face, VK_RIGHT);
+    WindowImage hovered;
+    EXPECT_TRUE(WaitFor([&] {
+        hovered = held.x().Capture(held.window());
+        return Region(hovered, face, VK_RIGHT) != Region(plain, face, VK_RIGHT);
+    }));
+    held.x().ButtonDown();
+    EXPECT_TRUE(WaitFor([&] {
+        return Region(held.x().Capture(held.window()), face, VK_RIGHT) != Region(hovered, face, VK_RIGHT);
+    }));
+    // Held until it has repeated a good many times.
+    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(heldRecording), "down", "RIGHT") >= 20; }))
+        << LastLine(heldRecording);
+    held.x().ButtonUp();
+    int downs = 0;
+    ASSERT_TRUE(WaitFor([&] { return (downs = RunCount(LastLine(heldRecording), "hold", "RIGHT")) >= 20; }))
+        << LastLine(heldRecording);
+    EXPECT_EQ(held.Stop().status, 0);
+
+    DesktopSession clicked(server_.display(), Scratch("clicks"));
+    const fs::path clickedRecording = clicked.dir() / "clicks.txt";
+    ASSERT_EQ(clicked.Start({"--scale", "1", "--record", clickedRecording.string()}), "");
+    for (int i = 0; i < downs; ++i) Click(clicked, face, VK_RIGHT);
+    auto count = [&] {
+        std::string text = launcher_test::ReadFile(clickedRecording);
+        int n = 0;
+        for (size_t at = 0; (at = text.find("key RIGHT\n", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return count() == downs; })) << count() << " of " << downs;
+    EXPECT_EQ(clicked.Stop().status, 0);
+
+    testing_support::ProgramRun fresh, heldRun, clickedRun;
+    const long long startX = Replay(fs::path(), "", fresh).Number("cursorX");
+    const long long heldX = Replay(heldRecording, "", heldRun).Number("cursorX");
+    const long long clickedX = Replay(clickedRecording, "", clickedRun).Number("cursorX");
+    EXPECT_EQ(clickedX, startX + downs) << "a click is one step";
+    EXPECT_GT(heldX, clickedX) << downs << " key-downs held";
+}
+
+TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
+    DesktopSession session(server_.display(), Scratch("drop"));
+    const fs::path pictures = session.dir() / "pics";
+    fs::create_directories(pictures);
+    constexpr uint32_t kRed = 0xCC2211;
+    app_test::WriteBmp(pictures / "dropped.bmp", app_test::Filled(100, 80, kRed));
+    std::ofstream(pictures / "bad.bmp") << "not a picture";
+    const fs::path recording = session.dir() / "drop.txt";
+    ASSERT_EQ(session.Start({"--scale", "2", "--record", recording.string()}), "");
+    const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
+    const int x = face.screenX + 120 * face.zoom, y = face.screenY + 150 * face.zoom;
+
+    const WindowImage before = session.DeviceScreen();
+    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "bad.bmp").string(), 20000), "");
+    // A file that cannot be read changes nothing.
+    EXPECT_EQ(launcher_test::DifferingPixels(session.DeviceScreen(), before), 0);
+
+    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.bmp").string(), 20000), "");
+    const WindowImage after = session.DeviceScreen();
+    ASSERT_GT(after.width, 0);
+    // The picture sits at the client area's top-left, below the title strip.
+    EXPECT_EQ(after.At(10, 40), kRed);
+    EXPECT_EQ(session.Stop().status, 0);
+
+    // The recording holds both drops as the paths they were.
+    const std::string recorded = launcher_test::ReadFile(recording);
+    EXPECT_NE(recorded.find("open " + (pictures / "bad.bmp").string() + "\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("open " + (pictures / "dropped.bmp").string() + "\n"), std::string::npos) << recorded;
+    // Replayed, the drop opens what a start with that path opens.
+    testing_support::ProgramRun replay, started;
+    testing_support::Dump dropped = Replay(recording, "", replay);
+    testing_support::RunResult result = started.Run("dump DUMP\n", {(pictures / "dropped.bmp").string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(dropped.Text("documentPath"), started.LastDump().Text("documentPath"));
+    EXPECT_EQ(dropped.Number("pictureWidth"), 100);
+    // A picture handed over has no document path yet: the title names none.
+    EXPECT_EQ(dropped.Text("documentPath"), "null");
+}
+
+TEST_F(DesktopPhone, ARecordedSessionReplaysHeadlessToTheSamePictureByteForByte) {
+    DesktopSession session(server_.display(), Scratch("record"));
+    const fs::path recording = session.dir() / "session.txt";
+    ASSERT_EQ(session.Start({"--scale", "2", "--record", recording.string()}), "");
+    const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
+    // Keys, a key held until it repeats, keypad clicks and a stylus stroke,
+    // then Save, which asks for a name; Save again in that dialog.
+    session.x().Press(keysym::kReturn);
+    session.x().KeyDown(keysym::kRight);
+    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 5; })) << LastLine(recording);
+    session.x().KeyUp(keysym::kRight);
+    Click(session, face, VK_DOWN);
+    Click(session, face, VK_DOWN);
+    Click(session, face, VK_RETURN);
+    launcher_test::PointAtPixel(session, face, 20, 200);
+    session.x().ButtonDown();
+    launcher_test::PointAtPixel(session, face, 90, 170);
+    session.x().ButtonUp();
+    session.x().Press(keysym::kF1);
+    session.x().Press(keysym::kF1);
+    const fs::path saved = session.home() / "device" / "My Documents" / "My Pictures" / "Image.bmp";
+    ASSERT_TRUE(WaitFor([&] { return session.x().Title(session.window()) == "Image.bmp - Tintora"; }));
+    EXPECT_EQ(session.Stop().status, 0);
+
+    testing_support::ProgramRun replay;
+    testing_support::Dump dump = Replay(recording, "", replay);
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\Image.bmp");
+    const std::vector<uint8_t> desktop = app_test::ReadBytes(saved);
+    ASSERT_FALSE(desktop.empty());
+    EXPECT_EQ(app_test::ReadBytes(replay.DeviceFile("\\My Documents\\My Pictures\\Image.bmp")), desktop);
+}
+
+TEST_F(DesktopPhone, ARecordingCutOffByAKillReplaysToItsLastInput) {
+    DesktopSession session(server_.display(), Scratch("killed"));
+    const fs::path recording = session.dir() / "cut.txt";
+    ASSERT_EQ(session.Start({"--scale", "1", "--record", recording.string()}), "");
+    // An unsaved stroke, its pen still down, the arrow still held when the
+    // program dies.
+    session.x().Press(keysym::kReturn);
+    session.x().Press(keysym::kDown, 3);
+    session.x().KeyDown(keysym::kRight);
+    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 8; })) << LastLine(recording);
+    // Another key ends the arrow's repeats; F12 shows what the program holds.
+    const WindowImage last = session.DeviceScreen();
+    session.Kill();
+    session.x().KeyUp(keysym::kRight);
+    ASSERT_GT(last.width, 0);
+    EXPECT_GE(RunCount(LastLine(recording), "down", "RIGHT"), 8) << LastLine(recording);
+
+    testing_support::ProgramRun replay;
+    const fs::path shot = replay.File("replayed.png");
+    Replay(recording, "screenshot " + shot.string() + "\n", replay);
+    EXPECT_EQ(launcher_test::DifferingPixels(launcher_test::ReadPng(shot), last), 0);
+}
+
+}  // namespace
