@@ -260,21 +260,9 @@ bool WebBackend::KeypadRepeat(InputEvent& event) {
     return true;
 }
 
-bool WebBackend::HandOverArrivals() {
-    if (arrivals_.empty()) return false;
-    // The hand-over may run a nested loop (an error box), which asks for
-    // input again: the list is taken first.
-    std::vector<std::u16string> arrived = std::move(arrivals_);
-    arrivals_.clear();
-    for (const std::u16string& path : arrived) hooks_.handOver(path);
-    unstored_ = true;
-    return true;
-}
-
 bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     for (;;) {
-        if (HandOverArrivals()) return false;
         if (truthDue_) {
             truthDue_ = false;
             std::string difference = truth_->Check("input-" + std::to_string(inputs_));
@@ -285,13 +273,19 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         }
         std::array<int, kFieldCount> fields{};
         std::array<char, kKeyNameSize> key{};
-        int kind = TakePageEvent(fields.data(), key.data(), int(key.size()));
+        // Files brought in go first: they arrived before any input queued since.
+        int kind = arrivals_.empty() ? TakePageEvent(fields.data(), key.data(), int(key.size())) : kNone;
         bool delivered = false;
         event = InputEvent{};
         event.repeat = fields[0] != 0;
         event.ctrl = fields[1] != 0;
         event.shift = fields[2] != 0;
-        if (kind == kKeyDown || kind == kKeyUp) {
+        if (!arrivals_.empty()) {
+            event.kind = InputEvent::Kind::Open;
+            event.path = WideToUtf8(arrivals_.front());
+            arrivals_.erase(arrivals_.begin());
+            delivered = true;
+        } else if (kind == kKeyDown || kind == kKeyUp) {
             keypad::DeviceKey phone = keypad::MapDesktopKey(key.data(), event.ctrl);
             if (phone.key) {
                 event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
