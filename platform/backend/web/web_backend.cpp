@@ -21,6 +21,8 @@ EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize), {
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
     return await Module.tintoraWeb.wait(timeoutMs);
 });
+// One turn of the page's event loop: it paints, and queues what arrived.
+EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
     Module.tintoraWeb.show(rgba, width, height);
 });
@@ -165,7 +167,7 @@ void WebBackend::Present(const ScreenImage& screen) {
     faceDue_ = true;
     if (Clock::now() - lastYield_ >= kLongestBusy) {
         ShowFace();
-        WaitForPage(0);
+        YieldToPage();
         lastYield_ = Clock::now();
     }
 }
