@@ -175,6 +175,21 @@ describe('settings and dialogs', () => {
   });
 });
 
+describe('the end', () => {
+  test('Exit ends the program, the page says so, and the next visit starts it again', async () => {
+    const { context, page, errors } = await openTintora(session);
+    await page.keyboard.press('F2');
+    await page.keyboard.press('4');
+    await page.keyboard.press('4');
+    await page.waitForFunction(() => document.body.classList.contains('ended'));
+    assert.match(await page.textContent('#status'), /Tintora has ended/);
+    await reload(page);
+    assert.equal(await differingPixels(page, desktopScreen('restart', '')), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('pages', () => {
   test('Help opens the help page in a new tab at its anchor', async () => {
     const { context, page } = await openTintora(session);

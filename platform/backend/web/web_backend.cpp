@@ -36,6 +36,7 @@ EM_JS(void, ReportOnPage, (const char* text), { console.error(UTF8ToString(text)
 EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
 EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
+EM_JS(void, TellPageOfScreenTruth, (), { Module.tintoraWeb.checksScreens = true; });
 
 namespace platform {
 
@@ -117,7 +118,10 @@ WebBackend::~WebBackend() {
     if (g_current == this) g_current = nullptr;
 }
 
-void WebBackend::CheckScreenTruth() { truth_ = std::make_unique<ScreenTruth>("/tmp"); }
+void WebBackend::CheckScreenTruth() {
+    truth_ = std::make_unique<ScreenTruth>("/tmp");
+    TellPageOfScreenTruth();
+}
 
 void WebBackend::FitArea(int width, int height) {
     int zoom = keypad::FitFace(profile_, &keypad_, width, height).zoom;
