@@ -1,5 +1,6 @@
 #include "editor/image_surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,8 +94,13 @@ void CImageSurface::AttachBitmap(HBITMAP newBitmap) {
 
 void CImageSurface::BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY) {
     if (!memoryDC) return;
-    BitBlt(dc, destRect.left, destRect.top, destRect.right - destRect.left, destRect.bottom - destRect.top, memoryDC,
-           srcX, srcY, SRCCOPY);
+    // A rectangle around a stroke of a stored pen width of 2^31 spans more
+    // than an int; the copy is clipped to both bitmaps whatever its size.
+    auto span = [](LONG from, LONG to) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+    };
+    BitBlt(dc, destRect.left, destRect.top, span(destRect.left, destRect.right), span(destRect.top, destRect.bottom),
+           memoryDC, srcX, srcY, SRCCOPY);
 }
 
 void CImageSurface::FillRect(int x, int y, int w, int h, COLORREF color) {

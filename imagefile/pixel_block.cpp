@@ -24,16 +24,23 @@ BITMAPINFO PictureBitmapHeader(int width, int height, WORD bitsPerPixel) {
     return info;
 }
 
-HBITMAP CreateBlankBitmap(int width, int height) {
+HBITMAP CreatePictureBitmap(int width, int height, uint8_t** pixels) {
     if (width <= 0 || height <= 0) return nullptr;
     BITMAPINFO info = PictureBitmapHeader(width, height, 24);
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!bitmap || !pixels) {
+    void* storage = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &storage, nullptr, 0);
+    if (!bitmap || !storage) {
         if (bitmap) DeleteObject(bitmap);
         return nullptr;
     }
-    std::memset(pixels, 255, static_cast<size_t>(RowBytes24(width)) * static_cast<size_t>(height));
+    if (pixels) *pixels = static_cast<uint8_t*>(storage);
+    return bitmap;
+}
+
+HBITMAP CreateBlankBitmap(int width, int height) {
+    uint8_t* pixels = nullptr;
+    HBITMAP bitmap = CreatePictureBitmap(width, height, &pixels);
+    if (bitmap) std::memset(pixels, 255, static_cast<size_t>(RowBytes24(width)) * static_cast<size_t>(height));
     return bitmap;
 }
 
