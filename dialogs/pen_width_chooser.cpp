@@ -45,15 +45,9 @@ INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_KEYDOWN:
         return chooser->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
-    case WM_VSCROLL: {
-        const int row = chooser->rowRects[1].top - chooser->rowRects[0].top;
-        const int now = ScrollForBar(dialog, wParam, chooser->scrollY, row);
-        if (now != chooser->scrollY) {
-            chooser->scrollY = now;
-            InvalidateRect(dialog, nullptr, TRUE);
-        }
+    case WM_VSCROLL:
+        chooser->Scroll(dialog, wParam);
         return TRUE;
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -152,6 +146,15 @@ void CPenWidthChooser::KeepSelectedInView(HWND dialog) {
     SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, contentHeight - 1, static_cast<UINT>(page > 0 ? page : 0),
                        wanted, 0};
     scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+}
+
+void CPenWidthChooser::Scroll(HWND dialog, WPARAM request) {
+    const int rowPitch = rowRects[1].top - rowRects[0].top;
+    const int now = ScrollForBar(dialog, request, scrollY, rowPitch);
+    if (now != scrollY) {
+        scrollY = now;
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
 }
 
 RECT CPenWidthChooser::ShownRow(int i) const {

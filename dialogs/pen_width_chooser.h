@@ -26,6 +26,8 @@ public:
     // Scrolls, when the rows are taller than the screen, so that the
     // highlighted row is whole in view, and shows the scroll bar.
     void KeepSelectedInView(HWND dialog);
+    // A row or a page, as a WM_VSCROLL request asks; the highlight stays.
+    void Scroll(HWND dialog, WPARAM request);
     // Row i where it shows in the client area, scrolled.
     RECT ShownRow(int i) const;
     void Draw(HDC dc);

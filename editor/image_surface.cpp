@@ -1,5 +1,6 @@
 #include "editor/image_surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,8 +112,13 @@ void CImageSurface::AttachBitmap(HBITMAP newBitmap) {
 
 void CImageSurface::BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY) {
     if (!memoryDC) return;
-    BitBlt(dc, destRect.left, destRect.top, destRect.right - destRect.left, destRect.bottom - destRect.top, memoryDC,
-           srcX, srcY, SRCCOPY);
+    // A rectangle around a stroke of a stored pen width of 2^31 spans more
+    // than an int; the copy is clipped to both bitmaps whatever its size.
+    auto span = [](LONG from, LONG to) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+    };
+    BitBlt(dc, destRect.left, destRect.top, span(destRect.left, destRect.right), span(destRect.top, destRect.bottom),
+           memoryDC, srcX, srcY, SRCCOPY);
 }
 
 void CImageSurface::FillRect(int x, int y, int w, int h, COLORREF color) {
@@ -205,16 +211,23 @@ CSurfaceRows::~CSurfaceRows() {
     if (copied) std::free(block.bits);
 }
 
-HBITMAP CreateBlankBitmap(int width, int height) {
+HBITMAP CreatePictureBitmap(int width, int height, uint8_t** pixels) {
     if (width <= 0 || height <= 0) return nullptr;
     BITMAPINFO info = DibHeader(width, height, 24);
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (!bitmap || !pixels) {
+    void* storage = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &storage, nullptr, 0);
+    if (!bitmap || !storage) {
         if (bitmap) DeleteObject(bitmap);
         return nullptr;
     }
-    std::memset(pixels, 255, static_cast<size_t>(RowBytes24(width)) * static_cast<size_t>(height));
+    if (pixels) *pixels = static_cast<uint8_t*>(storage);
+    return bitmap;
+}
+
+HBITMAP CreateBlankBitmap(int width, int height) {
+    uint8_t* pixels = nullptr;
+    HBITMAP bitmap = CreatePictureBitmap(width, height, &pixels);
+    if (bitmap) std::memset(pixels, 255, static_cast<size_t>(RowBytes24(width)) * static_cast<size_t>(height));
     return bitmap;
 }
 

@@ -74,6 +74,10 @@ private:
     bool copied;
 };
 
+// A new 24-bit bitmap, bottom-up, whose storage arrives zeroed (black), for
+// a reader that writes every pixel; pixels receives the storage. Null when
+// the platform refuses it.
+HBITMAP CreatePictureBitmap(int width, int height, uint8_t** pixels);
 // A new white 24-bit bitmap; null when the platform refuses it.
 HBITMAP CreateBlankBitmap(int width, int height);
 // A new bitmap holding a copy of the block's pixels; null when refused.

@@ -18,8 +18,6 @@ namespace {
 // they create their library object.
 std::jmp_buf g_jpegJumpPoint;
 
-constexpr LONG kPixelsPerMetre = 2835;
-
 // The reader's own message, after the library's: a file past the scan limit.
 constexpr int kTooManyScans = 1000;
 const char* const kReaderMessages[] = {"Too many scans in this file (more than %d)", nullptr};
@@ -85,32 +83,6 @@ void RowToBgr(const JSAMPLE* row, int components, bool invertedInk, JDIMENSION w
 // the library writes each decoded row where it belongs.
 constexpr int kRowsPerRead = 16;
 
-// A new 24-bit bitmap of the decoded size; its storage arrives zeroed and
-// every pixel is then written by the decoder.
-HBITMAP NewPicture(JDIMENSION width, JDIMENSION height, uint8_t** storage, size_t* stride) {
-    BITMAPINFO header = {};
-    header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header.bmiHeader.biWidth = static_cast<LONG>(width);
-    header.bmiHeader.biHeight = static_cast<LONG>(height);
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 24;
-    header.bmiHeader.biCompression = BI_RGB;
-    header.bmiHeader.biXPelsPerMeter = kPixelsPerMetre;
-    header.bmiHeader.biYPelsPerMeter = kPixelsPerMetre;
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    BITMAP facts = {};
-    if (bitmap == nullptr || pixels == nullptr || GetObjectW(bitmap, sizeof(facts), &facts) == 0) {
-        if (bitmap != nullptr) {
-            DeleteObject(bitmap);
-        }
-        return nullptr;
-    }
-    *storage = static_cast<uint8_t*>(pixels);
-    *stride = static_cast<size_t>(facts.bmWidthBytes);
-    return bitmap;
-}
-
 }  // namespace
 
 void JpegErrorExit(jpeg_common_struct* info) {
@@ -163,11 +135,14 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
     JDIMENSION width = info.output_width;
     JDIMENSION height = info.output_height;
     uint8_t* storage = nullptr;
-    size_t stride = 0;
-    picture = NewPicture(width, height, &storage, &stride);
+    // Every pixel is written by the decoder: the storage needs no white fill.
+    picture = CreatePictureBitmap(static_cast<int>(width), static_cast<int>(height), &storage);
     if (picture == nullptr) {
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     }
+    BITMAP facts = {};
+    GetObjectW(picture, sizeof facts, &facts);
+    const size_t stride = static_cast<size_t>(facts.bmWidthBytes);
     // Output row i is bitmap row height - 1 - i: the storage is bottom-up.
     auto rowOf = [&](JDIMENSION i) { return storage + static_cast<size_t>(height - 1 - i) * stride; };
     if (components == 3) {

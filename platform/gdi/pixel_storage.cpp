@@ -20,7 +20,13 @@ size_t RoundUp(size_t value, size_t step) { return (value + step - 1) / step * s
 }  // namespace
 
 PixelStorage PixelStorage::Zeroed(size_t size) {
-    if (size < kHugePage) {
+#if defined(__EMSCRIPTEN__)
+    // A browser has no huge pages, and its mappings cannot be unmapped in part.
+    constexpr bool kMapLarge = false;
+#else
+    constexpr bool kMapLarge = true;
+#endif
+    if (!kMapLarge || size < kHugePage) {
         // calloc: the heap's own zeroing, skipped for memory fresh from the kernel.
         return PixelStorage(static_cast<uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)), 0);
     }

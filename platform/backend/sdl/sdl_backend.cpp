@@ -379,6 +379,9 @@ void SdlBackend::Handle(const void* sdlEvent) {
                     Render();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: Render(); break;
+                // A button held while the window lost the mouse would
+                // otherwise repeat for ever.
+                case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseButton(); break;
                 case SDL_WINDOWEVENT_LEAVE:
                     if (keypad_.SetHover(-1)) {
                         keypadDirty_ = true;
