@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "app/globals.h"
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 namespace {
 
@@ -243,11 +243,4 @@ void CPenWidthChooser::StylusUp(HWND dialog, int x, int y) {
         KeepSelectedInView(dialog);
         InvalidateRect(dialog, nullptr, TRUE);
     }
-}
-
-int OnPenWidthCommand(int, int, ToolboxItem*) {
-    CPenWidthChooser chooser(nullptr, g_editor.picture.penWidth);
-    if (chooser.DoModal() == 0) g_editor.picture.penWidth = chooser.width;
-    g_editor.SelectTool(1);
-    return 0;
 }

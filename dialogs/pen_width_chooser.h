@@ -3,7 +3,6 @@
 // highlight; Enter, Done or a tap on the highlighted row accept.
 #pragma once
 
-#include "input/toolbox.h"
 #include "platform/windows.h"
 
 class CPenWidthChooser {
@@ -43,7 +42,3 @@ public:
     int selected;
     int scrollY;  // how far the rows are scrolled up, in pixels
 };
-
-// The toolbox pen-width item's action: runs the chooser on the editor's pen
-// width, keeps the choice on Done, and makes Pen the current tool.
-int OnPenWidthCommand(int userData = 0, int index = 0, ToolboxItem* item = nullptr);
