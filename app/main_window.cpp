@@ -18,13 +18,7 @@ SHACTIVATEINFO g_activateInfo;
 
 
 // The popup of the "Menu" soft key, which holds the check marks.
-HMENU MenuPopup(HWND window) {
-    TBBUTTONINFO info = {};
-    info.cbSize = kButtonInfoSize;
-    info.dwMask = TBIF_LPARAM;
-    SendMessageW(SHFindMenuBar(window), TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
-    return reinterpret_cast<HMENU>(info.lParam);
-}
+HMENU MenuPopup(HWND window) { return SoftKeyPopup(SHFindMenuBar(window), kMenuButton); }
 
 void ShowFileError(HWND window, LPCWSTR text, LPCWSTR caption) {
     MessageBoxW(window, text, caption, MB_OK | MB_ICONERROR);

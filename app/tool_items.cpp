@@ -3,16 +3,11 @@
 #include "app/globals.h"
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
+#include "shared/dialog_helpers.h"
 #include "resources/resource_ids.h"
 
 int OnToolItemSelected(int commandId, int, ToolboxItem*) {
-    if (!g_editor.menuBar) return 0;
-    TBBUTTONINFO info = {};
-    info.cbSize = kButtonInfoSize;
-    info.dwMask = TBIF_LPARAM;
-    SendMessageW(g_editor.menuBar, TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
-    HMENU menu = reinterpret_cast<HMENU>(info.lParam);
-    if (menu) CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
+    if (HMENU menu = SoftKeyPopup(g_editor.menuBar, kMenuButton)) CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
     return 0;
 }
 

@@ -13,6 +13,14 @@
 #include "input/toolbox.h"
 #include "platform/windows.h"
 
+// A rectangle of picture pixels.
+struct PictureRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 class CCanvasEditor {
 public:
     static constexpr int kScrollStep = 15;
@@ -60,6 +68,8 @@ public:
 
     // Selection and the paste block. Copy and Clear return 1 when they acted.
     int CopySelection();
+    // The held selection in picture pixels: anchor and cursor both lie inside.
+    PictureRect SelectionRect() const;
     int ClearSelection();
     void SetPasteMode(bool on);
     int CommitPaste();

@@ -22,7 +22,6 @@ constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLO
 // failure (negative) nor a load (0).
 constexpr int kOpenCancelled = 1;
 constexpr int kNoSelection = -8;
-constexpr int kSelectionTool = 0;
 
 // Entry n of the list is image type n.
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
@@ -159,23 +158,16 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
     CTextString target(path);
     if (selectionOnly) {
         PixelBlock block = {};
-        int x = scrollX + std::min(anchorX, cursorX);
-        int y = scrollY + std::min(anchorY, cursorY);
-        int width = std::abs(anchorX - cursorX) + 1;
-        int height = std::abs(anchorY - cursorY) + 1;
-        picture.CopyRegion(block, x, y, width, height);
-        int result = WriteBlock(block, target, typeOut);
-        if (block.bits != nullptr) {
-            std::free(block.bits);
-        }
-        return result;
+        const PictureRect selection = SelectionRect();
+        picture.CopyRegion(block, selection.left, selection.top, selection.width, selection.height);
+        return WriteBlock(block, target, typeOut);
     }
     CSurfaceRows rows(picture);
     return WriteBlock(rows.block, target, typeOut);
 }
 
 int CCanvasEditor::CopyTo() {
-    if (toolbox.GetSelectedType() != kSelectionTool || !active) {
+    if (toolbox.GetSelectedType() != kToolSelection || !active) {
         return kNoSelection;
     }
     active = 0;
@@ -191,7 +183,7 @@ int CCanvasEditor::PasteFrom() {
     if (result == kOpenCancelled) {
         return 0;
     }
-    SelectTool(kSelectionTool);
+    SelectTool(kToolSelection);
     SetPasteMode(true);
     return 0;
 }

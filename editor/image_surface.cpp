@@ -1,8 +1,8 @@
 #include "editor/image_surface.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -152,7 +152,8 @@ int CImageSurface::CopyRegion(PixelBlock& out, int x, int y, int w, int h) {
     out.bytesPerRow = facts.dsBm.bmWidthBytes;
     out.bitsPerPixel = facts.dsBm.bmBitsPixel;
     const size_t size = static_cast<size_t>(out.bytesPerRow) * static_cast<size_t>(out.height);
-    out.bits = static_cast<uint8_t*>(std::malloc(size));
+    out.storage.reset(new (std::nothrow) uint8_t[size]);
+    out.bits = out.storage.get();
     if (out.bits && facts.dsBm.bmBits) std::memcpy(out.bits, facts.dsBm.bmBits, size);
 
     DeleteObject(copy);
@@ -165,12 +166,11 @@ int CImageSurface::DrawSurface(const CImageSurface& src, int x, int y) {
     return 1;
 }
 
-CSurfaceRows::CSurfaceRows(CImageSurface& surface) : block(), copied(false) {
+CSurfaceRows::CSurfaceRows(CImageSurface& surface) : block() {
     DIBSECTION facts = {};
     bool own = surface.bitmap && GetObjectW(surface.bitmap, sizeof facts, &facts) == sizeof facts &&
                facts.dsBm.bmBitsPixel == 24 && facts.dsBmih.biHeight > 0 && facts.dsBm.bmBits;
     if (!own) {
-        copied = true;
         surface.CopyRegion(block, 0, 0, surface.width, surface.height);
         return;
     }
@@ -187,8 +187,4 @@ CSurfaceRows::CSurfaceRows(CImageSurface& surface) : block(), copied(false) {
         for (int row = 0; row < block.height; ++row)
             std::memset(block.bits + static_cast<size_t>(row) * block.bytesPerRow + used, 0, padding);
     }
-}
-
-CSurfaceRows::~CSurfaceRows() {
-    if (copied) std::free(block.bits);
 }

@@ -51,13 +51,9 @@ public:
 class CSurfaceRows {
 public:
     explicit CSurfaceRows(CImageSurface& surface);
-    ~CSurfaceRows();
     CSurfaceRows(const CSurfaceRows&) = delete;
     CSurfaceRows& operator=(const CSurfaceRows&) = delete;
 
     // bits is null when the surface holds no picture or the copy failed.
     PixelBlock block;
-
-private:
-    bool copied;
 };

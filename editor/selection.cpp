@@ -3,33 +3,17 @@
 
 #include "editor/canvas_editor.h"
 
-namespace {
-
-struct PictureRect {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-// The held selection in picture pixels: anchor and cursor are both inside it.
-PictureRect SelectionOf(const CCanvasEditor& editor) {
-    return {editor.scrollX + std::min(editor.anchorX, editor.cursorX),
-            editor.scrollY + std::min(editor.anchorY, editor.cursorY), std::abs(editor.anchorX - editor.cursorX) + 1,
-            std::abs(editor.anchorY - editor.cursorY) + 1};
+PictureRect CCanvasEditor::SelectionRect() const {
+    return {scrollX + std::min(anchorX, cursorX), scrollY + std::min(anchorY, cursorY), std::abs(anchorX - cursorX) + 1,
+            std::abs(anchorY - cursorY) + 1};
 }
-
-}  // namespace
 
 int CCanvasEditor::CopySelection() {
     if (toolbox.GetSelectedType() != kToolSelection || !active) return 0;
-    const PictureRect selection = SelectionOf(*this);
+    const PictureRect selection = SelectionRect();
     PixelBlock block = {};
     picture.CopyRegion(block, selection.left, selection.top, selection.width, selection.height);
-    if (block.bits) {
-        pasteBuffer.AttachBitmap(CreateBitmapFromBlock(block));
-        std::free(block.bits);
-    }
+    if (block.bits) pasteBuffer.AttachBitmap(CreateBitmapFromBlock(block));
     active = 0;
     InvalidateWithoutErase();
     return 1;
@@ -37,7 +21,7 @@ int CCanvasEditor::CopySelection() {
 
 int CCanvasEditor::ClearSelection() {
     if (toolbox.GetSelectedType() != kToolSelection || !active) return 0;
-    const PictureRect selection = SelectionOf(*this);
+    const PictureRect selection = SelectionRect();
     picture.FillRect(selection.left, selection.top, selection.width, selection.height, 0xFFFFFF);
     active = 0;
     InvalidateWithoutErase();

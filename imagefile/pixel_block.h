@@ -4,19 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/windows.h"
 
-// A copied block of 24-bit pixels: rows bottom first, blue-green-red, each
-// row padded to four bytes. `bits` comes from malloc; whoever asked for the
-// copy frees it with free(). Clear the block to zero before asking for a
-// copy: a block whose `bits` is still null holds nothing.
+// A block of 24-bit pixels: rows bottom first, blue-green-red, each row
+// padded to four bytes. A copy holds its rows in `storage`, which `bits`
+// points into, and frees them with the block; a block that shows rows held
+// elsewhere leaves `storage` empty and must not outlive them. A block whose
+// `bits` is null holds nothing.
 struct PixelBlock {
     int32_t width;
     int32_t height;
     int32_t bytesPerRow;
     uint16_t bitsPerPixel;
     uint8_t* bits;
+    std::unique_ptr<uint8_t[]> storage = nullptr;
 };
 
 // The header of a bottom-up, uncompressed picture bitmap at the program's

@@ -104,20 +104,21 @@ int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStri
     return 1;
 }
 
+HMENU SoftKeyPopup(HWND bar, int buttonCommandId) {
+    if (!bar) return nullptr;
+    TBBUTTONINFO info = {};
+    info.cbSize = kButtonInfoSize;
+    info.dwMask = TBIF_LPARAM;
+    if (SendMessageW(bar, TB_GETBUTTONINFO, static_cast<WPARAM>(buttonCommandId), reinterpret_cast<LPARAM>(&info)) < 0)
+        return nullptr;
+    return reinterpret_cast<HMENU>(info.lParam);
+}
+
 bool AddHelpMenuItem(HWND window, int buttonCommandId) {
     DetectPlatform();
     if (g_isPocketPC) return false;
 
-    HWND bar = SHFindMenuBar(window);
-    if (!bar) return false;
-    TBBUTTONINFO info = {};
-    info.cbSize = kButtonInfoSize;
-    info.dwMask = TBIF_LPARAM;
-    if (SendMessageW(bar, TB_GETBUTTONINFO, static_cast<WPARAM>(buttonCommandId),
-                     reinterpret_cast<LPARAM>(&info)) < 0) {
-        return false;
-    }
-    HMENU popup = reinterpret_cast<HMENU>(info.lParam);
+    HMENU popup = SoftKeyPopup(SHFindMenuBar(window), buttonCommandId);
     if (!popup) return false;
 
     WCHAR text[kSoftKeyTextChars + 1] = {};

@@ -34,6 +34,10 @@ bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, 
 // newCommandId and the text of string textStringId of g_instance. Returns 1.
 int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStringId);
 
+// The popup menu of the soft key buttonCommandId of a soft-key bar; null when
+// there is no bar, the bar has no such key or the key opens no popup.
+HMENU SoftKeyPopup(HWND bar, int buttonCommandId);
+
 // The command of the "Help" entry that AddHelpMenuItem adds.
 constexpr int kHelpCommand = 18055;
 

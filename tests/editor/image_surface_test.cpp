@@ -87,7 +87,6 @@ TEST_F(ImageSurfaceTest, CopyRegionIsBottomUpAndBlackOutsideThePicture) {
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(BlockPixel(block, x, y), Marker(2 + x, 1 + y));
     }
-    std::free(block.bits);
 
     PixelBlock edge = {};
     surface.CopyRegion(edge, 6, 4, 4, 4);
@@ -98,7 +97,6 @@ TEST_F(ImageSurfaceTest, CopyRegionIsBottomUpAndBlackOutsideThePicture) {
             EXPECT_EQ(BlockPixel(edge, x, y), inside ? Marker(6 + x, 4 + y) : kBlack) << x << "," << y;
         }
     }
-    std::free(edge.bits);
 }
 
 // The writers' block of the whole picture holds exactly what a copy would,
@@ -134,7 +132,6 @@ TEST_F(ImageSurfaceTest, SurfaceRowsHoldWhatACopyHolds) {
             EXPECT_EQ(std::vector<uint8_t>(rows.block.bits, rows.block.bits + 48),
                       std::vector<uint8_t>(copy.bits, copy.bits + 48)) << height;
         }
-        std::free(copy.bits);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(surface, x, y), Marker(x, y)) << "the picture is kept";
         }
@@ -201,7 +198,6 @@ TEST_F(ImageSurfaceTest, OtherBitDepthsDrawFillAndCopy) {
                 EXPECT_EQ(BlockPixel(block, x, y), expected) << form.bits << " bits at " << x << "," << y;
             }
         }
-        std::free(block.bits);
     }
 }
 
@@ -298,7 +294,6 @@ TEST_F(ImageSurfaceTest, BlockRoundTripAndDrawSurfaceClipsAtTheEdge) {
     CImageSurface pasted;
     pasted.BindToDevice(screen_, 3, 2);
     pasted.AttachBitmap(CreateBitmapFromBlock(block));
-    std::free(block.bits);
     ASSERT_NE(pasted.bitmap, nullptr);
 
     CImageSurface target;

@@ -153,7 +153,6 @@ TEST_F(BmpFileTest, EightBitFileLoadsInItsOwnFormAndSavesAsTwentyFourBits) {
     ASSERT_NE(block.bits, nullptr);
     std::u16string saved = DocumentPath(u"pal8-24.bmp");
     EXPECT_EQ(WriteBmpFile(block, saved.c_str()), 1);
-    std::free(block.bits);
 
     HBITMAP reread = ReadBmpFile(saved.c_str());
     ASSERT_NE(reread, nullptr);

@@ -10,6 +10,8 @@
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "platform/internal/windowing.h"
+#include "resources/resource_ids.h"
+#include "shared/dialog_helpers.h"
 
 namespace {
 
@@ -75,12 +77,7 @@ void CollectChecked(HMENU menu, std::vector<std::u16string>& out) {
 // The commands that carry a check or radio mark in the "Menu" popup.
 std::vector<std::u16string> CheckedCommands() {
     std::vector<std::u16string> checked;
-    if (!g_menuBar) return checked;
-    TBBUTTONINFO info = {};
-    info.cbSize = kButtonInfoSize;
-    info.dwMask = TBIF_LPARAM;
-    SendMessageW(g_menuBar, TB_GETBUTTONINFO, 102, reinterpret_cast<LPARAM>(&info));
-    if (HMENU menu = reinterpret_cast<HMENU>(info.lParam)) CollectChecked(menu, checked);
+    if (HMENU menu = SoftKeyPopup(g_menuBar, kMenuButton)) CollectChecked(menu, checked);
     return checked;
 }
 
