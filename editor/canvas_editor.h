@@ -74,7 +74,15 @@ public:
     void SetPasteMode(bool on);
     int CommitPaste();
 
-    // Document commands: 0 on success, a negative code on failure.
+    // Document commands: kDocumentDone, or a negative code on failure (the
+    // window procedure reports any result below zero). A cancelled browser
+    // or dialog changes nothing: Open gives kDocumentCancelled, New the
+    // dialog's own non-zero result, Save As, Copy To and Paste From
+    // kDocumentDone.
+    static constexpr int kDocumentDone = 0;
+    static constexpr int kDocumentCancelled = 1;
+    static constexpr int kDocumentFailed = -1;
+    static constexpr int kDocumentNoSelection = -8;  // Copy To without a held selection
     int NewDocument();
     int OpenDocument(bool intoPasteBuffer);
     int OpenPath(const CTextString& path);

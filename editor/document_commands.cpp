@@ -18,15 +18,11 @@ namespace {
 constexpr int kPathCapacity = 260;
 constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
-// OpenDocument's result when the user cancelled the browser: neither a
-// failure (negative) nor a load (0).
-constexpr int kOpenCancelled = 1;
-constexpr int kNoSelection = -8;
 
 // Entry n of the list is image type n.
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
-// Writes the block in the form the path's extension names; 0 or -1.
+// Writes the block in the form the path's extension names.
 int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
     LPCWSTR wide = path.GetWide();
     int type = IMAGE_TYPE_BMP;
@@ -40,7 +36,7 @@ int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
     if (written != 0 && typeOut != nullptr) {
         *typeOut = type;
     }
-    return written != 0 ? 0 : -1;
+    return written != 0 ? CCanvasEditor::kDocumentDone : CCanvasEditor::kDocumentFailed;
 }
 
 }  // namespace
@@ -55,10 +51,10 @@ int CCanvasEditor::NewDocument() {
     // The path goes only with a picture that was made: a refused bitmap
     // leaves the document as it was.
     if (NewPicture(dialog.width, dialog.height) != 0) {
-        return -1;
+        return kDocumentFailed;
     }
     documentPath.Clear();
-    return 0;
+    return kDocumentDone;
 }
 
 int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
@@ -71,12 +67,12 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     request.nMaxFile = kPathCapacity;
     request.Flags = kOpenFlags;
     if (!CFileBrowser::ShowOpen(request)) {
-        return kOpenCancelled;
+        return kDocumentCancelled;
     }
     CTextString path(file);
     int result = intoPasteBuffer ? LoadPicture(path, pasteBuffer, nullptr) : LoadPicture(path, picture, &documentType);
     // Paste From too: the file last read or written is the one Save writes.
-    if (result == 0) {
+    if (result == kDocumentDone) {
         documentPath.Assign(path);
     }
     return result;
@@ -96,7 +92,7 @@ int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, i
     }
     if (bitmap == nullptr) {
         EndWaitCursor(waiting);
-        return -1;
+        return kDocumentFailed;
     }
     if (typeOut != nullptr) {
         *typeOut = type;
@@ -109,7 +105,7 @@ int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, i
     target.AttachBitmap(bitmap);
     active = 0;
     EndWaitCursor(waiting);
-    return 0;
+    return kDocumentDone;
 }
 
 int CCanvasEditor::Save() {
@@ -140,12 +136,12 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
     request.Flags = kSaveFlags;
     request.lpstrDefExt = u"bmp";
     if (!CFileBrowser::ShowSave(request)) {
-        return 0;
+        return kDocumentDone;
     }
     CTextString path(file);
     documentType = static_cast<int>(request.nFilterIndex);
     int result = SavePicture(path, selectionOnly, &documentType);
-    if (result == 0) {
+    if (result == kDocumentDone) {
         documentPath.Assign(path);
     }
     return result;
@@ -153,7 +149,7 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
 
 int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int* typeOut) {
     if (!selectionOnly && picture.bitmap == nullptr) {
-        return -1;
+        return kDocumentFailed;
     }
     CTextString target(path);
     if (selectionOnly) {
@@ -168,7 +164,7 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
 
 int CCanvasEditor::CopyTo() {
     if (toolbox.GetSelectedType() != kToolSelection || !active) {
-        return kNoSelection;
+        return kDocumentNoSelection;
     }
     active = 0;
     InvalidateWithoutErase();
@@ -178,14 +174,14 @@ int CCanvasEditor::CopyTo() {
 int CCanvasEditor::PasteFrom() {
     int result = OpenDocument(true);
     if (result < 0) {
-        return -1;
+        return kDocumentFailed;
     }
-    if (result == kOpenCancelled) {
-        return 0;
+    if (result == kDocumentCancelled) {
+        return kDocumentDone;
     }
     SelectTool(kToolSelection);
     SetPasteMode(true);
-    return 0;
+    return kDocumentDone;
 }
 
 int CCanvasEditor::ShowProperties() {

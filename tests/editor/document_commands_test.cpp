@@ -175,10 +175,10 @@ TEST_F(DocumentCommandsTest, FailedSavesReportAndKeepTheDocument) {
 TEST_F(DocumentCommandsTest, CopyToWithoutAHeldSelectionIsRefused) {
     editor().SelectTool(1);
     editor().active = 1;
-    EXPECT_EQ(editor().CopyTo(), -8);
+    EXPECT_EQ(editor().CopyTo(), CCanvasEditor::kDocumentNoSelection);
     editor().SelectTool(0);
     editor().active = 0;
-    EXPECT_EQ(editor().CopyTo(), -8);
+    EXPECT_EQ(editor().CopyTo(), CCanvasEditor::kDocumentNoSelection);
 }
 
 }  // namespace
