@@ -1,3 +1,5 @@
+#include "app/cursor_step.h"
+
 #include "app/globals.h"
 
 int OnCursorStep(int key, int step) {

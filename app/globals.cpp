@@ -4,5 +4,4 @@
 // destroyed after it.
 CCanvasEditor g_editor;
 CCursorAccelerator g_accelerator;
-HINSTANCE g_instance = nullptr;
 HWND g_menuBar = nullptr;

@@ -4,8 +4,8 @@
 #include "editor/canvas_editor.h"
 #include "input/cursor_accelerator.h"
 #include "platform/windows.h"
+#include "shared/instance.h"
 
 extern CCanvasEditor g_editor;
 extern CCursorAccelerator g_accelerator;
-extern HINSTANCE g_instance;
 extern HWND g_menuBar;

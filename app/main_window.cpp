@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/cursor_step.h"
 #include "app/globals.h"
 #include "app/settings.h"
-#include "dialogs/color_chooser.h"
-#include "dialogs/pen_width_chooser.h"
+#include "app/tool_items.h"
 #include "imagefile/text_string.h"
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"

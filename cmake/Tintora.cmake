@@ -25,3 +25,29 @@ if(TINTORA_FUZZ)
                                                    -fno-omit-frame-pointer)
   target_link_options(tintora_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# A folder of the build tree that holds a link to each of the given folders
+# of `base` and nothing else; on a target's include path it makes those
+# folders' headers reachable as "folder/header.h" and no others.
+function(tintora_header_root out name base)
+  set(root ${CMAKE_BINARY_DIR}/header-roots/${name})
+  foreach(dir IN LISTS ARGN)
+    get_filename_component(parent ${root}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${base}/${dir} ${root}/${dir} SYMBOLIC)
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# A library of one folder of the program. Its headers are seen by those who
+# link it, and it sees only the folders of what it links (`USES`), so an
+# include of a folder above it does not compile.
+function(tintora_program_library folder)
+  cmake_parse_arguments(arg "" "" "USES;LIBS" ${ARGN})
+  tintora_header_root(root program/${folder} ${CMAKE_SOURCE_DIR} ${folder})
+  tintora_sources(srcs ${folder})
+  add_library(tintora_${folder} STATIC ${srcs})
+  target_include_directories(tintora_${folder} PUBLIC ${root})
+  list(TRANSFORM arg_USES PREPEND tintora_)
+  target_link_libraries(tintora_${folder} PUBLIC ${arg_USES} tintora_platform tintora_options ${arg_LIBS})
+endfunction()

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "app/globals.h"
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 namespace {
 
@@ -354,11 +354,4 @@ void CColorChooser::StylusUp(HWND dialog, int x, int y) {
     } else {
         MoveSelection(dialog, cell);
     }
-}
-
-int OnChooseColorCommand(int, int, ToolboxItem*) {
-    CColorChooser chooser(nullptr, g_editor.picture.penColor);
-    if (chooser.DoModal() == 0) g_editor.picture.penColor = chooser.color;
-    g_editor.SelectTool(1);
-    return 0;
 }

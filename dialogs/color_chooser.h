@@ -4,7 +4,6 @@
 // framed cell accept.
 #pragma once
 
-#include "input/toolbox.h"
 #include "platform/windows.h"
 
 class CColorChooser {
@@ -59,7 +58,3 @@ private:
 // How light a colour looks, 0 to 255: the chooser writes white on colours
 // of 128 or less and rings the frame in white below 128.
 double ColorBrightness(COLORREF color);
-
-// The toolbox colour item's action: runs the chooser on the editor's pen
-// colour, keeps the choice on Done, and makes Pen the current tool.
-int OnChooseColorCommand(int userData = 0, int index = 0, ToolboxItem* item = nullptr);

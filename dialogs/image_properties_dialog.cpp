@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "app/globals.h"
 #include "dialogs/modal_dialog.h"
 #include "imagefile/image_types.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 namespace {
 

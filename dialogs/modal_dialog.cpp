@@ -1,6 +1,6 @@
 #include "dialogs/modal_dialog.h"
 
-#include "app/globals.h"
+#include "shared/instance.h"
 
 INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object) {
     HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCE(templateId), RT_DIALOG);

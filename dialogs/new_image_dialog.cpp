@@ -1,8 +1,8 @@
 #include "dialogs/new_image_dialog.h"
 
-#include "app/globals.h"
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 namespace {
 

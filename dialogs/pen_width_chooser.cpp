@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "app/globals.h"
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 namespace {
 
@@ -45,15 +45,9 @@ INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_KEYDOWN:
         return chooser->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
-    case WM_VSCROLL: {
-        const int row = chooser->rowRects[1].top - chooser->rowRects[0].top;
-        const int now = ScrollForBar(dialog, wParam, chooser->scrollY, row);
-        if (now != chooser->scrollY) {
-            chooser->scrollY = now;
-            InvalidateRect(dialog, nullptr, TRUE);
-        }
+    case WM_VSCROLL:
+        chooser->Scroll(dialog, wParam);
         return TRUE;
-    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
@@ -154,6 +148,15 @@ void CPenWidthChooser::KeepSelectedInView(HWND dialog) {
     scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
 }
 
+void CPenWidthChooser::Scroll(HWND dialog, WPARAM request) {
+    const int rowPitch = rowRects[1].top - rowRects[0].top;
+    const int now = ScrollForBar(dialog, request, scrollY, rowPitch);
+    if (now != scrollY) {
+        scrollY = now;
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
+}
+
 RECT CPenWidthChooser::ShownRow(int i) const {
     RECT row = rowRects[i];
     row.top -= scrollY;
@@ -240,11 +243,4 @@ void CPenWidthChooser::StylusUp(HWND dialog, int x, int y) {
         KeepSelectedInView(dialog);
         InvalidateRect(dialog, nullptr, TRUE);
     }
-}
-
-int OnPenWidthCommand(int, int, ToolboxItem*) {
-    CPenWidthChooser chooser(nullptr, g_editor.picture.penWidth);
-    if (chooser.DoModal() == 0) g_editor.picture.penWidth = chooser.width;
-    g_editor.SelectTool(1);
-    return 0;
 }

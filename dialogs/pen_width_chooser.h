@@ -3,7 +3,6 @@
 // highlight; Enter, Done or a tap on the highlighted row accept.
 #pragma once
 
-#include "input/toolbox.h"
 #include "platform/windows.h"
 
 class CPenWidthChooser {
@@ -26,6 +25,8 @@ public:
     // Scrolls, when the rows are taller than the screen, so that the
     // highlighted row is whole in view, and shows the scroll bar.
     void KeepSelectedInView(HWND dialog);
+    // A row or a page, as a WM_VSCROLL request asks; the highlight stays.
+    void Scroll(HWND dialog, WPARAM request);
     // Row i where it shows in the client area, scrolled.
     RECT ShownRow(int i) const;
     void Draw(HDC dc);
@@ -41,7 +42,3 @@ public:
     int selected;
     int scrollY;  // how far the rows are scrolled up, in pixels
 };
-
-// The toolbox pen-width item's action: runs the chooser on the editor's pen
-// width, keeps the choice on Done, and makes Pen the current tool.
-int OnPenWidthCommand(int userData = 0, int index = 0, ToolboxItem* item = nullptr);

@@ -125,6 +125,3 @@ public:
 // Toolbox draw callbacks; drawData is the editor.
 int DrawColorSwatch(HDC dc, const RECT* rect, void* editor);
 int DrawPenWidthLabel(HDC dc, const RECT* rect, void* editor);
-// Select callback of the tool items: the radio mark of the Tools menu goes to
-// the item's command (its user data).
-int OnToolItemSelected(int commandId, int index, ToolboxItem* item);

@@ -1,23 +1,11 @@
 // A picture held as a device-independent bitmap selected into an off-screen
-// drawing context, with the state of its drawing pen; and the bitmap
-// factories that the clipboard and the file readers and writers share.
+// drawing context, with the state of its drawing pen.
 #pragma once
 
 #include <cstdint>
 
+#include "imagefile/pixel_block.h"
 #include "platform/windows.h"
-
-// A copied block of 24-bit pixels: rows bottom first, blue-green-red, each
-// row padded to four bytes. `bits` comes from malloc; whoever asked for the
-// copy frees it with free(). Clear the block to zero before asking for a
-// copy: a block whose `bits` is still null holds nothing.
-struct PixelBlock {
-    int32_t width;
-    int32_t height;
-    int32_t bytesPerRow;
-    uint16_t bitsPerPixel;
-    uint8_t* bits;
-};
 
 class CImageSurface {
 public:
@@ -73,12 +61,3 @@ public:
 private:
     bool copied;
 };
-
-// A new 24-bit bitmap, bottom-up, whose storage arrives zeroed (black), for
-// a reader that writes every pixel; pixels receives the storage. Null when
-// the platform refuses it.
-HBITMAP CreatePictureBitmap(int width, int height, uint8_t** pixels);
-// A new white 24-bit bitmap; null when the platform refuses it.
-HBITMAP CreateBlankBitmap(int width, int height);
-// A new bitmap holding a copy of the block's pixels; null when refused.
-HBITMAP CreateBitmapFromBlock(const PixelBlock& block);

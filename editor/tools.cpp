@@ -1,15 +1,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/globals.h"
 #include "editor/canvas_editor.h"
 
 namespace {
 
 constexpr COLORREF kEraserColor = 0xFFFFFF;
-constexpr UINT kMenuButton = 102;
-constexpr UINT kFirstToolCommand = 40028;
-constexpr UINT kLastToolCommand = 40030;
 
 // Puts the eraser's pen (white, twice the width) on the picture for the
 // life of the object.
@@ -191,16 +187,5 @@ int DrawPenWidthLabel(HDC dc, const RECT* rect, void* editor) {
     DrawTextW(dc, text, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetBkMode(dc, previousMode);
     if (previousFont) SelectObject(dc, previousFont);
-    return 0;
-}
-
-int OnToolItemSelected(int commandId, int, ToolboxItem*) {
-    if (!g_editor.menuBar) return 0;
-    TBBUTTONINFO info = {};
-    info.cbSize = 32;
-    info.dwMask = TBIF_LPARAM;
-    SendMessageW(g_editor.menuBar, TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
-    HMENU menu = reinterpret_cast<HMENU>(info.lParam);
-    if (menu) CheckMenuRadioItem(menu, kFirstToolCommand, kLastToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
     return 0;
 }

@@ -17,10 +17,23 @@
 
 namespace fuzz_support {
 
+// Each run writes its input to a file of the device: in a folder held in
+// memory (/dev/shm, where the machine has it) that costs a fifth of what it
+// costs on a disk, and the run rate follows.
+inline std::filesystem::path FuzzHomeParent() {
+    std::filesystem::path memory = "/dev/shm";
+    return access(memory.c_str(), W_OK) == 0 ? memory : std::filesystem::temp_directory_path();
+}
+
 inline platform::Device& FuzzDevice() {
+    static std::string home;
     static std::unique_ptr<platform::Device> device = [] {
-        std::string home = (std::filesystem::temp_directory_path() / "tintora-fuzz-XXXXXX").string();
+        home = (FuzzHomeParent() / "tintora-fuzz-XXXXXX").string();
         if (!mkdtemp(home.data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(home, ec);
+        });
         platform::DeviceOptions options;
         options.profile = *platform::FindProfile("smartphone");
         options.home = home;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/image_surface.h"
+#include "imagefile/pixel_block.h"
 #include "platform/windows.h"
 
 // A new bitmap in the file's own form (bits per pixel, colour table), or

@@ -6,8 +6,8 @@
 // process-wide jump point, so only one JPEG operation runs at a time.
 #pragma once
 
-#include "editor/image_surface.h"
 #include "imagefile/byte_buffer.h"
+#include "imagefile/pixel_block.h"
 #include "platform/windows.h"
 
 struct jpeg_common_struct;

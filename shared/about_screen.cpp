@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/globals.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
+#include "shared/instance.h"
 
 namespace {
 

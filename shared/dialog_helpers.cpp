@@ -1,6 +1,6 @@
 #include "shared/dialog_helpers.h"
 
-#include "app/globals.h"
+#include "shared/instance.h"
 
 bool g_isPocketPC = false;
 int g_osMajorVersion = 0;

@@ -1,7 +1,7 @@
 #include "shared/file_browser.h"
 
-#include "app/globals.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 #include "shared/save_as_dialog.h"
 
 namespace {

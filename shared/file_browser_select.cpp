@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
+#include "shared/instance.h"
 
 namespace {
 

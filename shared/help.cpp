@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "shared/dialog_helpers.h"
+#include "shared/instance.h"
 
 void ShowHelp(HWND, UINT topicStringId) {
     WCHAR topic[MAX_PATH] = {};

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/globals.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
+#include "shared/instance.h"
 
 namespace {
 

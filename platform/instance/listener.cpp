@@ -170,6 +170,8 @@ void OnAcceptable() {
 bool IsListening() { return g_listener != nullptr; }
 
 bool StartListening() {
+    // A copy that finds another listening reaches that one's windows.
+    user::SetRemoteWindows({RemoteHasWindow, RemoteActivate, RemoteSendText});
     if (g_listener) return true;
     std::string reason;
     std::optional<std::filesystem::path> path = SocketPath(&reason);

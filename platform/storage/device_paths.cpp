@@ -6,10 +6,10 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
 #include "platform/wstring.h"
-#include "storage/per_device.h"
 
 namespace fs = std::filesystem;
 

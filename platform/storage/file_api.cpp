@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
 #include "platform/kernel.h"
 #include "storage/device_paths.h"
 #include "storage/file_facts.h"
 #include "storage/handles.h"
-#include "storage/per_device.h"
 
 namespace fs = std::filesystem;
 using platform::files::Resolve;

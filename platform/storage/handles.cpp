@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "storage/per_device.h"
+#include "core/per_device.h"
 
 namespace platform::kernel {
 

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/kernel.h"
 #include "platform/wstring.h"
-#include "storage/per_device.h"
 #include "storage/settings_file.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #include <array>
 #include <cstring>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/gdi.h"
+#include "platform/internal/windowing.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
-#include "platform/internal/windowing.h"
-#include "storage/per_device.h"
 
 namespace {
 

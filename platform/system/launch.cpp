@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
 #include "platform/kernel.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
 #include "platform/wstring.h"
-#include "storage/per_device.h"
 
 #ifndef __EMSCRIPTEN__
 extern char** environ;

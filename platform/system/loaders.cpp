@@ -5,11 +5,11 @@
 #include <mutex>
 #include <vector>
 
+#include "core/per_device.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
 #include "platform/user.h"
 #include "platform/wstring.h"
-#include "storage/per_device.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Activation, focus, capture and the key state.
 #include <algorithm>
 
-#include "platform/internal/instance.h"
 #include "user/state.h"
 
 using namespace platform;
@@ -134,7 +133,7 @@ BOOL SetForegroundWindow(HWND window) {
     HWND h = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) & ~uintptr_t(1));
     State& st = S();
     if (auto proxy = st.proxyClass.find(h); proxy != st.proxyClass.end())
-        return instance::RemoteActivate(proxy->second) ? TRUE : FALSE;
+        return st.remote.activate && st.remote.activate(proxy->second) ? TRUE : FALSE;
     Window* w = Find(h);
     if (!w) return FALSE;
     Activate(TopLevelOf(h));

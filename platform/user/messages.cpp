@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/internal/instance.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -211,7 +210,7 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto proxy = st.proxyClass.find(window); proxy != st.proxyClass.end()) {
         std::u16string text;
         if (lParam) text = reinterpret_cast<LPCWSTR>(lParam);
-        auto result = platform::instance::RemoteSendText(proxy->second, message, wParam, text);
+        auto result = st.remote.sendText ? st.remote.sendText(proxy->second, message, wParam, text) : std::nullopt;
         return result ? *result : 0;
     }
     if (!Find(window)) {

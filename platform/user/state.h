@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/internal/windowing.h"
 #include "platform/shell.h"
 #include "platform/user.h"
 
@@ -169,6 +170,7 @@ struct State {
     HCURSOR cursor = nullptr;
     int cursorCount = -1;  // shown while >= 0; a phone has no pointer to show
 
+    RemoteWindows remote;
     std::map<std::u16string, HWND> proxies;  // windows of a running copy, by class
     std::map<HWND, std::u16string> proxyClass;
     uintptr_t nextProxy = 1;

@@ -2,7 +2,6 @@
 // texts and window longs.
 #include <algorithm>
 
-#include "platform/internal/instance.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -606,7 +605,7 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title) {
     }
     if (!className || IS_INTRESOURCE(className) || title) return nullptr;
     std::u16string name(className);
-    if (!platform::instance::RemoteHasWindow(name)) return nullptr;
+    if (!st.remote.hasWindow || !st.remote.hasWindow(name)) return nullptr;
     auto found = st.proxies.find(name);
     if (found != st.proxies.end()) return found->second;
     // Proxies live in a range of their own, apart from local windows.
@@ -628,5 +627,7 @@ HWND FindLocalWindow(std::u16string_view className) {
     }
     return nullptr;
 }
+
+void SetRemoteWindows(RemoteWindows remote) { S().remote = std::move(remote); }
 
 }  // namespace platform::user

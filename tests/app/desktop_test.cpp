@@ -88,7 +88,7 @@ TEST(Desktop, DrawsAStrokeOnAPictureFromTheCommandLineAndSavesIt) {
 
     testing_support::XClient x;
     if (std::string why = x.Connect(server.display()); !why.empty()) GTEST_SKIP() << why;
-    if (!x.FocusWindow("Tintora", 20000)) {
+    if (!x.WaitUntilShown("Tintora", 20000)) {
         program.Stop();
         std::vector<uint8_t> output = app_test::ReadBytes(dir / "output");
         FAIL() << "no window titled Tintora was shown; the program said: " << std::string(output.begin(), output.end());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_items.h"
 #include "dialogs/dialog_test.h"
 
 namespace {

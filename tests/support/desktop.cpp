@@ -230,6 +230,22 @@ unsigned long XClient::FocusWindow(const char* title, int timeoutMs) {
     return 0;
 }
 
+unsigned long XClient::WaitUntilShown(const char* title, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    unsigned long window = 0;
+    while (Clock::now() < deadline) {
+        if (!window || Size(window).first == 0) window = FocusWindow(title, 1000);
+        if (window) {
+            WindowImage image = Capture(window);
+            for (uint32_t p : image.pixels)
+                if (p != image.pixels[0]) return window;
+        }
+        usleep(20000);
+    }
+    return 0;
+}
+
 void XClient::KeyDown(unsigned long keysym) {
     Display* d = static_cast<Display*>(display_);
     lib_->FakeKeyEvent(d, lib_->KeysymToKeycode(d, keysym), True, CurrentTime);

@@ -55,6 +55,10 @@ public:
     // title", a window naming its document) once it is shown on the screen,
     // waiting up to timeoutMs; the window, or 0 if none is.
     unsigned long FocusWindow(const char* title, int timeoutMs);
+    // FocusWindow, then waits until the window shows more than one colour
+    // (the toolkit may replace its first window with another meanwhile,
+    // and keys sent to that one are lost); the window, or 0.
+    unsigned long WaitUntilShown(const char* title, int timeoutMs);
     // Presses and releases the key `times` times.
     void Press(unsigned long keysym, int times = 1);
     void KeyDown(unsigned long keysym);

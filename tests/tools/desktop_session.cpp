@@ -52,18 +52,9 @@ std::string DesktopSession::Start(const std::vector<std::string>& args) {
     launch.unset = {"WAYLAND_DISPLAY"};
     pid_ = launcher_test::Start(launch, dir_ / "out");
     if (std::string why = x_.Connect(display_); !why.empty()) return why;
-    // Shown once the device screen is on it: more than one colour. The
-    // toolkit may replace its first window with another one meanwhile.
-    bool shown = WaitFor([&] {
-        if (!window_ || x_.Size(window_).first == 0) window_ = x_.FocusWindow("Tintora", 1000);
-        if (!window_) return false;
-        WindowImage image = x_.Capture(window_);
-        return !image.pixels.empty() &&
-               std::any_of(image.pixels.begin(), image.pixels.end(), [&](uint32_t p) { return p != image.pixels[0]; });
-    });
-    if (shown) return "";
-    return std::string(window_ ? "the window stayed blank: " : "no window titled Tintora was shown: ") +
-           ReadFile(dir_ / "out" / "stderr");
+    window_ = x_.WaitUntilShown("Tintora", 20000);
+    if (window_) return "";
+    return "no window titled Tintora showed the screen: " + ReadFile(dir_ / "out" / "stderr");
 }
 
 Outcome DesktopSession::Stop() {

@@ -104,6 +104,18 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
     launcher_test::Outcome o = session.Stop();
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("tintora: saved the screen as " + files[0].string() + "\n"), std::string::npos) << o.out;
+
+    // A pictures folder that cannot be made: the title says so, not "Saved".
+    std::ofstream(session.dir() / "user" / ".config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/file/Shots\"\n";
+    std::ofstream(session.dir() / "user" / "file") << "a file, not a folder";
+    ASSERT_EQ(session.Start({"--scale", "1"}), "");
+    session.x().Press(0xFFC9);  // F12
+    EXPECT_TRUE(WaitFor([&] { return session.x().Title(session.window()).starts_with("Screenshot not saved: "); }))
+        << session.x().Title(session.window());
+    o = session.Stop();
+    EXPECT_NE(o.err.find("tintora: cannot save the screen in " + (session.dir() / "user" / "file" / "Shots").string()),
+              std::string::npos)
+        << o.err;
 }
 
 }  // namespace

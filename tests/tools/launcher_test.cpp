@@ -175,7 +175,7 @@ TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     fs::path picture = Write("hand over.bmp", TinyBmp());
     Write("first.txt", "dump up.json\nsleep 6000\ndump first.json\nquit\n");
     Launch first;
-    first.args = {"--headless", "--home", home.string(), "--script", "first.txt"};
+    first.args = {"--headless", "--home", home.string(), "--script", "first.txt", "--record", "session.txt"};
     first.cwd = dir_;
     first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
     pid_t pid = launcher_test::Start(first, dir_ / "first");
@@ -193,6 +193,11 @@ TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     // become the document.
     EXPECT_NE(dump.find("\"pictureWidth\": 2,"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"documentPath\": null"), std::string::npos) << dump;
+    // A recording of the first copy keeps the path it was handed, as the
+    // device path the second copy sent.
+    std::string recording = launcher_test::ReadFile(dir_ / "session.txt");
+    EXPECT_NE(recording.find("\nopen \\"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("hand over.bmp\n"), std::string::npos) << recording;
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ export async function openTintora(session, { profile = 'smartphone', screenTruth
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(session.url + '?profile=' + profile + (screenTruth ? '&screen-truth' : ''));
   await shown(page);
+  if (screenTruth && !await page.evaluate(() => Module.tintoraWeb.checksScreens)) {
+    throw new Error('the page does not check the screen');
+  }
   return { context, page, errors };
 }
 

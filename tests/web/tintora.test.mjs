@@ -34,7 +34,7 @@ function desktopScreen(name, keys, args = []) {
 }
 
 describe('the page', () => {
-  for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty']) {
+  for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty', 'smartphone-2003', 'pocketpc']) {
     test(`loads without a console error and shows the desktop's first screen (${profile})`, async () => {
       const { context, page, errors } = await openTintora(session, { profile });
       assert.equal(await differingPixels(page, desktopScreen('first', '', ['--profile', profile])), 0);
@@ -170,6 +170,21 @@ describe('settings and dialogs', () => {
     await page.waitForTimeout(1000);
     await reload(page);
     assert.equal(await differingPixels(page, png), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('the end', () => {
+  test('Exit ends the program, the page says so, and the next visit starts it again', async () => {
+    const { context, page, errors } = await openTintora(session);
+    await page.keyboard.press('F2');
+    await page.keyboard.press('4');
+    await page.keyboard.press('4');
+    await page.waitForFunction(() => document.body.classList.contains('ended'));
+    assert.match(await page.textContent('#status'), /Tintora has ended/);
+    await reload(page);
+    assert.equal(await differingPixels(page, desktopScreen('restart', '')), 0);
     assert.deepEqual(errors, []);
     await context.close();
   });

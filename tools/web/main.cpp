@@ -15,7 +15,7 @@
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
 #include "resources/module.h"
-#include "tools/launch_support/hand_over.h"
+#include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"
 
 namespace {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     auto backend = std::make_unique<platform::WebBackend>(
         device.profile(),
         platform::WebBackend::Hooks{
-            [](const std::u16string& path) { HandOverPath(path); }, DocumentPath,
+            DocumentPath,
             // The program keeps its settings when its window goes, which a
             // closing tab never lets it see; they are kept whenever the
             // device's files are.
@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     device.SetLaunchForReal(true);
 
     HINSTANCE instance = platform::RegisterModule(tintora::kModule);
+    // Pictures brought in from the disk reach the program as "open".
+    InstallAutomation();
     InstallHelpPage();
 
     std::u16string commandLine;

@@ -59,8 +59,6 @@ HFONT MakeFont(int pixels, bool bold) {
     return CreateFontIndirectW(&font);
 }
 
-std::u16string Widen(std::string_view text) { return Utf8ToWide(text); }
-
 }  // namespace
 
 Keypad::Keypad(const DeviceProfile& profile) {
@@ -178,7 +176,7 @@ void Keypad::Draw(std::span<uint32_t> pixels, int zoom) const {
         RECT r{b.x * zoom, b.y * zoom, (b.x + b.width) * zoom, (b.y + b.height) * zoom};
         RoundRect(memory.dc, r.left, r.top, r.right, r.bottom, kCorner * zoom, kCorner * zoom);
         // A hovered button names the desktop key that does the same.
-        std::u16string text = hovered ? Widen(DesktopKeysFor(b.deviceKey)) : Label(b);
+        std::u16string text = hovered ? Utf8ToWide(DesktopKeysFor(b.deviceKey)) : Label(b);
         SelectObject(memory.dc, hovered ? hoverFont.handle : label.handle);
         SetTextColor(memory.dc, Ref(hovered ? kHoverLabelColour : kLabelColour));
         DrawTextW(memory.dc, text.c_str(), int(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -6,6 +6,8 @@
 // repeats is kept as one line rewritten in place as it grows.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -108,7 +108,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
                                1, kMaxZoom);
     }
     window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, faceWidth * scale,
-                                      faceHeight * scale, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                      faceHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window->window) return fail(SDL_GetError());
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
     if (!window->renderer) return fail(SDL_GetError());
@@ -118,6 +118,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), profile, settings, keypadShown));
     backend->Relayout();
     backend->Render();
+    // Shown only now: a renderer may make the window again for a visual of
+    // its own, which would flash a window that is replaced at once.
+    SDL_ShowWindow(backend->window_->window);
     return backend;
 }
 
@@ -379,6 +382,9 @@ void SdlBackend::Handle(const void* sdlEvent) {
                     Render();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: Render(); break;
+                // A button held while the window lost the mouse would
+                // otherwise repeat for ever.
+                case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseButton(); break;
                 case SDL_WINDOWEVENT_LEAVE:
                     if (keypad_.SetHover(-1)) {
                         keypadDirty_ = true;

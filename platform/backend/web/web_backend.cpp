@@ -21,6 +21,8 @@ EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize), {
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
     return await Module.tintoraWeb.wait(timeoutMs);
 });
+// One turn of the page's event loop: it paints, and queues what arrived.
+EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
 EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
     Module.tintoraWeb.show(rgba, width, height);
 });
@@ -34,6 +36,7 @@ EM_JS(void, ReportOnPage, (const char* text), { console.error(UTF8ToString(text)
 EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
 EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
+EM_JS(void, TellPageOfScreenTruth, (), { Module.tintoraWeb.checksScreens = true; });
 
 namespace platform {
 
@@ -42,8 +45,9 @@ namespace {
 // After this long without input, what the program wrote goes to the
 // browser's storage.
 constexpr int kStoreDelayMs = 300;
-// A program that polls without waiting still yields this often, so the page
-// shows its progress and its input arrives.
+// A program busy for longer than this (a long run of posted work, which
+// shows the screen now and then without waiting for input) yields when it
+// shows the screen, so the page shows its progress.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
 // A keypad button held down repeats as a held key does.
 constexpr auto kRepeatDelay = std::chrono::milliseconds(400);
@@ -114,7 +118,10 @@ WebBackend::~WebBackend() {
     if (g_current == this) g_current = nullptr;
 }
 
-void WebBackend::CheckScreenTruth() { truth_ = std::make_unique<ScreenTruth>("/tmp"); }
+void WebBackend::CheckScreenTruth() {
+    truth_ = std::make_unique<ScreenTruth>("/tmp");
+    TellPageOfScreenTruth();
+}
 
 void WebBackend::FitArea(int width, int height) {
     int zoom = keypad::FitFace(profile_, &keypad_, width, height).zoom;
@@ -162,6 +169,11 @@ void WebBackend::Present(const ScreenImage& screen) {
     // The page shows a frame only when this code yields to it: frames that
     // input queued behind them would replace are never drawn.
     faceDue_ = true;
+    if (Clock::now() - lastYield_ >= kLongestBusy) {
+        ShowFace();
+        YieldToPage();
+        lastYield_ = Clock::now();
+    }
 }
 
 void WebBackend::ShowFace() {
@@ -254,21 +266,9 @@ bool WebBackend::KeypadRepeat(InputEvent& event) {
     return true;
 }
 
-bool WebBackend::HandOverArrivals() {
-    if (arrivals_.empty()) return false;
-    // The hand-over may run a nested loop (an error box), which asks for
-    // input again: the list is taken first.
-    std::vector<std::u16string> arrived = std::move(arrivals_);
-    arrivals_.clear();
-    for (const std::u16string& path : arrived) hooks_.handOver(path);
-    unstored_ = true;
-    return true;
-}
-
 bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
     const Clock::time_point start = Clock::now();
     for (;;) {
-        if (HandOverArrivals()) return false;
         if (truthDue_) {
             truthDue_ = false;
             std::string difference = truth_->Check("input-" + std::to_string(inputs_));
@@ -279,13 +279,19 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         }
         std::array<int, kFieldCount> fields{};
         std::array<char, kKeyNameSize> key{};
-        int kind = TakePageEvent(fields.data(), key.data(), int(key.size()));
+        // Files brought in go first: they arrived before any input queued since.
+        int kind = arrivals_.empty() ? TakePageEvent(fields.data(), key.data(), int(key.size())) : kNone;
         bool delivered = false;
         event = InputEvent{};
         event.repeat = fields[0] != 0;
         event.ctrl = fields[1] != 0;
         event.shift = fields[2] != 0;
-        if (kind == kKeyDown || kind == kKeyUp) {
+        if (!arrivals_.empty()) {
+            event.kind = InputEvent::Kind::Open;
+            event.path = WideToUtf8(arrivals_.front());
+            arrivals_.erase(arrivals_.begin());
+            delivered = true;
+        } else if (kind == kKeyDown || kind == kKeyUp) {
             keypad::DeviceKey phone = keypad::MapDesktopKey(key.data(), event.ctrl);
             if (phone.key) {
                 event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
@@ -311,12 +317,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
 
         if (faceDue_) ShowFace();
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
-            if (Clock::now() - lastYield_ < kLongestBusy) return false;
-            WaitForPage(0);
-            lastYield_ = Clock::now();
-            continue;
-        }
+        if (timeoutMs >= 0 && elapsed >= timeoutMs) return false;
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
         if (heldButton_ >= 0) {
             int repeatIn = int(std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count());

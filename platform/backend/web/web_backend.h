@@ -7,7 +7,7 @@
 // unchanged. Pictures from the person's disk (the page's "Open from disk"
 // control, or a file dropped on the page) land in the device's pictures
 // folder and are handed to the program as a second start hands over its
-// path; "Save to disk" brings the document's file down.
+// path (an Open input); "Save to disk" brings the document's file down.
 #pragma once
 
 #include <chrono>
@@ -27,8 +27,6 @@ class ScreenTruth;
 
 class WebBackend final : public Backend {
 public:
-    // Hands a device path to the running program, as a second start would.
-    using HandOver = std::function<void(const std::u16string& devicePath)>;
     // The device path of the program's document, if it has one.
     using DocumentPath = std::function<std::optional<std::u16string>()>;
     // Runs before the device's folders are written back to the browser's
@@ -36,7 +34,6 @@ public:
     using BeforeStore = std::function<void()>;
 
     struct Hooks {
-        HandOver handOver;
         DocumentPath documentPath;
         BeforeStore beforeStore;
     };
@@ -65,7 +62,6 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool HandOverArrivals();
     void FitArea(int width, int height);
     void ShowFace();
     // A page event in canvas pixels as the device's input; false when it is

@@ -2,6 +2,8 @@
 // hand-over, backends, automation, dialogs and message boxes).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,5 +44,19 @@ struct SoftKey {
     HMENU popup = nullptr;
 };
 HWND CreateSoftKeyBar(HWND owner, std::span<const SoftKey> keys);
+
+// The top-level windows of another copy of the program, by class, as the
+// single-instance hand-over reaches them. Until a provider is set no other
+// copy's window is found.
+struct RemoteWindows {
+    std::function<bool(std::u16string_view className)> hasWindow;
+    std::function<bool(std::u16string_view className)> activate;
+    // WM_COMMAND with wParam and a text as lParam, delivered and handled.
+    std::function<std::optional<LRESULT>(std::u16string_view className, UINT message, WPARAM wParam,
+                                         std::u16string_view text)>
+        sendText;
+};
+// For the current device.
+void SetRemoteWindows(RemoteWindows remote);
 
 }  // namespace platform::user

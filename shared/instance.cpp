@@ -1,0 +1,3 @@
+#include "shared/instance.h"
+
+HINSTANCE g_instance = nullptr;
