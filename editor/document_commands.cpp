@@ -78,7 +78,15 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     return result;
 }
 
-int CCanvasEditor::OpenPath(const CTextString& path) { return LoadPicture(path, picture, &documentType); }
+// A picture handed in from outside replaces what is on the screen but does
+// not become the document: Save then asks for a name. The path of the
+// document it replaced is dropped, so that Save cannot write the new
+// picture over that other file.
+int CCanvasEditor::OpenPath(const CTextString& path) {
+    int result = LoadPicture(path, picture, &documentType);
+    if (result == 0) documentPath.Clear();
+    return result;
+}
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
