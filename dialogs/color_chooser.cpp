@@ -106,14 +106,7 @@ CColorChooser::CColorChooser(HWND owner, COLORREF initialColor)
       color(initialColor),
       selected(0),
       gridOrigin{} {
-    HDC dc = GetDC(owner);
-    LOGFONTW logFont = {};
-    logFont.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 12 / 72);
-    logFont.lfWeight = FW_NORMAL;
-    logFont.lfPitchAndFamily = FF_SWISS;
-    lstrcpyW(logFont.lfFaceName, u"Tahoma");
-    ReleaseDC(owner, dc);
-    font = CreateFontIndirectW(&logFont);
+    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Tahoma", 12, FW_NORMAL);
 }
 
 CColorChooser::~CColorChooser() {

@@ -85,15 +85,7 @@ CImagePropertiesDialog::CImagePropertiesDialog(HWND owner, const CTextString& fi
     this->fileName.Assign(fileName);
     this->path.Assign(path);
 
-    HDC dc = GetDC(owner);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(owner, dc);
-    LOGFONTW logFont = {};
-    logFont.lfHeight = -(12 * dpi) / 72;
-    logFont.lfWeight = FW_NORMAL;
-    logFont.lfPitchAndFamily = FF_SWISS;
-    lstrcpyW(logFont.lfFaceName, u"Nina");
-    font = CreateFontIndirectW(&logFont);
+    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Nina", 12, FW_NORMAL);
 }
 
 CImagePropertiesDialog::~CImagePropertiesDialog() {

@@ -78,14 +78,7 @@ CPenWidthChooser::CPenWidthChooser(HWND owner, int initialWidth)
       width(initialWidth),
       selected(StartingRow(initialWidth)),
       scrollY(0) {
-    HDC dc = GetDC(owner);
-    LOGFONTW logFont = {};
-    logFont.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 8 / 72);
-    logFont.lfWeight = FW_NORMAL;
-    logFont.lfPitchAndFamily = FF_SWISS;
-    lstrcpyW(logFont.lfFaceName, u"Nina");
-    ReleaseDC(owner, dc);
-    font = CreateFontIndirectW(&logFont);
+    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Nina", 8, FW_NORMAL);
     rowRects = new (std::nothrow) RECT[kRowCount]();
 }
 

@@ -3,28 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shared/dialog_helpers.h"
+
 namespace {
 
 constexpr COLORREF kSelectionColor = 0x404040;
 constexpr LPCWSTR kFontFace = u"Nina";
-
-int FontHeight(int pixelsPerInch, int points) { return -(pixelsPerInch * points / 72); }
-
-int ScreenPixelsPerInch(HWND window) {
-    HDC dc = GetDC(window);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(window, dc);
-    return dpi;
-}
-
-HFONT MakeFont(int pixelsPerInch, int points, int weight) {
-    LOGFONTW font = {};
-    font.lfHeight = FontHeight(pixelsPerInch, points);
-    font.lfWeight = weight;
-    font.lfPitchAndFamily = FF_SWISS;
-    lstrcpynW(font.lfFaceName, kFontFace, LF_FACESIZE);
-    return CreateFontIndirectW(&font);
-}
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -66,9 +50,9 @@ CCanvasEditor::CCanvasEditor()
       refreshExtent{} {
     selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
     const int dpi = ScreenPixelsPerInch(nullptr);
-    labelFont = MakeFont(dpi, 8, FW_HEAVY);
+    labelFont = CreatePointFont(dpi, kFontFace, 8, FW_HEAVY);
     toolbox.SetFont(labelFont);
-    smallFont = MakeFont(dpi, 6, FW_BOLD);
+    smallFont = CreatePointFont(dpi, kFontFace, 6, FW_BOLD);
 }
 
 CCanvasEditor::~CCanvasEditor() {
@@ -102,14 +86,14 @@ void CCanvasEditor::EnsureDrawingResources() {
     // remake what is missing or was made for another resolution.
     const int dpi = ScreenPixelsPerInch(window);
     if (GetObjectType(selectionPen) != OBJ_PEN) selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
-    if (!FontHasHeight(labelFont, FontHeight(dpi, 8))) {
+    if (!FontHasHeight(labelFont, PointFontHeight(dpi, 8))) {
         if (GetObjectType(labelFont) == OBJ_FONT) DeleteObject(labelFont);
-        labelFont = MakeFont(dpi, 8, FW_HEAVY);
+        labelFont = CreatePointFont(dpi, kFontFace, 8, FW_HEAVY);
         toolbox.SetFont(labelFont);
     }
-    if (!FontHasHeight(smallFont, FontHeight(dpi, 6))) {
+    if (!FontHasHeight(smallFont, PointFontHeight(dpi, 6))) {
         if (GetObjectType(smallFont) == OBJ_FONT) DeleteObject(smallFont);
-        smallFont = MakeFont(dpi, 6, FW_BOLD);
+        smallFont = CreatePointFont(dpi, kFontFace, 6, FW_BOLD);
     }
 }
 

@@ -7,6 +7,8 @@ int g_osMajorVersion = 0;
 
 namespace {
 
+constexpr int kPointsPerInch = 72;
+
 constexpr int kPlatformTypeChars = 64;
 constexpr UINT kHelpStringId = 18905;
 constexpr int kStaticLabelId = 65535;
@@ -124,6 +126,24 @@ bool AddHelpMenuItem(HWND window, int buttonCommandId) {
     WCHAR text[kSoftKeyTextChars + 1] = {};
     if (LoadStringW(g_instance, kHelpStringId, text, kSoftKeyTextChars + 1) <= 0) lstrcpyW(text, u"Help");
     return AppendMenuW(popup, MF_STRING, kHelpCommand, text) != FALSE;
+}
+
+int ScreenPixelsPerInch(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(window, dc);
+    return dpi;
+}
+
+int PointFontHeight(int pixelsPerInch, int points) { return -(pixelsPerInch * points / kPointsPerInch); }
+
+HFONT CreatePointFont(int pixelsPerInch, LPCWSTR face, int points, int weight) {
+    LOGFONTW font = {};
+    font.lfHeight = PointFontHeight(pixelsPerInch, points);
+    font.lfWeight = weight;
+    font.lfPitchAndFamily = FF_SWISS;
+    lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&font);
 }
 
 HFONT CreateLabelFont() {

@@ -45,6 +45,14 @@ constexpr int kHelpCommand = 18055;
 // except on a Pocket PC. False when nothing was added.
 bool AddHelpMenuItem(HWND window, int buttonCommandId);
 
+// The dots per inch of the screen window is shown on.
+int ScreenPixelsPerInch(HWND window);
+// The LOGFONT height of a font points tall at pixelsPerInch.
+int PointFontHeight(int pixelsPerInch, int points);
+// A sans-serif font of the face, points tall at pixelsPerInch; the caller
+// deletes it.
+HFONT CreatePointFont(int pixelsPerInch, LPCWSTR face, int points, int weight);
+
 // The system font at semi-bold weight; the caller deletes it.
 HFONT CreateLabelFont();
 
