@@ -5,17 +5,16 @@
 #include "app/settings.h"
 #include "app/tool_items.h"
 #include "imagefile/text_string.h"
+#include "resources/resource_ids.h"
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
-#include "resources/resource_ids.h"
 
 const WCHAR kMainWindowClass[] = u"Brivok Tintora";
 
 namespace {
 
 SHACTIVATEINFO g_activateInfo;
-
 
 // The popup of the "Menu" soft key, which holds the check marks.
 HMENU MenuPopup(HWND window) { return SoftKeyPopup(SHFindMenuBar(window), kMenuButton); }
@@ -305,9 +304,12 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
 
     g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(kScrollLeftIcon)), -2);
     g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(kScrollRightIcon)), -1);
-    g_editor.AddToolboxItem(kToolSelection, LoadIconW(g_instance, MAKEINTRESOURCE(kSelectionToolIcon)), OnToolItemSelected, kSelectionToolCommand);
-    g_editor.AddToolboxItem(kToolPen, LoadIconW(g_instance, MAKEINTRESOURCE(kPenDownCursorIcon)), OnToolItemSelected, kPenToolCommand);
-    g_editor.AddToolboxItem(kToolEraser, LoadIconW(g_instance, MAKEINTRESOURCE(kEraserCursorIcon)), OnToolItemSelected, kEraserToolCommand);
+    g_editor.AddToolboxItem(kToolSelection, LoadIconW(g_instance, MAKEINTRESOURCE(kSelectionToolIcon)),
+                            OnToolItemSelected, kSelectionToolCommand);
+    g_editor.AddToolboxItem(kToolPen, LoadIconW(g_instance, MAKEINTRESOURCE(kPenDownCursorIcon)), OnToolItemSelected,
+                            kPenToolCommand);
+    g_editor.AddToolboxItem(kToolEraser, LoadIconW(g_instance, MAKEINTRESOURCE(kEraserCursorIcon)), OnToolItemSelected,
+                            kEraserToolCommand);
     g_editor.AddToolboxItem(kToolColour, nullptr, OnChooseColorCommand, 0);
     g_editor.AddToolboxItem(kToolPenWidth, nullptr, OnPenWidthCommand, 0);
 
@@ -332,7 +334,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
     LoadSettings();
 
     HMENU menu = MenuPopup(window);
-    CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | ((g_editor.displayFlags & CCanvasEditor::kShowToolbox) ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kShowToolboxCommand,
+                  MF_BYCOMMAND | ((g_editor.displayFlags & CCanvasEditor::kShowToolbox) ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, kCursorWrapCommand, MF_BYCOMMAND | (g_editor.cursorWrap ? MF_CHECKED : MF_UNCHECKED));
     return TRUE;
 }

@@ -3,11 +3,12 @@
 #include "app/globals.h"
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
-#include "shared/dialog_helpers.h"
 #include "resources/resource_ids.h"
+#include "shared/dialog_helpers.h"
 
 int OnToolItemSelected(int commandId, int, ToolboxItem*) {
-    if (HMENU menu = SoftKeyPopup(g_editor.menuBar, kMenuButton)) CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
+    if (HMENU menu = SoftKeyPopup(g_editor.menuBar, kMenuButton))
+        CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
     return 0;
 }
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "dialogs/modal_dialog.h"
+#include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
-#include "resources/resource_ids.h"
 
 namespace {
 

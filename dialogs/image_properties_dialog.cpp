@@ -6,9 +6,9 @@
 
 #include "dialogs/modal_dialog.h"
 #include "imagefile/image_types.h"
+#include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
-#include "resources/resource_ids.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "dialogs/new_image_dialog.h"
 
 #include "dialogs/modal_dialog.h"
+#include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
-#include "resources/resource_ids.h"
 
 namespace {
-
 
 // One new image dialog runs at a time: its object and the label font made
 // for its set-up.

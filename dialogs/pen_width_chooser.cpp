@@ -3,12 +3,11 @@
 #include <new>
 
 #include "dialogs/modal_dialog.h"
+#include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
-#include "resources/resource_ids.h"
 
 namespace {
-
 
 // One chooser runs at a time; its dialog procedure finds it here.
 CPenWidthChooser* g_activeChooser = nullptr;

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "picture_files.h"
-#include "support/run_program.h"
 #include "resources/resource_ids.h"
+#include "support/run_program.h"
 
 namespace {
 

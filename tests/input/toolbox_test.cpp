@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/platform/test_device.h"
 #include "resources/resource_ids.h"
+#include "support/platform/test_device.h"
 
 namespace {
 

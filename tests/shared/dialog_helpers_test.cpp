@@ -11,8 +11,8 @@
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "resources/module.h"
-#include "support/platform/test_device.h"
 #include "resources/resource_ids.h"
+#include "support/platform/test_device.h"
 
 namespace {
 
