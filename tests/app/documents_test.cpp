@@ -11,6 +11,7 @@
 #include "imagefile/image_types.h"
 #include "picture_files.h"
 #include "resources/module.h"
+#include "support/menu_keys.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -19,15 +20,16 @@ namespace {
 namespace fs = std::filesystem;
 using app_test::Pixels;
 using testing_support::Dump;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 // Menu paths: "Menu", then the item numbers of its popups.
-constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
-constexpr const char* kOpen = "key SOFT2\nkey 1\nkey 2\n";
-constexpr const char* kSaveAs = "key SOFT2\nkey 1\nkey 4\n";
-constexpr const char* kProperties = "key SOFT2\nkey 1\nkey 5\n";
-constexpr const char* kCopyTo = "key SOFT2\nkey 2\nkey 4\n";
-constexpr const char* kPasteFrom = "key SOFT2\nkey 2\nkey 5\n";
+const std::string kNew = MenuKeys({u"File", u"New"});
+const std::string kOpen = MenuKeys({u"File", u"Open"});
+const std::string kSaveAs = MenuKeys({u"File", u"Save As"});
+const std::string kProperties = MenuKeys({u"File", u"Properties"});
+const std::string kCopyTo = MenuKeys({u"Edit", u"Copy To"});
+const std::string kPasteFrom = MenuKeys({u"Edit", u"Paste From"});
 
 constexpr const char* kPictures = "\\My Documents\\My Pictures\\";
 constexpr const char* kOpenError = "Open File Error: Unable to open the file.";
@@ -363,7 +365,7 @@ TEST(DocumentsRun, PasteFromFloatsTheFileAndMakesItTheDocument) {
 }
 
 TEST(DocumentsRun, AnUnreadableFileShowsTheOpenErrorAndChangesNothing) {
-    for (const char* command : {kOpen, kPasteFrom}) {
+    for (const std::string& command : {kOpen, kPasteFrom}) {
         SCOPED_TRACE(command);
         ProgramRun run;
         std::ofstream(PicturesFolder(run) / "bad.bmp") << "not a picture";

@@ -12,6 +12,7 @@
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
+#include "support/menu_keys.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -20,10 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using app_test::Pixels;
 using testing_support::Dump;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 constexpr const char* kHelp = "key SOFT2\nkey 5\n";
-constexpr const char* kAbout = "key SOFT2\nkey 4\nkey 3\n";
+const std::string kAbout = MenuKeys({u"Options", u"About"});
 constexpr const char* kAboutMenu = "key SOFT2\n";  // Done, Next, Visit Website, Help
 
 std::string DumpTo(const ProgramRun& run, const std::string& name) {

@@ -6,18 +6,20 @@
 #include <cstdlib>
 
 #include "picture_files.h"
+#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
-constexpr const char* kOpen = "key SOFT2\nkey 1\nkey 2\n";
-constexpr const char* kPasteFrom = "key SOFT2\nkey 2\nkey 5\n";
-constexpr const char* kShowToolbox = "key SOFT2\nkey 4\nkey 1\n";
-constexpr const char* kCopyPaste = "key SOFT2\nkey 2\nkey 1\nkey SOFT2\nkey 2\nkey 2\n";
+const std::string kNew = MenuKeys({u"File", u"New"});
+const std::string kOpen = MenuKeys({u"File", u"Open"});
+const std::string kPasteFrom = MenuKeys({u"Edit", u"Paste From"});
+const std::string kShowToolbox = MenuKeys({u"Options", u"Show Toolbox"});
+const std::string kCopyPaste = MenuKeys({u"Edit", u"Copy"}) + MenuKeys({u"Edit", u"Paste"});
 // A picture shorter and narrower than every profile's client area, the
 // only file in the pictures folder (so Open's Enter takes it).
 constexpr int kSmallWidth = 100;

@@ -2,17 +2,19 @@
 // driven by a script through the toolbox and the menu.
 #include <gtest/gtest.h>
 
+#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
 
 using testing_support::Dump;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 // The menu path: Menu, then the item numbers of its popups.
-constexpr const char* kChooseColor = "key SOFT2\nkey 3\nkey 4\n";
-constexpr const char* kNew = "key SOFT2\nkey 1\nkey 1\n";
-constexpr const char* kProperties = "key SOFT2\nkey 1\nkey 5\n";
+const std::string kChooseColor = MenuKeys({u"Tools", u"Choose Color"});
+const std::string kNew = MenuKeys({u"File", u"New"});
+const std::string kProperties = MenuKeys({u"File", u"Properties"});
 
 TEST(DialogsRun, ColourChosenFromTheToolboxIsKeptAcrossRuns) {
     ProgramRun run;
