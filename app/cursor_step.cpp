@@ -1,6 +1,7 @@
 #include "app/cursor_step.h"
 
 #include "app/globals.h"
+#include "resources/resource_ids.h"
 
 int OnCursorStep(int key, int step) {
     switch (key) {
@@ -23,9 +24,9 @@ int OnCursorStep(int key, int step) {
 }
 
 int OnCursorModeCommand(int commandId) {
-    if (commandId == 40040) {
+    if (commandId == kCursorModeOneCommand) {
         g_accelerator.SetMode(1);
-    } else if (commandId == 40041) {
+    } else if (commandId == kCursorModeThreeCommand) {
         g_accelerator.SetMode(3);
     } else {
         g_accelerator.SetMode(0);

@@ -8,6 +8,7 @@
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
+#include "resources/resource_ids.h"
 
 const WCHAR kMainWindowClass[] = u"Brivok Tintora";
 
@@ -15,12 +16,11 @@ namespace {
 
 SHACTIVATEINFO g_activateInfo;
 
-constexpr UINT kMenuButton = 102;
 
 // The popup of the "Menu" soft key, which holds the check marks.
 HMENU MenuPopup(HWND window) {
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_LPARAM;
     SendMessageW(SHFindMenuBar(window), TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
     return reinterpret_cast<HMENU>(info.lParam);
@@ -36,14 +36,14 @@ void ShowSaveError(HWND window) { ShowFileError(window, u"Unable to save the fil
 
 void ToggleToolbox(HWND window) {
     HMENU menu = MenuPopup(window);
-    if (g_editor.displayFlags & 2) {
+    if (g_editor.displayFlags & CCanvasEditor::kShowToolbox) {
         g_editor.toolbox.SetVisible(false);
-        g_editor.SetDisplayFlags(g_editor.displayFlags & ~2u);
-        CheckMenuItem(menu, 40027, MF_BYCOMMAND | MF_UNCHECKED);
+        g_editor.SetDisplayFlags(g_editor.displayFlags & ~CCanvasEditor::kShowToolbox);
+        CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | MF_UNCHECKED);
     } else {
         g_editor.toolbox.SetVisible(true);
-        g_editor.SetDisplayFlags(g_editor.displayFlags | 2);
-        CheckMenuItem(menu, 40027, MF_BYCOMMAND | MF_CHECKED);
+        g_editor.SetDisplayFlags(g_editor.displayFlags | CCanvasEditor::kShowToolbox);
+        CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | MF_CHECKED);
     }
     InvalidateRect(window, nullptr, FALSE);
 }
@@ -52,10 +52,10 @@ void ToggleCursorWrap(HWND window) {
     HMENU menu = MenuPopup(window);
     if (g_editor.cursorWrap) {
         g_editor.SetCursorWrap(false);
-        CheckMenuItem(menu, 40061, MF_BYCOMMAND | MF_UNCHECKED);
+        CheckMenuItem(menu, kCursorWrapCommand, MF_BYCOMMAND | MF_UNCHECKED);
     } else {
         g_editor.SetCursorWrap(true);
-        CheckMenuItem(menu, 40061, MF_BYCOMMAND | MF_CHECKED);
+        CheckMenuItem(menu, kCursorWrapCommand, MF_BYCOMMAND | MF_CHECKED);
     }
 }
 
@@ -63,33 +63,33 @@ void ToggleCursorWrap(HWND window) {
 // over by a second start; false for commands that are not among them.
 bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
     switch (command) {
-    case 40025:
+    case kSaveCommand:
         if (g_editor.Save() < 0) ShowSaveError(window);
         return true;
-    case 40024:
+    case kNewCommand:
         g_editor.NewDocument();
         return true;
-    case 40023:
+    case kOpenCommand:
         if (g_editor.OpenDocument(false) < 0) ShowOpenError(window);
         return true;
-    case 40026:
+    case kSaveAsCommand:
         if (g_editor.SaveAs(false) < 0) ShowSaveError(window);
         return true;
-    case 40051:
+    case kPropertiesCommand:
         g_editor.ShowProperties();
         return true;
-    case 40042:
+    case kCopyToCommand:
         if (g_editor.CopyTo() < 0) ShowSaveError(window);
         return true;
-    case 40043:
+    case kPasteFromCommand:
         if (g_editor.PasteFrom() < 0) ShowOpenError(window);
         return true;
-    case 40003:
+    case kAboutCommand:
         OpenAboutScreen(window, g_instance);
         InvalidateRect(window, nullptr, FALSE);
         return true;
-    case 18055:
-        ShowHelp(window, 102);
+    case kHelpCommand:
+        ShowHelp(window, kHelpTopicString);
         return true;
     case kOpenPathCommand: {
         CTextString path(reinterpret_cast<LPCWSTR>(lParam));
@@ -105,43 +105,43 @@ bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
 
 bool OnCommand(HWND window, UINT command, LPARAM lParam) {
     switch (command) {
-    case 40031:
+    case kCopyCommand:
         g_editor.CopySelection();
         return true;
-    case 40032:
+    case kPasteCommand:
         g_editor.SetPasteMode(true);
         return true;
-    case 40033:
+    case kClearCommand:
         g_editor.ClearSelection();
         return true;
-    case 40028:
-        g_editor.SelectTool(0);
+    case kSelectionToolCommand:
+        g_editor.SelectTool(kToolSelection);
         return true;
-    case 40029:
-        g_editor.SelectTool(1);
+    case kPenToolCommand:
+        g_editor.SelectTool(kToolPen);
         return true;
-    case 40030:
-        g_editor.SelectTool(2);
+    case kEraserToolCommand:
+        g_editor.SelectTool(kToolEraser);
         return true;
-    case 40048:
-        g_editor.SelectTool(3);
+    case kChooseColorCommand:
+        g_editor.SelectTool(kToolColour);
         return true;
-    case 40062:
-        g_editor.SelectTool(4);
+    case kPenWidthCommand:
+        g_editor.SelectTool(kToolPenWidth);
         return true;
-    case 40027:
+    case kShowToolboxCommand:
         ToggleToolbox(window);
         return true;
-    case 40061:
+    case kCursorWrapCommand:
         ToggleCursorWrap(window);
         return true;
-    case 51:
+    case kExitCommand:
         SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
         SendMessageW(window, WM_CLOSE, 0, 0);
         return true;
-    case 40039:
-    case 40040:
-    case 40041:
+    case kCursorModeCommand:
+    case kCursorModeOneCommand:
+    case kCursorModeThreeCommand:
         OnCursorModeCommand(static_cast<int>(command));
         return true;
     default:
@@ -193,7 +193,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance, LPCWSTR className) {
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCE(101));
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCE(kProgramIcon));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = className;
     return RegisterClassW(&windowClass);
@@ -201,9 +201,9 @@ ATOM RegisterMainWindowClass(HINSTANCE instance, LPCWSTR className) {
 
 HWND CreateMenuBar(HWND window) {
     SHMENUBARINFO info = {};
-    info.cbSize = 36;
+    info.cbSize = kMenuBarInfoSize;
     info.hwndParent = window;
-    info.nToolBarId = 102;
+    info.nToolBarId = kMainMenuBar;
     info.hInstRes = g_instance;
     if (!SHCreateMenuBar(&info)) return nullptr;
     SendMessageW(info.hwndMB, SHCMBM_OVERRIDEKEY, VK_TBACK,
@@ -215,7 +215,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
     case WM_CREATE:
         g_activateInfo = {};
-        g_activateInfo.cbSize = 12;
+        g_activateInfo.cbSize = kActivateInfoSize;
         g_menuBar = CreateMenuBar(window);
         g_editor.menuBar = g_menuBar;
         AddHelpMenuItem(window, kMenuButton);
@@ -244,7 +244,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         g_editor.Layout(window);
         return 0;
     case WM_HELP:
-        ShowHelp(window, 102);
+        ShowHelp(window, kHelpTopicString);
         return 0;
     case WM_KEYDOWN:
         if (OnKeyDown(wParam)) return 0;
@@ -283,7 +283,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
     g_instance = instance;
     WCHAR title[100] = {};
-    LoadStringW(instance, 1, title, 100);
+    LoadStringW(instance, kTitleString, title, 100);
 
     HWND running = FindWindowW(kMainWindowClass, nullptr);
     if (running) {
@@ -304,20 +304,20 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
 
     g_editor.Layout(window);
 
-    g_editor.selectCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(111)), 7, 7);
-    g_editor.penDownCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(112)), 1, 14);
-    g_editor.penUpCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(113)), 1, 14);
-    g_editor.eraserCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(116)), 1, 14);
+    g_editor.selectCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(kSelectCursorIcon)), 7, 7);
+    g_editor.penDownCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(kPenDownCursorIcon)), 1, 14);
+    g_editor.penUpCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(kPenUpCursorIcon)), 1, 14);
+    g_editor.eraserCursor.Set(LoadIconW(g_instance, MAKEINTRESOURCE(kEraserCursorIcon)), 1, 14);
 
-    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(117)), -2);
-    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(118)), -1);
-    g_editor.AddToolboxItem(0, LoadIconW(g_instance, MAKEINTRESOURCE(119)), OnToolItemSelected, 40028);
-    g_editor.AddToolboxItem(1, LoadIconW(g_instance, MAKEINTRESOURCE(112)), OnToolItemSelected, 40029);
-    g_editor.AddToolboxItem(2, LoadIconW(g_instance, MAKEINTRESOURCE(116)), OnToolItemSelected, 40030);
-    g_editor.AddToolboxItem(3, nullptr, OnChooseColorCommand, 0);
-    g_editor.AddToolboxItem(4, nullptr, OnPenWidthCommand, 0);
+    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(kScrollLeftIcon)), -2);
+    g_editor.toolbox.SetScrollIcon(LoadIconW(g_instance, MAKEINTRESOURCE(kScrollRightIcon)), -1);
+    g_editor.AddToolboxItem(kToolSelection, LoadIconW(g_instance, MAKEINTRESOURCE(kSelectionToolIcon)), OnToolItemSelected, kSelectionToolCommand);
+    g_editor.AddToolboxItem(kToolPen, LoadIconW(g_instance, MAKEINTRESOURCE(kPenDownCursorIcon)), OnToolItemSelected, kPenToolCommand);
+    g_editor.AddToolboxItem(kToolEraser, LoadIconW(g_instance, MAKEINTRESOURCE(kEraserCursorIcon)), OnToolItemSelected, kEraserToolCommand);
+    g_editor.AddToolboxItem(kToolColour, nullptr, OnChooseColorCommand, 0);
+    g_editor.AddToolboxItem(kToolPenWidth, nullptr, OnPenWidthCommand, 0);
 
-    g_editor.SelectTool(1);
+    g_editor.SelectTool(kToolPen);
     g_editor.SetCursorWrap(true);
 
     g_accelerator.SetMode(0);
@@ -338,7 +338,7 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
     LoadSettings();
 
     HMENU menu = MenuPopup(window);
-    CheckMenuItem(menu, 40027, MF_BYCOMMAND | ((g_editor.displayFlags & 2) ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu, 40061, MF_BYCOMMAND | (g_editor.cursorWrap ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | ((g_editor.displayFlags & CCanvasEditor::kShowToolbox) ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kCursorWrapCommand, MF_BYCOMMAND | (g_editor.cursorWrap ? MF_CHECKED : MF_UNCHECKED));
     return TRUE;
 }

@@ -5,6 +5,8 @@
 namespace {
 
 const WCHAR kSettingsKey[] = u"Software\\Brivok\\Tintora\\2.0";
+// Mid grey: the pen colour of a first run.
+constexpr COLORREF kDefaultPenColor = RGB(128, 128, 128);
 
 void WriteDword(HKEY key, LPCWSTR name, DWORD value) {
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
@@ -32,7 +34,7 @@ int SaveSettings() {
     WriteDword(key, u"Pen Size", static_cast<DWORD>(g_editor.picture.penWidth));
     WriteDword(key, u"Color", g_editor.picture.penColor);
     WriteDword(key, u"Cursor Wrap", g_editor.cursorWrap ? 1 : 0);
-    WriteDword(key, u"Display Toolbar", g_editor.displayFlags & 2);
+    WriteDword(key, u"Display Toolbar", g_editor.displayFlags & CCanvasEditor::kShowToolbox);
     RegCloseKey(key);
     return 1;
 }
@@ -41,16 +43,16 @@ void LoadSettings() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, 0, &key) != ERROR_SUCCESS) return;
 
-    g_editor.SelectTool(static_cast<int>(ReadDword(key, u"Tool", 1)));
+    g_editor.SelectTool(static_cast<int>(ReadDword(key, u"Tool", kToolPen)));
     g_editor.picture.penWidth = static_cast<int>(ReadDword(key, u"Pen Size", 1));
-    g_editor.picture.penColor = ReadDword(key, u"Color", 8421504);
+    g_editor.picture.penColor = ReadDword(key, u"Color", kDefaultPenColor);
     g_editor.SetCursorWrap(ReadDword(key, u"Cursor Wrap", 0) != 0);
     if (ReadDword(key, u"Display Toolbar", 1) != 0) {
         g_editor.toolbox.SetVisible(true);
-        g_editor.SetDisplayFlags(g_editor.displayFlags | 2);
+        g_editor.SetDisplayFlags(g_editor.displayFlags | CCanvasEditor::kShowToolbox);
     } else {
         g_editor.toolbox.SetVisible(false);
-        g_editor.SetDisplayFlags(g_editor.displayFlags & ~2u);
+        g_editor.SetDisplayFlags(g_editor.displayFlags & ~CCanvasEditor::kShowToolbox);
     }
     RegCloseKey(key);
 }

@@ -3,36 +3,29 @@
 #include "app/globals.h"
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
-
-namespace {
-
-constexpr UINT kMenuButton = 102;
-constexpr UINT kFirstToolCommand = 40028;
-constexpr UINT kLastToolCommand = 40030;
-
-}  // namespace
+#include "resources/resource_ids.h"
 
 int OnToolItemSelected(int commandId, int, ToolboxItem*) {
     if (!g_editor.menuBar) return 0;
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_LPARAM;
     SendMessageW(g_editor.menuBar, TB_GETBUTTONINFO, kMenuButton, reinterpret_cast<LPARAM>(&info));
     HMENU menu = reinterpret_cast<HMENU>(info.lParam);
-    if (menu) CheckMenuRadioItem(menu, kFirstToolCommand, kLastToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
+    if (menu) CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);
     return 0;
 }
 
 int OnChooseColorCommand(int, int, ToolboxItem*) {
     CColorChooser chooser(nullptr, g_editor.picture.penColor);
     if (chooser.DoModal() == 0) g_editor.picture.penColor = chooser.color;
-    g_editor.SelectTool(1);
+    g_editor.SelectTool(kToolPen);
     return 0;
 }
 
 int OnPenWidthCommand(int, int, ToolboxItem*) {
     CPenWidthChooser chooser(nullptr, g_editor.picture.penWidth);
     if (chooser.DoModal() == 0) g_editor.picture.penWidth = chooser.width;
-    g_editor.SelectTool(1);
+    g_editor.SelectTool(kToolPen);
     return 0;
 }

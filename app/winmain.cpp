@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "resources/resource_ids.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) {
     // The command line holds at most one path, in double quotes: the path
@@ -23,7 +24,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int showCommand) 
 
     if (!InitInstance(instance, showCommand, path)) return 0;
 
-    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCE(3));
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCE(kMainAccelerators));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {

@@ -5,13 +5,10 @@
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr UINT kTemplateId = 121;
-constexpr UINT kSoftKeyBarId = 122;
-constexpr int kDoneCommand = 40034;
-constexpr int kCancelCommand = 40036;
 constexpr int kPaletteRows = 12;
 constexpr COLORREF kGridBackground = RGB(216, 216, 216);
 constexpr WCHAR kWidestInfo[] = u"Red: 255, Green: 255, Blue: 255";
@@ -129,7 +126,7 @@ CColorChooser::~CColorChooser() {
 
 int CColorChooser::DoModal() {
     if (!cellRects || !palette) return -1;
-    INT_PTR result = RunDialogTemplate(kTemplateId, owner, ColorChooserProc, this);
+    INT_PTR result = RunDialogTemplate(kColorChooserTemplate, owner, ColorChooserProc, this);
     g_activeChooser = nullptr;
     if (result == 0) return 0;
     if (result == 1) return 1;
@@ -137,7 +134,7 @@ int CColorChooser::DoModal() {
 }
 
 bool CColorChooser::SetUp(HWND dialog) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+    if (!InitSoftKeyDialog(dialog, g_instance, kColorChooserBar,
                            SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
         return false;
     }

@@ -8,12 +8,10 @@
 #include "imagefile/image_types.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr UINT kTemplateId = 124;
-constexpr UINT kSoftKeyBarId = 125;
-constexpr int kDoneCommand = 40034;
 // DT_WORDBREAK | DT_EXPANDTABS | DT_TABSTOP with 3 characters a tab stop.
 constexpr UINT kTextFormat = 976;
 constexpr int kMarginX = 4;  // between the text and the client area's sides
@@ -48,7 +46,7 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_INITDIALOG:
         g_activeDialog = reinterpret_cast<CImagePropertiesDialog*>(lParam);
         if (!g_activeDialog ||
-            !InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+            !InitSoftKeyDialog(dialog, g_instance, kImagePropertiesBar,
                                SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
             EndDialog(dialog, -1);
             return FALSE;
@@ -105,7 +103,7 @@ CImagePropertiesDialog::~CImagePropertiesDialog() {
 }
 
 int CImagePropertiesDialog::DoModal() {
-    INT_PTR result = RunDialogTemplate(kTemplateId, owner, ImagePropertiesProc, this);
+    INT_PTR result = RunDialogTemplate(kImagePropertiesTemplate, owner, ImagePropertiesProc, this);
     g_activeDialog = nullptr;
     if (result == 0) return 0;
     if (result == -1) return -1;

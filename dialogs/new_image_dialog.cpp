@@ -3,15 +3,10 @@
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr UINT kTemplateId = 114;
-constexpr UINT kSoftKeyBarId = 115;
-constexpr int kDoneCommand = 40034;
-constexpr int kCancelCommand = 40036;
-constexpr int kWidthField = 1003;
-constexpr int kHeightField = 1004;
 
 // One new image dialog runs at a time: its object and the label font made
 // for its set-up.
@@ -24,7 +19,7 @@ void DestroyLabelFont() {
 }
 
 bool SetUp(HWND dialog, const CNewImageDialog& object) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+    if (!InitSoftKeyDialog(dialog, g_instance, kNewImageBar,
                            SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true)) {
         return false;
     }
@@ -90,7 +85,7 @@ CNewImageDialog::CNewImageDialog(HWND owner, int width, int height) : owner(owne
 CNewImageDialog::~CNewImageDialog() {}
 
 int CNewImageDialog::DoModal() {
-    INT_PTR result = RunDialogTemplate(kTemplateId, owner, NewImageDialogProc, this);
+    INT_PTR result = RunDialogTemplate(kNewImageTemplate, owner, NewImageDialogProc, this);
     g_activeDialog = nullptr;
     // The font goes with the dialog however it ended.
     DestroyLabelFont();

@@ -5,13 +5,10 @@
 #include "dialogs/modal_dialog.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-constexpr UINT kTemplateId = 131;
-constexpr UINT kSoftKeyBarId = 132;
-constexpr int kDoneCommand = 40034;
-constexpr int kCancelCommand = 40036;
 
 // One chooser runs at a time; its dialog procedure finds it here.
 CPenWidthChooser* g_activeChooser = nullptr;
@@ -99,7 +96,7 @@ CPenWidthChooser::~CPenWidthChooser() {
 
 int CPenWidthChooser::DoModal() {
     if (!rowRects) return -1;
-    INT_PTR result = RunDialogTemplate(kTemplateId, owner, PenWidthChooserProc, this);
+    INT_PTR result = RunDialogTemplate(kPenWidthChooserTemplate, owner, PenWidthChooserProc, this);
     g_activeChooser = nullptr;
     if (result == 0) return 0;
     if (result == 1) return 1;
@@ -107,7 +104,7 @@ int CPenWidthChooser::DoModal() {
 }
 
 bool CPenWidthChooser::SetUp(HWND dialog) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kSoftKeyBarId,
+    if (!InitSoftKeyDialog(dialog, g_instance, kPenWidthChooserBar,
                            SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
         return false;
     }

@@ -15,7 +15,6 @@
 namespace {
 
 // The size of the request record as the file browsers know it.
-constexpr DWORD kRequestSize = 76;
 constexpr int kPathCapacity = 260;
 constexpr DWORD kOpenFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
@@ -66,7 +65,7 @@ int CCanvasEditor::NewDocument() {
 int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     WCHAR file[kPathCapacity] = {};
     OPENFILENAMEW request = {};
-    request.lStructSize = kRequestSize;
+    request.lStructSize = kOpenFileNameSize;
     request.hwndOwner = window;
     request.nFilterIndex = 1;
     request.lpstrFile = file;
@@ -84,7 +83,15 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     return result;
 }
 
-int CCanvasEditor::OpenPath(const CTextString& path) { return LoadPicture(path, picture, &documentType); }
+// A picture handed in from outside replaces what is on the screen but does
+// not become the document: Save then asks for a name. The path of the
+// document it replaced is dropped, so that Save cannot write the new
+// picture over that other file.
+int CCanvasEditor::OpenPath(const CTextString& path) {
+    int result = LoadPicture(path, picture, &documentType);
+    if (result == 0) documentPath.Clear();
+    return result;
+}
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
@@ -132,7 +139,7 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
         lstrcpynW(file + used, u"\\Image", kPathCapacity - used);
     }
     OPENFILENAMEW request = {};
-    request.lStructSize = kRequestSize;
+    request.lStructSize = kOpenFileNameSize;
     request.hwndOwner = window;
     request.lpstrFilter = kSaveFilter;
     request.nFilterIndex = documentType >= IMAGE_TYPE_BMP && documentType <= IMAGE_TYPE_GIF ? documentType : 1;

@@ -5,6 +5,7 @@
 
 #include "platform/resource.h"
 #include "platform/shell.h"
+#include "resources/resource_ids.h"
 
 namespace tintora {
 
@@ -13,38 +14,38 @@ namespace {
 using platform::res::MenuItem;
 
 constexpr std::array kFileMenu = {
-    MenuItem{MF_STRING, 40024, u"New", {}},
-    MenuItem{MF_STRING, 40023, u"Open", {}},
-    MenuItem{MF_STRING, 40025, u"Save", {}},
-    MenuItem{MF_STRING, 40026, u"Save As", {}},
+    MenuItem{MF_STRING, kNewCommand, u"New", {}},
+    MenuItem{MF_STRING, kOpenCommand, u"Open", {}},
+    MenuItem{MF_STRING, kSaveCommand, u"Save", {}},
+    MenuItem{MF_STRING, kSaveAsCommand, u"Save As", {}},
     MenuItem{MF_SEPARATOR, 0, nullptr, {}},
-    MenuItem{MF_STRING, 40051, u"Properties", {}},
+    MenuItem{MF_STRING, kPropertiesCommand, u"Properties", {}},
 };
 
 constexpr std::array kEditMenu = {
-    MenuItem{MF_STRING, 40031, u"Copy", {}},
-    MenuItem{MF_STRING, 40032, u"Paste", {}},
-    MenuItem{MF_STRING, 40033, u"Clear", {}},
+    MenuItem{MF_STRING, kCopyCommand, u"Copy", {}},
+    MenuItem{MF_STRING, kPasteCommand, u"Paste", {}},
+    MenuItem{MF_STRING, kClearCommand, u"Clear", {}},
     MenuItem{MF_SEPARATOR, 0, nullptr, {}},
-    MenuItem{MF_STRING, 40042, u"Copy To", {}},
-    MenuItem{MF_STRING, 40043, u"Paste From", {}},
+    MenuItem{MF_STRING, kCopyToCommand, u"Copy To", {}},
+    MenuItem{MF_STRING, kPasteFromCommand, u"Paste From", {}},
 };
 
 constexpr std::array kToolsMenu = {
-    MenuItem{MF_STRING, 40028, u"Selection", {}},
-    MenuItem{MF_STRING, 40029, u"Pen", {}},
-    MenuItem{MF_STRING, 40030, u"Eraser", {}},
+    MenuItem{MF_STRING, kSelectionToolCommand, u"Selection", {}},
+    MenuItem{MF_STRING, kPenToolCommand, u"Pen", {}},
+    MenuItem{MF_STRING, kEraserToolCommand, u"Eraser", {}},
     MenuItem{MF_SEPARATOR, 0, nullptr, {}},
-    MenuItem{MF_STRING, 40048, u"Choose Color", {}},
-    MenuItem{MF_STRING, 40062, u"Pen Width", {}},
+    MenuItem{MF_STRING, kChooseColorCommand, u"Choose Color", {}},
+    MenuItem{MF_STRING, kPenWidthCommand, u"Pen Width", {}},
 };
 
 constexpr std::array kOptionsMenu = {
-    MenuItem{MF_STRING, 40027, u"Show Toolbox", {}},
-    MenuItem{MF_STRING, 40061, u"Cursor Wrap", {}},
+    MenuItem{MF_STRING, kShowToolboxCommand, u"Show Toolbox", {}},
+    MenuItem{MF_STRING, kCursorWrapCommand, u"Cursor Wrap", {}},
     MenuItem{MF_SEPARATOR, 0, nullptr, {}},
-    MenuItem{MF_STRING, 40003, u"About", {}},
-    MenuItem{MF_STRING, 51, u"Exit", {}},
+    MenuItem{MF_STRING, kAboutCommand, u"About", {}},
+    MenuItem{MF_STRING, kExitCommand, u"Exit", {}},
 };
 
 constexpr std::array kMenuPopup = {
@@ -61,31 +62,31 @@ constexpr std::array kMainMenu = {
 };
 
 constexpr std::array kMenus = {
-    platform::res::Menu{102, kMainMenu},
+    platform::res::Menu{kMainMenuBar, kMainMenu},
 };
 
 constexpr std::array kMainBarButtons = {
-    platform::res::SoftKeyButton{0xFFFE, 40025, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 56, 0, 0xFFFF},
-    platform::res::SoftKeyButton{0xFFFE, 102, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, 18900, 0, 0},
+    platform::res::SoftKeyButton{0xFFFE, kSaveCommand, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, kSaveString, 0, 0xFFFF},
+    platform::res::SoftKeyButton{0xFFFE, kMenuButton, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, 18900, 0, 0},
 };
 
 constexpr std::array kBars = {
-    platform::res::SoftKeyBar{102, 102, kMainBarButtons},
+    platform::res::SoftKeyBar{kMainMenuBar, kMainMenuBar, kMainBarButtons},
 };
 
 constexpr std::array kStrings = {
-    platform::res::String{1, u"Tintora"},
-    platform::res::String{56, u"Save"},
-    platform::res::String{102, u"main"},
+    platform::res::String{kTitleString, u"Tintora"},
+    platform::res::String{kSaveString, u"Save"},
+    platform::res::String{kHelpTopicString, u"main"},
 };
 
 constexpr std::array kAccelerators = {
-    ACCEL{FVIRTKEY | FCONTROL, 'A', 40003},
+    ACCEL{FVIRTKEY | FCONTROL, 'A', kAboutCommand},
     ACCEL{FVIRTKEY | FCONTROL, 'Q', 1},
 };
 
 constexpr std::array kAcceleratorTables = {
-    platform::res::Accelerators{3, kAccelerators},
+    platform::res::Accelerators{kMainAccelerators, kAccelerators},
 };
 
 constexpr std::array kVersionStrings = {

@@ -1,4 +1,5 @@
 #include "platform/resource.h"
+#include "resources/resource_ids.h"
 
 // The cursor, tool and scroll icons and the program icon, as pixel art: one
 // character a pixel, "." transparent.
@@ -193,14 +194,14 @@ constexpr const char* kProgramIconRows[] = {
 };
 
 constexpr Icon kIcons[] = {
-    {101, 0, 0, kProgramIconRows, kPalette},
-    {111, 7, 7, kSelectCursorRows, kPalette},
-    {112, 1, 14, kPenDownCursorRows, kPalette},
-    {113, 1, 14, kPenUpCursorRows, kPalette},
-    {116, 1, 14, kEraserCursorRows, kPalette},
-    {117, 0, 0, kScrollLeftRows, kPalette},
-    {118, 0, 0, kScrollRightRows, kPalette},
-    {119, 0, 0, kSelectionToolRows, kPalette},
+    {kProgramIcon, 0, 0, kProgramIconRows, kPalette},
+    {kSelectCursorIcon, 7, 7, kSelectCursorRows, kPalette},
+    {kPenDownCursorIcon, 1, 14, kPenDownCursorRows, kPalette},
+    {kPenUpCursorIcon, 1, 14, kPenUpCursorRows, kPalette},
+    {kEraserCursorIcon, 1, 14, kEraserCursorRows, kPalette},
+    {kScrollLeftIcon, 0, 0, kScrollLeftRows, kPalette},
+    {kScrollRightIcon, 0, 0, kScrollRightRows, kPalette},
+    {kSelectionToolIcon, 0, 0, kSelectionToolRows, kPalette},
 };
 
 }  // namespace

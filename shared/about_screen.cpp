@@ -13,7 +13,6 @@ constexpr UINT kAboutBar = 18003;
 constexpr int kMenuButton = 18054;
 constexpr int kNextCommand = 18052;
 constexpr int kDoneCommand = 18051;
-constexpr int kHelpCommand = 18055;
 constexpr int kWebsiteCommand = 18056;
 constexpr UINT kHelpTopic = 18300;
 constexpr UINT kWebsiteString = 18956;

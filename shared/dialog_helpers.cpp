@@ -8,7 +8,6 @@ int g_osMajorVersion = 0;
 namespace {
 
 constexpr int kPlatformTypeChars = 64;
-constexpr int kHelpCommand = 18055;
 constexpr UINT kHelpStringId = 18905;
 constexpr int kStaticLabelId = 65535;
 constexpr int kSoftKeyTextChars = 260;
@@ -53,7 +52,7 @@ int EndWaitCursor(HCURSOR) {
 bool FitWindowToVisibleDesktop(HWND window, UINT settingId, UINT settingParam) {
     if (settingId != SPI_SETSIPINFO) return false;
     SIPINFO sip = {};
-    sip.cbSize = 48;
+    sip.cbSize = kSipInfoSize;
     if (!SHSipInfo(SPI_GETSIPINFO, settingParam, &sip, 0)) return false;
 
     int width = sip.rcVisibleDesktop.right - sip.rcVisibleDesktop.left;
@@ -77,7 +76,7 @@ bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, 
     SHInitDialog(&init);
 
     SHMENUBARINFO bar = {};
-    bar.cbSize = 36;
+    bar.cbSize = kMenuBarInfoSize;
     bar.hwndParent = dialog;
     bar.nToolBarId = menuBarId;
     bar.hInstRes = resourceInstance;
@@ -97,7 +96,7 @@ int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStri
     HWND bar = SHFindMenuBar(window);
     if (!bar) return 1;
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_TEXT | TBIF_COMMAND;
     info.idCommand = newCommandId;
     info.pszText = text;
@@ -112,7 +111,7 @@ bool AddHelpMenuItem(HWND window, int buttonCommandId) {
     HWND bar = SHFindMenuBar(window);
     if (!bar) return false;
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_LPARAM;
     if (SendMessageW(bar, TB_GETBUTTONINFO, static_cast<WPARAM>(buttonCommandId),
                      reinterpret_cast<LPARAM>(&info)) < 0) {

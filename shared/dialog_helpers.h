@@ -34,7 +34,10 @@ bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, 
 // newCommandId and the text of string textStringId of g_instance. Returns 1.
 int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStringId);
 
-// Appends "Help" (command 18055) to the popup of soft key buttonCommandId,
+// The command of the "Help" entry that AddHelpMenuItem adds.
+constexpr int kHelpCommand = 18055;
+
+// Appends "Help" (kHelpCommand) to the popup of soft key buttonCommandId,
 // except on a Pocket PC. False when nothing was added.
 bool AddHelpMenuItem(HWND window, int buttonCommandId);
 

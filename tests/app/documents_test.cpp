@@ -185,6 +185,23 @@ TEST(DocumentsRun, OpenTriesBmpFirstWhateverTheName) {
     }
 }
 
+TEST(DocumentsRun, APictureHandedInIsNotSavedOverTheDocumentItReplaced) {
+    ProgramRun run;
+    fs::path pictures = PicturesFolder(run);
+    app_test::WriteBmp(pictures / "a.bmp", app_test::Filled(7, 5, 0x00FF00));
+    app_test::WriteBmp(pictures / "b.bmp", app_test::Filled(9, 6, 0x0000FF));
+    std::vector<uint8_t> before = app_test::ReadBytes(pictures / "a.bmp");
+    auto result = run.Run(std::string(kOpen) + "key ENTER\n" + DumpTo(run, "opened.json") + "open " + kPictures +
+                          "b.bmp\nkey SOFT1\n" + DumpTo(run, "save.json") + "key SOFT2\ndump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(Dump::Read(run.File("opened.json")).Text("documentPath"), std::string(kPictures) + "a.bmp");
+    EXPECT_EQ(Dump::Read(run.File("save.json")).Text("activeTitle"), "Save File As");
+    Dump dump = run.LastDump();
+    EXPECT_EQ(dump.Number("pictureWidth"), 9);
+    EXPECT_EQ(dump.Text("documentPath"), "null");
+    EXPECT_EQ(app_test::ReadBytes(pictures / "a.bmp"), before);
+}
+
 TEST(DocumentsRun, AFailedWriteShowsTheSaveErrorAndKeepsThePath) {
     ProgramRun run;
     // A name the file system refuses, under the Jpeg type.

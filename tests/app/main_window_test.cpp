@@ -11,6 +11,7 @@
 
 #include "picture_files.h"
 #include "support/run_program.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ TEST(MainWindowRun, FirstStartShowsTheDefaultState) {
     EXPECT_EQ(dump.Text("softKey1"), "Save");
     EXPECT_EQ(dump.Text("softKey2"), "Menu");
     auto checked = dump.Texts("checkedCommands");
-    EXPECT_TRUE(Contains(checked, "40027"));  // Show Toolbox
-    EXPECT_TRUE(Contains(checked, "40061"));  // Cursor Wrap
-    EXPECT_TRUE(Contains(checked, "40029"));  // the Pen's radio mark
+    EXPECT_TRUE(Contains(checked, std::to_string(kShowToolboxCommand)));
+    EXPECT_TRUE(Contains(checked, std::to_string(kCursorWrapCommand)));
+    EXPECT_TRUE(Contains(checked, std::to_string(kPenToolCommand)));
 }
 
 TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
@@ -59,8 +60,8 @@ TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
     EXPECT_EQ(dump.Number("tool"), 2);
     EXPECT_FALSE(dump.Flag("cursorWrap"));
     auto checked = dump.Texts("checkedCommands");
-    EXPECT_FALSE(Contains(checked, "40061"));
-    EXPECT_TRUE(Contains(checked, "40030"));  // the Eraser's radio mark
+    EXPECT_FALSE(Contains(checked, std::to_string(kCursorWrapCommand)));
+    EXPECT_TRUE(Contains(checked, std::to_string(kEraserToolCommand)));
 }
 
 TEST(MainWindowRun, ClosingWhileAChooserIsUpCancelsItThenExits) {
@@ -156,10 +157,10 @@ TEST(MainWindowRun, ShowToolboxTwiceReturnsToTheFirstState) {
     Dump hidden = Dump::Read(run.File("hidden.json"));
     EXPECT_EQ(hidden.Number("stripHeight"), 0);
     EXPECT_EQ(hidden.Number("displayFlags") & 2, 0);
-    EXPECT_FALSE(Contains(hidden.Texts("checkedCommands"), "40027"));
+    EXPECT_FALSE(Contains(hidden.Texts("checkedCommands"), std::to_string(kShowToolboxCommand)));
     Dump shown = run.LastDump();
     EXPECT_GT(shown.Number("stripHeight"), 0);
-    EXPECT_TRUE(Contains(shown.Texts("checkedCommands"), "40027"));
+    EXPECT_TRUE(Contains(shown.Texts("checkedCommands"), std::to_string(kShowToolboxCommand)));
 }
 
 TEST(MainWindowRun, AcceleratorsOpenAboutAndLeaveCommandOneAlone) {

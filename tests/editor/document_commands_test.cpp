@@ -69,7 +69,10 @@ TEST_F(DocumentCommandsTest, LoadTriesBmpThenJpegWhateverTheNameAndResetsTheView
     // OpenPath leaves the document's path alone.
     EXPECT_EQ(editor().documentPath.GetWide(), nullptr);
 
+    // Nor does it keep another document's path, which Save would write over.
+    editor().documentPath.AssignWide(u"\\My Documents\\bitmap.jpg");
     ASSERT_EQ(editor().OpenPath(CTextString(u"\\My Documents\\photo.bmp")), 0);
+    EXPECT_EQ(editor().documentPath.GetWide(), nullptr);
     EXPECT_EQ(editor().documentType, 2);
     EXPECT_EQ(editor().picture.width, 50);
     EXPECT_EQ(editor().picture.height, 40);
@@ -87,6 +90,7 @@ TEST_F(DocumentCommandsTest, FileNeitherReaderTakesChangesNothing) {
     editor().scrollX = 3;
     editor().cursorX = 17;
     editor().documentType = 2;
+    editor().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
     for (const char16_t* path : {u"\\My Documents\\text.bmp", u"\\My Documents\\missing.jpg", u""}) {
         EXPECT_EQ(editor().OpenPath(CTextString(path)), -1);
     }
@@ -94,6 +98,7 @@ TEST_F(DocumentCommandsTest, FileNeitherReaderTakesChangesNothing) {
     EXPECT_EQ(editor().scrollX, 3);
     EXPECT_EQ(editor().cursorX, 17);
     EXPECT_EQ(editor().documentType, 2);
+    EXPECT_EQ(std::u16string(editor().documentPath.GetWide()), u"\\My Documents\\kept.bmp");
 }
 
 TEST_F(DocumentCommandsTest, SaveWritesTheTypeTheNameAsksFor) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/platform/test_device.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ int RecordSelect(int userData, int index, ToolboxItem* item) {
 
 // The five items of the program, each recording its selection.
 void AddFive(CToolbox& toolbox) {
-    for (int type = 0; type < 5; ++type) toolbox.AddItem(type, nullptr, RecordSelect, 40028 + type);
+    for (int type = 0; type < 5; ++type) toolbox.AddItem(type, nullptr, RecordSelect, kSelectionToolCommand + type);
 }
 
 // The strip of a 176 x 220 client area.
@@ -109,7 +110,7 @@ TEST_F(ToolboxTest, KeysSelectByCellAndIgnoreEmptyCells) {
         EXPECT_EQ(toolbox.firstVisible, 0);
     }
     ASSERT_EQ(g_selected.size(), 5u);
-    EXPECT_EQ(g_selected[4].userData, 40029);
+    EXPECT_EQ(g_selected[4].userData, kPenToolCommand);
     EXPECT_EQ(g_selected[4].index, 1);
     EXPECT_EQ(toolbox.GetSelectedType(), 1);
 

@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "resources/module.h"
 #include "support/platform/test_device.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ HWND MakeWindow(UINT barId) {
                                   CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
     if (barId) {
         SHMENUBARINFO bar = {};
-        bar.cbSize = 36;
+        bar.cbSize = kMenuBarInfoSize;
         bar.hwndParent = window;
         bar.nToolBarId = barId;
         bar.hInstRes = g_instance;
@@ -73,7 +74,7 @@ HWND MakeWindow(UINT barId) {
 
 HMENU ButtonPopup(HWND window, int command) {
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_LPARAM;
     SendMessageW(SHFindMenuBar(window), TB_GETBUTTONINFO, command, reinterpret_cast<LPARAM>(&info));
     return reinterpret_cast<HMENU>(info.lParam);
@@ -82,7 +83,7 @@ HMENU ButtonPopup(HWND window, int command) {
 std::u16string ButtonText(HWND window, int command) {
     WCHAR text[64] = {};
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_TEXT;
     info.pszText = text;
     info.cchText = 64;
@@ -146,7 +147,7 @@ TEST(HelpMenuItem, AppendedToTheButtonsPopupExceptOnAPocketPC) {
         GetMenuStringW(popup, before, text, 32, MF_BYPOSITION);
         EXPECT_EQ(std::u16string(text), u"Help");
 
-        EXPECT_FALSE(AddHelpMenuItem(window, 40025));  // a button without a popup
+        EXPECT_FALSE(AddHelpMenuItem(window, kSaveCommand));  // a button without a popup
         EXPECT_FALSE(AddHelpMenuItem(window, 999));    // no such button
         EXPECT_FALSE(AddHelpMenuItem(MakeWindow(0), 102));
         EXPECT_EQ(GetMenuItemCount(popup), before + 1);
@@ -167,15 +168,15 @@ TEST(HelpMenuItem, AppendedToTheButtonsPopupExceptOnAPocketPC) {
 TEST(SoftKeys, RelabelledWithCommandAndString) {
     Phone phone;
     HWND window = MakeWindow(122);
-    EXPECT_EQ(SetSoftKey(window, 5000, 40034, 18907), 1);
+    EXPECT_EQ(SetSoftKey(window, 5000, kDoneCommand, 18907), 1);
     EXPECT_EQ(ButtonText(window, 5000), u"Save");
-    EXPECT_EQ(ButtonText(window, 40034), u"<no button>");
+    EXPECT_EQ(ButtonText(window, kDoneCommand), u"<no button>");
     EXPECT_EQ(platform::CurrentScreenFacts().softKey1, u"Save");
 
     EXPECT_EQ(SetSoftKey(window, 5001, 5000, 4242), 1);  // no such string
     EXPECT_EQ(ButtonText(window, 5001), u"");
-    EXPECT_EQ(SetSoftKey(MakeWindow(0), 1, 40036, 18907), 1);
-    EXPECT_EQ(ButtonText(window, 40036), u"Cancel");
+    EXPECT_EQ(SetSoftKey(MakeWindow(0), 1, kCancelCommand, 18907), 1);
+    EXPECT_EQ(ButtonText(window, kCancelCommand), u"Cancel");
     DestroyWindow(window);
 }
 
@@ -201,7 +202,7 @@ TEST(FitToVisibleDesktop, OnlyTheInputPanelSettingResizes) {
         }
 
         SIPINFO sip = {};
-        sip.cbSize = 48;
+        sip.cbSize = kSipInfoSize;
         ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
         ASSERT_FALSE((sip.fdwFlags & SIPF_ON) && (sip.fdwFlags & SIPF_DOCKED));
         const RECT bar = WindowRect(SHFindMenuBar(window));

@@ -96,7 +96,7 @@ struct OpenRequest {
     WCHAR file[MAX_PATH] = {};
     OPENFILENAMEW request = {};
     explicit OpenRequest(LPCWSTR filter = nullptr, LPCWSTR start = u"") {
-        request.lStructSize = 76;
+        request.lStructSize = kOpenFileNameSize;
         request.lpstrFilter = filter;
         request.nFilterIndex = 1;
         request.lpstrFile = file;

@@ -58,7 +58,7 @@ protected:
         WCHAR file[MAX_PATH] = {};
         OPENFILENAMEW ofn = {};
         Request(LPCWSTR suggested, DWORD filterIndex, LPCWSTR filter = kImageTypes) {
-            ofn.lStructSize = 76;
+            ofn.lStructSize = kOpenFileNameSize;
             ofn.lpstrFilter = filter;
             ofn.nFilterIndex = filterIndex;
             ofn.lpstrFile = file;
@@ -294,7 +294,7 @@ TEST(ShowSaveTest, PocketPCUsesTheSystemDialog) {
     });
     WCHAR file[MAX_PATH] = u"\\My Documents\\Image";
     OPENFILENAMEW request = {};
-    request.lStructSize = 76;
+    request.lStructSize = kOpenFileNameSize;
     request.lpstrFilter = kImageTypes;
     request.nFilterIndex = 1;
     request.lpstrFile = file;

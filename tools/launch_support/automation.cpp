@@ -77,7 +77,7 @@ std::vector<std::u16string> CheckedCommands() {
     std::vector<std::u16string> checked;
     if (!g_menuBar) return checked;
     TBBUTTONINFO info = {};
-    info.cbSize = 32;
+    info.cbSize = kButtonInfoSize;
     info.dwMask = TBIF_LPARAM;
     SendMessageW(g_menuBar, TB_GETBUTTONINFO, 102, reinterpret_cast<LPARAM>(&info));
     if (HMENU menu = reinterpret_cast<HMENU>(info.lParam)) CollectChecked(menu, checked);

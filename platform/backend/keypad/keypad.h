@@ -14,6 +14,7 @@
 //   pad.Draw(px, zoom);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -64,6 +65,11 @@ private:
     int hover_ = -1;
     std::u16string softKeys_[2];
 };
+
+// A button held down with the mouse or a finger repeats as a held key does:
+// the first repeat after kHoldRepeatDelay, then one every kHoldRepeatInterval.
+inline constexpr std::chrono::milliseconds kHoldRepeatDelay{500};
+inline constexpr std::chrono::milliseconds kHoldRepeatInterval{33};
 
 // The body colour around the screen and the keypad.
 inline constexpr uint32_t kBodyColour = 0x17191D;

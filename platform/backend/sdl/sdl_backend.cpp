@@ -20,9 +20,6 @@ namespace {
 constexpr int kSliceMs = 20;
 // How long the title shows the name of a screenshot just saved.
 constexpr auto kNoticeTime = std::chrono::seconds(3);
-// A keypad button held with the mouse repeats as a held key does.
-constexpr auto kRepeatDelay = std::chrono::milliseconds(500);
-constexpr auto kRepeatInterval = std::chrono::milliseconds(33);
 constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
 constexpr int kFrameWidth = 16;
@@ -271,7 +268,7 @@ void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
     QueueKey(key, CharOfButton(key), true, false);
-    nextRepeat_ = Clock::now() + kRepeatDelay;
+    nextRepeat_ = Clock::now() + keypad::kHoldRepeatDelay;
     Render();
 }
 
@@ -446,9 +443,9 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (nextRepeat_ && now >= *nextRepeat_) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
             QueueKey(key, CharOfButton(key), true, true);
-            *nextRepeat_ += kRepeatInterval;
+            *nextRepeat_ += keypad::kHoldRepeatInterval;
             // A machine that fell behind does not make up the lost repeats.
-            if (*nextRepeat_ < now) *nextRepeat_ = now + kRepeatInterval;
+            if (*nextRepeat_ < now) *nextRepeat_ = now + keypad::kHoldRepeatInterval;
             continue;
         }
         long long slice = kSliceMs;

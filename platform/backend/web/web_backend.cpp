@@ -49,9 +49,6 @@ constexpr int kStoreDelayMs = 300;
 // shows the screen now and then without waiting for input) yields when it
 // shows the screen, so the page shows its progress.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
-// A keypad button held down repeats as a held key does.
-constexpr auto kRepeatDelay = std::chrono::milliseconds(400);
-constexpr auto kRepeatInterval = std::chrono::milliseconds(50);
 
 // Floor division, so that points left of or above an origin stay outside.
 int Cell(int offset, int zoom) { return offset < 0 ? -1 : offset / zoom; }
@@ -226,7 +223,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             }
             if (button < 0) return false;
             heldButton_ = button;
-            nextRepeat_ = Clock::now() + kRepeatDelay;
+            nextRepeat_ = Clock::now() + keypad::kHoldRepeatDelay;
             keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
             faceDue_ = true;
             event.kind = InputEvent::Kind::KeyDown;
@@ -258,7 +255,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
 
 bool WebBackend::KeypadRepeat(InputEvent& event) {
     if (heldButton_ < 0 || Clock::now() < nextRepeat_) return false;
-    nextRepeat_ = Clock::now() + kRepeatInterval;
+    nextRepeat_ = Clock::now() + keypad::kHoldRepeatInterval;
     event = InputEvent{};
     event.kind = InputEvent::Kind::KeyDown;
     event.key = keypad_.buttons()[heldButton_].deviceKey;

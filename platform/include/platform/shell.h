@@ -9,7 +9,7 @@
 // ---- soft-key menu bars --------------------------------------------------
 
 struct SHMENUBARINFO {
-    DWORD cbSize;  // 36
+    DWORD cbSize;  // kMenuBarInfoSize
     HWND hwndParent;
     DWORD dwFlags;
     UINT nToolBarId;  // soft-key bar resource
@@ -19,6 +19,8 @@ struct SHMENUBARINFO {
     HWND hwndMB;  // receives the bar
     COLORREF clrBk;
 };
+// The record's size on the phone (its 32-bit layout), whatever this build's.
+constexpr DWORD kMenuBarInfoSize = 36;
 #define SHCMBF_EMPTYBAR 0x0001
 #define SHCMBF_HIDDEN 0x0002
 #define SHCMBF_HMENU 0x0010
@@ -51,7 +53,7 @@ HWND SHFindMenuBar(HWND window);
 #define TBSTYLE_AUTOSIZE 0x0010
 
 struct TBBUTTONINFOW {
-    UINT cbSize;  // 32
+    UINT cbSize;  // kButtonInfoSize
     DWORD dwMask;
     int idCommand;
     int iImage;
@@ -62,6 +64,8 @@ struct TBBUTTONINFOW {
     LPWSTR pszText;
     int cchText;
 };
+// The record's size on the phone (its 32-bit layout), whatever this build's.
+constexpr DWORD kButtonInfoSize = 32;
 typedef TBBUTTONINFOW TBBUTTONINFO;
 
 // ---- full-screen dialogs and the Back key --------------------------------
@@ -85,26 +89,30 @@ BOOL SHInitDialog(SHINITDLGINFO* info);
 void SHSendBackToFocusWindow(UINT message, WPARAM wParam, LPARAM lParam);
 
 struct SHACTIVATEINFO {
-    DWORD cbSize;  // 12
+    DWORD cbSize;  // kActivateInfoSize
     HWND hwndLastFocus;
     UINT fSipUp : 1;
     UINT fSipOnDeactivation : 1;
     UINT fActive : 1;
     UINT fReserved : 29;
 };
+// The record's size on the phone (its 32-bit layout), whatever this build's.
+constexpr DWORD kActivateInfoSize = 12;
 BOOL SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info, DWORD flags);
 BOOL SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info);
 
 // ---- the soft input panel ------------------------------------------------
 
 struct SIPINFO {
-    DWORD cbSize;  // 48
+    DWORD cbSize;  // kSipInfoSize
     DWORD fdwFlags;
     RECT rcVisibleDesktop;
     RECT rcSipRect;
     DWORD dwImDataSize;
     void* pvImData;
 };
+// The record's size on the phone (its 32-bit layout), whatever this build's.
+constexpr DWORD kSipInfoSize = 48;
 #define SIPF_OFF 0x00000000
 #define SIPF_ON 0x00000001
 #define SIPF_DOCKED 0x00000002
@@ -147,7 +155,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);
 typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
 struct OPENFILENAMEW {
-    DWORD lStructSize;  // 76
+    DWORD lStructSize;  // kOpenFileNameSize
     HWND hwndOwner;
     HINSTANCE hInstance;
     LPCWSTR lpstrFilter;
@@ -168,6 +176,8 @@ struct OPENFILENAMEW {
     LPOFNHOOKPROC lpfnHook;
     LPCWSTR lpTemplateName;
 };
+// The record's size on the phone (its 32-bit layout), whatever this build's.
+constexpr DWORD kOpenFileNameSize = 76;
 
 // The shell picker's request: the request above, then the sort order and
 // the extended flags.

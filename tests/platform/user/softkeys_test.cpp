@@ -40,7 +40,7 @@ protected:
         instance_ = platform::RegisterModule(kModule);
         main_ = Make("main");
         SHMENUBARINFO info{};
-        info.cbSize = 36;
+        info.cbSize = kMenuBarInfoSize;
         info.hwndParent = main_;
         info.nToolBarId = 102;
         info.hInstRes = instance_;
@@ -52,7 +52,7 @@ protected:
 
     HMENU Popup(int command) {
         TBBUTTONINFOW tb{};
-        tb.cbSize = 32;
+        tb.cbSize = kButtonInfoSize;
         tb.dwMask = TBIF_LPARAM;
         if (SendMessageW(bar_, TB_GETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&tb)) < 0) return nullptr;
         return reinterpret_cast<HMENU>(tb.lParam);
@@ -74,7 +74,7 @@ TEST_F(SoftKeys, BarFromResourcesShowsItsLabelsAndIsFoundAgain) {
     EXPECT_EQ(r.bottom, 320);
 
     SHMENUBARINFO missing{};
-    missing.cbSize = 36;
+    missing.cbSize = kMenuBarInfoSize;
     missing.hwndParent = main_;
     missing.nToolBarId = 999;
     missing.hInstRes = instance_;
@@ -99,7 +99,7 @@ TEST_F(SoftKeys, LeftKeySendsItsCommandAndRightKeyOpensThePopup) {
 
 TEST_F(SoftKeys, RelabellingChangesTextAndCommand) {
     TBBUTTONINFOW tb{};
-    tb.cbSize = 32;
+    tb.cbSize = kButtonInfoSize;
     tb.dwMask = TBIF_TEXT | TBIF_COMMAND;
     tb.idCommand = 40099;
     WCHAR text[] = u"Done";
@@ -142,7 +142,7 @@ TEST_F(SoftKeys, BackBecomesAHotKeyOnlyWhereTheBarWasToldSo) {
     // A dialog with a bar of its own keeps the ordinary Back.
     HWND dialog = Make("dialog", WS_POPUP | WS_VISIBLE, main_, RECT{0, 27, 240, 293});
     SHMENUBARINFO info{};
-    info.cbSize = 36;
+    info.cbSize = kMenuBarInfoSize;
     info.hwndParent = dialog;
     info.nToolBarId = 102;
     info.hInstRes = instance_;
