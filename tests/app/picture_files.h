@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/windows.h"
+#include "support/picture_files.h"
 
 namespace app_test {
 
@@ -53,30 +54,7 @@ inline Pixels ReadBmp(const std::filesystem::path& file) {
 
 // A 24-bit bottom-up BMP of the given pixels.
 inline void WriteBmp(const std::filesystem::path& file, const Pixels& p) {
-    size_t stride = (static_cast<size_t>(p.width) * 3 + 3) & ~size_t(3);
-    std::vector<uint8_t> b(54 + stride * p.height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, p.width);
-    put32(22, p.height);
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < p.height; ++y) {
-        uint8_t* row = &b[54 + (p.height - 1 - y) * stride];
-        for (int x = 0; x < p.width; ++x) {
-            uint32_t c = p.At(x, y);
-            row[3 * x] = c & 0xFF;
-            row[3 * x + 1] = (c >> 8) & 0xFF;
-            row[3 * x + 2] = (c >> 16) & 0xFF;
-        }
-    }
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    testing_support::WriteBmp(file, p.width, p.height, [&p](int x, int y) { return p.At(x, y); });
 }
 
 inline Pixels Filled(int width, int height, uint32_t rgb) {

@@ -30,33 +30,6 @@ void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteBmp(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel) {
-    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    Bytes bytes(54 + stride * height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = &bytes[54 + (height - 1 - y) * stride];
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = pixel(x, y);
-            row[x * 3] = static_cast<uint8_t>(c);
-            row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
-            row[x * 3 + 2] = static_cast<uint8_t>(c >> 16);
-        }
-    }
-    WriteBytes(file, bytes);
-}
-
 void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel) {
     FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) throw std::runtime_error("cannot write " + file.string());

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
 #include "support/run_program.h"
 
 namespace faults {
 
 using Bytes = std::vector<uint8_t>;
-// The colour of a picture pixel as 0xRRGGBB, from its column and row.
-using PixelFunction = std::function<uint32_t(int x, int y)>;
+using testing_support::PixelFunction;
+using testing_support::WriteBmp;
 
 Bytes ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
-// A 24-bit bottom-up BMP.
-void WriteBmp(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
 // A baseline colour JPEG through the system's JPEG library.
 void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
 
