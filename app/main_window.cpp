@@ -29,15 +29,9 @@ void ShowSaveError(HWND window) { ShowFileError(window, u"Unable to save the fil
 
 void ToggleToolbox(HWND window) {
     HMENU menu = MenuPopup(window);
-    if (g_editor.displayFlags & CCanvasEditor::kShowToolbox) {
-        g_editor.toolbox.SetVisible(false);
-        g_editor.SetDisplayFlags(g_editor.displayFlags & ~CCanvasEditor::kShowToolbox);
-        CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | MF_UNCHECKED);
-    } else {
-        g_editor.toolbox.SetVisible(true);
-        g_editor.SetDisplayFlags(g_editor.displayFlags | CCanvasEditor::kShowToolbox);
-        CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | MF_CHECKED);
-    }
+    const bool shown = !(g_editor.displayFlags & CCanvasEditor::kShowToolbox);
+    ShowToolbox(shown);
+    CheckMenuItem(menu, kShowToolboxCommand, MF_BYCOMMAND | (shown ? MF_CHECKED : MF_UNCHECKED));
     InvalidateRect(window, nullptr, FALSE);
 }
 

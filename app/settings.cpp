@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "app/globals.h"
+#include "app/tool_items.h"
 
 namespace {
 
@@ -47,12 +48,6 @@ void LoadSettings() {
     g_editor.picture.penWidth = static_cast<int>(ReadDword(key, u"Pen Size", 1));
     g_editor.picture.penColor = ReadDword(key, u"Color", kDefaultPenColor);
     g_editor.SetCursorWrap(ReadDword(key, u"Cursor Wrap", 0) != 0);
-    if (ReadDword(key, u"Display Toolbar", 1) != 0) {
-        g_editor.toolbox.SetVisible(true);
-        g_editor.SetDisplayFlags(g_editor.displayFlags | CCanvasEditor::kShowToolbox);
-    } else {
-        g_editor.toolbox.SetVisible(false);
-        g_editor.SetDisplayFlags(g_editor.displayFlags & ~CCanvasEditor::kShowToolbox);
-    }
+    ShowToolbox(ReadDword(key, u"Display Toolbar", 1) != 0);
     RegCloseKey(key);
 }

@@ -6,6 +6,12 @@
 #include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
 
+void ShowToolbox(bool shown) {
+    g_editor.toolbox.SetVisible(shown);
+    g_editor.SetDisplayFlags(shown ? g_editor.displayFlags | CCanvasEditor::kShowToolbox
+                                   : g_editor.displayFlags & ~CCanvasEditor::kShowToolbox);
+}
+
 int OnToolItemSelected(int commandId, int, ToolboxItem*) {
     if (HMENU menu = SoftKeyPopup(g_editor.menuBar, kMenuButton))
         CheckMenuRadioItem(menu, kSelectionToolCommand, kEraserToolCommand, static_cast<UINT>(commandId), MF_BYCOMMAND);

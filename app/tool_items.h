@@ -4,6 +4,10 @@
 
 #include "input/toolbox.h"
 
+// Shows or hides the toolbox strip: the strip's own visibility and the
+// editor's display bit, which lay out and draw the view, change together.
+void ShowToolbox(bool shown);
+
 // Select callback of the tool items: the radio mark of the Tools menu goes to
 // the item's command (its user data).
 int OnToolItemSelected(int commandId, int index, ToolboxItem* item);
