@@ -65,18 +65,8 @@ INT_PTR ColorChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYUP:
         return chooser->KeyUp(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case kDoneCommand:
-            chooser->color = chooser->palette[chooser->selected];
-            EndDialog(dialog, 0);
-            return TRUE;
-        case kCancelCommand:
-            EndDialog(dialog, 1);
-            return TRUE;
-        default:
-            return FALSE;
-        }
+        if (IsChooserDone(wParam)) chooser->color = chooser->palette[chooser->selected];
+        return EndChooserOnSoftKey(dialog, wParam) ? TRUE : FALSE;
     case WM_LBUTTONDOWN:
         chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return TRUE;

@@ -1,5 +1,6 @@
 #include "dialogs/modal_dialog.h"
 
+#include "resources/resource_ids.h"
 #include "shared/instance.h"
 
 INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object) {
@@ -53,4 +54,21 @@ int ScrollForBar(HWND dialog, WPARAM request, int position, int line) {
     }
     SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
     return SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+}
+
+bool IsChooserDone(WPARAM commandParam) {
+    const int command = LOWORD(commandParam);
+    return command == IDOK || command == kDoneCommand;
+}
+
+bool EndChooserOnSoftKey(HWND dialog, WPARAM commandParam) {
+    if (IsChooserDone(commandParam)) {
+        EndDialog(dialog, 0);
+        return true;
+    }
+    if (LOWORD(commandParam) == kCancelCommand) {
+        EndDialog(dialog, 1);
+        return true;
+    }
+    return false;
 }

@@ -7,6 +7,13 @@
 // cannot run. `object` arrives as the creation parameter of WM_INITDIALOG.
 INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object);
 
+// A chooser's soft keys: Done (or the platform's OK) keeps the choice and
+// ends the dialog with 0, Cancel ends it with 1.
+bool IsChooserDone(WPARAM commandParam);
+// Ends the dialog for Done or Cancel; false, with nothing done, for any other
+// command.
+bool EndChooserOnSoftKey(HWND dialog, WPARAM commandParam);
+
 // Whether a WM_GETDLGCODE query (its lParam) is about a key press or
 // release of one of `keys`.
 bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount);

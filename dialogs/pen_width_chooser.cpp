@@ -45,18 +45,8 @@ INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         chooser->Scroll(dialog, wParam);
         return TRUE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case kDoneCommand:
-            chooser->width = chooser->selected + 1;
-            EndDialog(dialog, 0);
-            return TRUE;
-        case kCancelCommand:
-            EndDialog(dialog, 1);
-            return TRUE;
-        default:
-            return FALSE;
-        }
+        if (IsChooserDone(wParam)) chooser->width = chooser->selected + 1;
+        return EndChooserOnSoftKey(dialog, wParam) ? TRUE : FALSE;
     case WM_LBUTTONDOWN:
         chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return TRUE;
