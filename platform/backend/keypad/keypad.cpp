@@ -208,4 +208,28 @@ Face FitFace(const DeviceProfile& profile, const Keypad* keypad, int windowWidth
     return face;
 }
 
+FacePoint Locate(const Face& face, const DeviceProfile& profile, const Keypad* keypad, int x, int y) {
+    FacePoint point;
+    const int zoom = face.zoom;
+    const int dx = x - face.screenX, dy = y - face.screenY;
+    point.onScreen = dx >= 0 && dy >= 0 && dx < profile.screenWidth * zoom && dy < profile.screenHeight * zoom;
+    point.screenX = std::clamp(dx / zoom, 0, profile.screenWidth - 1);
+    point.screenY = std::clamp(dy / zoom, 0, profile.screenHeight - 1);
+    if (keypad && x >= face.keypadX && y >= face.keypadY)
+        point.button = keypad->HitTest((x - face.keypadX) / zoom, (y - face.keypadY) / zoom);
+    return point;
+}
+
+bool HoldRepeat::Due(Clock::time_point now) {
+    if (!next_ || now < *next_) return false;
+    *next_ += kHoldRepeatInterval;
+    if (*next_ < now) *next_ = now + kHoldRepeatInterval;
+    return true;
+}
+
+std::optional<long long> HoldRepeat::WaitMs(Clock::time_point now) const {
+    if (!next_) return std::nullopt;
+    return std::max<long long>(std::chrono::ceil<std::chrono::milliseconds>(*next_ - now).count(), 0);
+}
+
 }  // namespace platform::keypad

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,24 @@ private:
 inline constexpr std::chrono::milliseconds kHoldRepeatDelay{500};
 inline constexpr std::chrono::milliseconds kHoldRepeatInterval{33};
 
+// When the button held down repeats next. A machine that fell behind does
+// not make up the repeats it missed.
+class HoldRepeat {
+public:
+    using Clock = std::chrono::steady_clock;
+    void Start(Clock::time_point now) { next_ = now + kHoldRepeatDelay; }
+    void Stop() { next_.reset(); }
+    bool held() const { return next_.has_value(); }
+    // True once for each repeat that is due at `now`.
+    bool Due(Clock::time_point now);
+    // Milliseconds until the next repeat (0 when due); nothing while no
+    // button is held.
+    std::optional<long long> WaitMs(Clock::time_point now) const;
+
+private:
+    std::optional<Clock::time_point> next_;
+};
+
 // The body colour around the screen and the keypad.
 inline constexpr uint32_t kBodyColour = 0x17191D;
 
@@ -84,5 +103,15 @@ struct Face {
 // The window size that shows the face at `zoom` with nothing around it.
 std::pair<int, int> FaceSize(const DeviceProfile& profile, const Keypad* keypad, int zoom);
 Face FitFace(const DeviceProfile& profile, const Keypad* keypad, int windowWidth, int windowHeight);
+
+// What lies under a point of the window: whether it is on the device
+// screen, the screen pixel (kept to the screen, where a stylus dragged off
+// it stays), and the keypad button (-1: none, or no keypad shown).
+struct FacePoint {
+    bool onScreen = false;
+    int screenX = 0, screenY = 0;
+    int button = -1;
+};
+FacePoint Locate(const Face& face, const DeviceProfile& profile, const Keypad* keypad, int x, int y);
 
 }  // namespace platform::keypad

@@ -268,7 +268,7 @@ void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
     QueueKey(key, CharOfButton(key), true, false);
-    nextRepeat_ = Clock::now() + keypad::kHoldRepeatDelay;
+    repeat_.Start(Clock::now());
     Render();
 }
 
@@ -276,56 +276,47 @@ void SdlBackend::ReleaseButton() {
     const int button = keypad_.pressed();
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
-    nextRepeat_.reset();
+    repeat_.Stop();
     QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
     Render();
 }
 
 void SdlBackend::HandleButton(bool down, int x, int y) {
-    const int zoom = face_.zoom;
-    const bool onScreen = x >= face_.screenX && y >= face_.screenY && x < face_.screenX + profile_.screenWidth * zoom &&
-                          y < face_.screenY + profile_.screenHeight * zoom;
-    if (down && onScreen) {
-        stylusDown_ = true;
+    const keypad::FacePoint point = keypad::Locate(face_, profile_, ShownKeypad(), x, y);
+    auto stylus = [&](InputEvent::Kind kind) {
         InputEvent event;
-        event.kind = InputEvent::Kind::StylusDown;
-        event.x = (x - face_.screenX) / zoom;
-        event.y = (y - face_.screenY) / zoom;
+        event.kind = kind;
+        event.x = point.screenX;
+        event.y = point.screenY;
         pending_.push_back(event);
+    };
+    if (down && point.onScreen) {
+        stylusDown_ = true;
+        stylus(InputEvent::Kind::StylusDown);
         return;
     }
     if (down) {
-        if (!keypadShown_ || x < face_.keypadX || y < face_.keypadY) return;
-        int button = keypad_.HitTest((x - face_.keypadX) / zoom, (y - face_.keypadY) / zoom);
-        if (button >= 0) PressButton(button);
+        if (point.button >= 0) PressButton(point.button);
         return;
     }
     if (stylusDown_) {
         stylusDown_ = false;
-        InputEvent event;
-        event.kind = InputEvent::Kind::StylusUp;
-        // The stylus never leaves the screen: a release beyond it is at its edge.
-        event.x = std::clamp((x - face_.screenX) / zoom, 0, profile_.screenWidth - 1);
-        event.y = std::clamp((y - face_.screenY) / zoom, 0, profile_.screenHeight - 1);
-        pending_.push_back(event);
+        stylus(InputEvent::Kind::StylusUp);
     }
     ReleaseButton();
 }
 
 void SdlBackend::HandleMotion(int x, int y) {
-    const int zoom = face_.zoom;
+    const keypad::FacePoint point = keypad::Locate(face_, profile_, ShownKeypad(), x, y);
     if (stylusDown_) {
         InputEvent event;
         event.kind = InputEvent::Kind::StylusMove;
-        event.x = std::clamp((x - face_.screenX) / zoom, 0, profile_.screenWidth - 1);
-        event.y = std::clamp((y - face_.screenY) / zoom, 0, profile_.screenHeight - 1);
+        event.x = point.screenX;
+        event.y = point.screenY;
         pending_.push_back(event);
         return;
     }
-    int hover = -1;
-    if (keypadShown_ && x >= face_.keypadX && y >= face_.keypadY)
-        hover = keypad_.HitTest((x - face_.keypadX) / zoom, (y - face_.keypadY) / zoom);
-    if (keypad_.SetHover(hover)) {
+    if (keypad_.SetHover(point.button)) {
         keypadDirty_ = true;
         Render();
     }
@@ -440,12 +431,9 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
         // The program changes its document without always changing the screen.
         UpdateTitle();
-        if (nextRepeat_ && now >= *nextRepeat_) {
+        if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
             QueueKey(key, CharOfButton(key), true, true);
-            *nextRepeat_ += keypad::kHoldRepeatInterval;
-            // A machine that fell behind does not make up the lost repeats.
-            if (*nextRepeat_ < now) *nextRepeat_ = now + keypad::kHoldRepeatInterval;
             continue;
         }
         long long slice = kSliceMs;
@@ -454,9 +442,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
             if (left <= 0) return false;
             slice = std::min(slice, left);
         }
-        if (nextRepeat_)
-            slice = std::clamp<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(*nextRepeat_ - now).count(), 0, slice);
+        if (std::optional<long long> repeatIn = repeat_.WaitMs(now)) slice = std::min(slice, *repeatIn);
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, int(slice))) {
             if (Device::Exists() && Device::Get().PollIo(0)) return false;

@@ -50,9 +50,6 @@ constexpr int kStoreDelayMs = 300;
 // shows the screen, so the page shows its progress.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
 
-// Floor division, so that points left of or above an origin stay outside.
-int Cell(int offset, int zoom) { return offset < 0 ? -1 : offset / zoom; }
-
 // A page event is its kind and these fields: repeat, ctrl, shift, x, y (the
 // pointer's canvas pixels; the page's room for the phone for kArea).
 enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea };
@@ -206,24 +203,20 @@ void WebBackend::ShowFace() {
 }
 
 bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
-    const int zoom = face_.zoom;
-    const int screenX = Cell(x - face_.screenX, zoom);
-    const int screenY = Cell(y - face_.screenY, zoom);
-    const bool onScreen = screenX >= 0 && screenY >= 0 && screenX < profile_.screenWidth &&
-                          screenY < profile_.screenHeight;
-    const int button = keypad_.HitTest(Cell(x - face_.keypadX, zoom), Cell(y - face_.keypadY, zoom));
-    event.x = screenX;
-    event.y = screenY;
+    const keypad::FacePoint point = keypad::Locate(face_, profile_, &keypad_, x, y);
+    const int button = point.button;
+    event.x = point.screenX;
+    event.y = point.screenY;
     switch (kind) {
         case kPointerDown:
-            if (onScreen) {
+            if (point.onScreen) {
                 stylusDown_ = true;
                 event.kind = InputEvent::Kind::StylusDown;
                 return true;
             }
             if (button < 0) return false;
             heldButton_ = button;
-            nextRepeat_ = Clock::now() + keypad::kHoldRepeatDelay;
+            repeat_.Start(Clock::now());
             keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
             faceDue_ = true;
             event.kind = InputEvent::Kind::KeyDown;
@@ -247,6 +240,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             event.kind = InputEvent::Kind::KeyUp;
             event.key = keypad_.buttons()[heldButton_].deviceKey;
             heldButton_ = -1;
+            repeat_.Stop();
             keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
             faceDue_ = true;
             return true;
@@ -254,8 +248,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
 }
 
 bool WebBackend::KeypadRepeat(InputEvent& event) {
-    if (heldButton_ < 0 || Clock::now() < nextRepeat_) return false;
-    nextRepeat_ = Clock::now() + keypad::kHoldRepeatInterval;
+    if (heldButton_ < 0 || !repeat_.Due(Clock::now())) return false;
     event = InputEvent{};
     event.kind = InputEvent::Kind::KeyDown;
     event.key = keypad_.buttons()[heldButton_].deviceKey;
@@ -316,9 +309,8 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (timeoutMs >= 0 && elapsed >= timeoutMs) return false;
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
-        if (heldButton_ >= 0) {
-            int repeatIn = int(std::chrono::ceil<std::chrono::milliseconds>(nextRepeat_ - Clock::now()).count());
-            left = left < 0 ? std::max(repeatIn, 0) : std::min(left, std::max(repeatIn, 0));
+        if (std::optional<long long> repeatIn = repeat_.WaitMs(Clock::now())) {
+            left = left < 0 ? int(*repeatIn) : std::min(left, int(*repeatIn));
         }
         bool storeDue = unstored_ && (left < 0 || left >= kStoreDelayMs);
         bool woken = WaitForPage(storeDue ? kStoreDelayMs : left) != 0;

@@ -81,7 +81,7 @@ private:
     std::vector<std::u16string> arrivals_;
     bool stylusDown_ = false;
     int heldButton_ = -1;
-    Clock::time_point nextRepeat_;
+    keypad::HoldRepeat repeat_;  // while a keypad button is held
     bool unstored_ = false;  // input arrived since the folders were last stored
     Clock::time_point lastYield_;
     std::unique_ptr<ScreenTruth> truth_;
