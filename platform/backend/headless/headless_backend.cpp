@@ -18,6 +18,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How often an awaiting script looks for its file.
+constexpr auto kAwaitPoll = std::chrono::milliseconds(10);
+
 InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat = false) {
     InputEvent e;
     e.kind = kind;
@@ -99,7 +102,25 @@ public:
     void FailHere(const std::string& reason) {
         if (script_ < scripts_.size()) Fail(reason);
     }
-    std::optional<Clock::time_point>& sleepUntil() { return sleepUntil_; }
+    // While a sleep or an await holds the script: when to look again. Empty
+    // once it is over; an await whose file has not appeared by its deadline
+    // stops the run.
+    std::optional<Clock::time_point> PausedUntil(Clock::time_point now) {
+        if (!pause_) return std::nullopt;
+        const bool awaiting = !pause_->awaited.empty();
+        std::error_code ec;
+        if (awaiting && std::filesystem::exists(pause_->awaited, ec)) {
+            pause_.reset();
+            return std::nullopt;
+        }
+        if (now >= pause_->until) {
+            if (awaiting)
+                Fail("await: '" + pause_->awaited + "' did not appear in " + std::to_string(pause_->ms) + " ms");
+            pause_.reset();
+            return std::nullopt;
+        }
+        return awaiting ? std::min(pause_->until, now + kAwaitPoll) : pause_->until;
+    }
 
     // Runs the next line that does something.
     Step Next(std::deque<InputEvent>& out) {
@@ -124,6 +145,11 @@ private:
     struct Script {
         std::string name;
         std::vector<std::string> lines;
+    };
+    struct Pause {
+        Clock::time_point until;
+        int ms;
+        std::string awaited;  // the host file that ends it early; empty for a sleep
     };
 
     Step Fail(const std::string& reason) {
@@ -219,7 +245,9 @@ private:
             case Op::Dump:
             case Op::Picture: return WriteOutput(c);
             case Op::Sleep:
-                sleepUntil_ = Clock::now() + std::chrono::milliseconds(c.count);
+            case Op::Await:
+                pause_ =
+                    Pause{Clock::now() + std::chrono::milliseconds(c.count), c.count, c.op == Op::Await ? c.text : ""};
                 return Step::Acted;
             case Op::Quit: {
                 Step step = Forward("quit", "");
@@ -236,7 +264,7 @@ private:
     bool finished_ = false;
     std::string error_;
     std::set<int> down_;
-    std::optional<Clock::time_point> sleepUntil_;
+    std::optional<Pause> pause_;
 };
 
 HeadlessBackend::HeadlessBackend() : runner_(std::make_unique<ScriptRunner>()) {}
@@ -280,14 +308,10 @@ bool HeadlessBackend::NextEvent(InputEvent& event, int timeoutMs) {
             queued_.pop_front();
             return true;
         }
-        // A sleeping script hands out nothing but keeps serving the other
-        // sources (a second start handing over a path).
-        if (auto& until = runner_->sleepUntil()) {
-            Clock::time_point now = Clock::now();
-            if (now >= *until) {
-                until.reset();
-                continue;
-            }
+        // A sleeping or awaiting script hands out nothing but keeps serving
+        // the other sources (a second start handing over a path).
+        const Clock::time_point now = Clock::now();
+        if (std::optional<Clock::time_point> until = runner_->PausedUntil(now)) {
             Clock::time_point limit = *until;
             if (timeoutMs >= 0) limit = std::min(limit, start + std::chrono::milliseconds(timeoutMs));
             if (now >= limit) return false;

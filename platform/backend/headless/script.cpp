@@ -116,7 +116,7 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     struct Spec {
         std::string_view name;
         Command::Op op;
-        enum Args { None, Key, KeyCount, KeyOptionalCount, Point, File, Number } args;
+        enum Args { None, Key, KeyCount, KeyOptionalCount, Point, File, Number, NumberFile } args;
     };
     static constexpr Spec kSpecs[] = {
         {"key", Command::Op::Key, Spec::KeyOptionalCount},
@@ -132,6 +132,7 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         {"dump", Command::Op::Dump, Spec::File},
         {"picture", Command::Op::Picture, Spec::File},
         {"sleep", Command::Op::Sleep, Spec::Number},
+        {"await", Command::Op::Await, Spec::NumberFile},
         {"quit", Command::Op::Quit, Spec::None},
     };
     const Spec* spec = nullptr;
@@ -147,6 +148,17 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         command.text = std::string(rest);
         return command;
     }
+    if (spec->args == Spec::NumberFile) {
+        if (rest.empty()) return Reject(error, prefix + "missing argument");
+        size_t split = 0;
+        while (split < rest.size() && !IsBlank(rest[split])) ++split;
+        std::string reason;
+        if (!ParseNumber(rest.substr(0, split), 0, kMaxSleepMs, &command.count, &reason))
+            return Reject(error, prefix + reason);
+        command.text = std::string(Trim(rest.substr(split)));
+        if (command.text.empty()) return Reject(error, prefix + "missing file name");
+        return command;
+    }
 
     std::vector<std::string_view> args = Words(rest);
     size_t wanted = 0, optional = 0;
@@ -157,7 +169,8 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         case Spec::KeyOptionalCount: wanted = 1, optional = 1; break;
         case Spec::Point: wanted = 2; break;
         case Spec::Number: wanted = 1; break;
-        case Spec::File: break;
+        case Spec::File:
+        case Spec::NumberFile: break;
     }
     if (args.size() < wanted) return Reject(error, prefix + "missing argument");
     if (args.size() > wanted + optional)
@@ -186,7 +199,8 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
             if (!ParseNumber(args[0], 0, kMaxSleepMs, &command.count, &reason)) return failWith(reason);
             break;
         case Spec::None:
-        case Spec::File: break;
+        case Spec::File:
+        case Spec::NumberFile: break;
     }
     return command;
 }

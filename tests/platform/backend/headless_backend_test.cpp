@@ -156,6 +156,29 @@ TEST(HeadlessBackend, SleepServesOtherSourcesAndHandsOutNothing) {
     close(fds[1]);
 }
 
+// An await holds the script as a sleep does until its file appears; one
+// whose file never comes stops the run at its line once its time is up.
+TEST(HeadlessBackend, AwaitHoldsTheScriptUntilItsFileAppearsOrItsTimeIsUp) {
+    TestDevice device;
+    const std::filesystem::path go = testing_support::MakeTempDir("tintora-await") / "go";
+    device.input().AddScript("await 60000 " + go.string() + "\nkey UP\nawait 100 " + go.string() + ".never\nkey DOWN",
+                             "a.txt");
+    platform::InputEvent e;
+    EXPECT_FALSE(device.input().NextEvent(e, -1));  // the await starts
+    EXPECT_FALSE(device.input().NextEvent(e, 30));  // nothing yet
+    std::ofstream(go) << "";
+    ASSERT_TRUE(device.input().NextEvent(e, -1));
+    EXPECT_EQ(e.kind, Kind::KeyDown);
+    EXPECT_EQ(e.key, VK_UP);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<platform::InputEvent> rest = Drain(device.input());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    ASSERT_EQ(rest.size(), 1u);  // the UP's key-up; the DOWN never comes
+    EXPECT_EQ(Describe(rest[0]), "up 38");
+    EXPECT_EQ(device.input().error(), "a.txt:3: await: '" + go.string() + ".never' did not appear in 100 ms");
+    std::filesystem::remove_all(go.parent_path());
+}
+
 // A window that fills itself with one colour and records what reaches it.
 struct Recorder {
     std::vector<std::string> seen;

@@ -58,6 +58,7 @@ TEST(ScriptParse, GoodLines) {
         {"picture pic.bmp", Op::Picture, 0, 0, 1, 0, 0, "pic.bmp"},
         {"sleep 250", Op::Sleep, 0, 0, 250},
         {"sleep 0", Op::Sleep, 0, 0, 0},
+        {"await 5000 /tmp/go on.flag  # the test's signal", Op::Await, 0, 0, 5000, 0, 0, "/tmp/go on.flag"},
         {"quit", Op::Quit},
     };
     for (const GoodLine& c : cases) {
@@ -122,6 +123,10 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"sleep", "sleep: missing argument"},
         {"sleep -1", "sleep: number out of range 0..3600000: '-1'"},
         {"sleep soon", "sleep: bad number 'soon'"},
+        {"await", "await: missing argument"},
+        {"await 5000", "await: missing file name"},
+        {"await go.flag", "await: bad number 'go.flag'"},
+        {"await 3600001 go.flag", "await: number out of range 0..3600000: '3600001'"},
         {"quit now", "quit: unexpected 'now'"},
     };
     for (const auto& c : cases) {
