@@ -9,17 +9,18 @@
 #include "app/globals.h"
 #include "dialogs/image_properties_dialog.h"
 #include "imagefile/image_types.h"
-#include "picture_files.h"
 #include "resources/module.h"
 #include "support/menu_keys.h"
+#include "support/offscreen_surface.h"
+#include "support/picture_files.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::Pixels;
 using testing_support::Dump;
+using testing_support::Image;
 using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
@@ -44,12 +45,8 @@ std::string NameAndType(const std::string& name, int typeSteps = 0) {
     return keys;
 }
 
-std::string DumpTo(const ProgramRun& run, const std::string& name) {
-    return "dump " + run.File(name).string() + "\n";
-}
-
 std::string Magic(const fs::path& file) {
-    std::vector<uint8_t> bytes = app_test::ReadBytes(file);
+    testing_support::Bytes bytes = testing_support::ReadBytes(file);
     if (bytes.size() < 2) return "";
     if (bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
     if (bytes[0] == 0xFF && bytes[1] == 0xD8) return "JPEG";
@@ -78,9 +75,9 @@ TEST(DocumentsRun, SaveOfANewPictureAsksForANameInThePicturesFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramRun run;
-        auto result = run.Run(c.before + "key SOFT1\n" + DumpTo(run, "dialog.json") + "key SOFT1\ndump DUMP\n");
+        auto result = run.Run(c.before + "key SOFT1\n" + run.DumpTo("dialog.json") + "key SOFT1\ndump DUMP\n");
         ASSERT_EQ(result.status, 0) << result.output;
-        Dump dialog = Dump::Read(run.File("dialog.json"));
+        Dump dialog = run.ReadDump("dialog.json");
         EXPECT_EQ(dialog.Text("activeTitle"), "Save File As");
         EXPECT_EQ(dialog.Text("softKey1"), "Save");
         EXPECT_EQ(dialog.Text("softKey2"), "Cancel");
@@ -122,7 +119,7 @@ TEST(DocumentsRun, TheFileIsWrittenInTheFormatItsExtensionNames) {
 TEST(DocumentsRun, SaveOfAJpegDocumentWritesJpegToTheSamePathWithoutAsking) {
     ProgramRun run;
     // Save As j.jpg on the white picture, then a stroke and Save.
-    auto result = run.Run(std::string(kSaveAs) + NameAndType("j", 1) + "key SOFT1\n" + DumpTo(run, "start.json") +
+    auto result = run.Run(std::string(kSaveAs) + NameAndType("j", 1) + "key SOFT1\n" + run.DumpTo("start.json") +
                           "key ENTER\nkey RIGHT 8\nkey ENTER\nkey SOFT1\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     Dump dump = run.LastDump();
@@ -135,12 +132,12 @@ TEST(DocumentsRun, SaveOfAJpegDocumentWritesJpegToTheSamePathWithoutAsking) {
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 
     // The saved file holds the stroke: read back through the program.
-    Dump start = Dump::Read(run.File("start.json"));
+    Dump start = run.ReadDump("start.json");
     ProgramRun reader;
-    auto read = reader.Run("picture " + reader.File("back.bmp").string() + "\ndump DUMP\n", {file.string()});
+    auto read = reader.Run(reader.PictureTo("back.bmp") + "dump DUMP\n", {file.string()});
     ASSERT_EQ(read.status, 0) << read.output;
     EXPECT_EQ(reader.LastDump().Number("documentType"), 2);
-    Pixels back = app_test::ReadBmp(reader.File("back.bmp"));
+    Image back = testing_support::ReadBmp(reader.File("back.bmp"));
     ASSERT_EQ(back.width, start.Number("pictureWidth"));
     int x = static_cast<int>(start.Number("cursorX")), y = static_cast<int>(start.Number("cursorY"));
     auto luma = [](uint32_t c) { return ((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3; };
@@ -170,13 +167,13 @@ TEST(DocumentsRun, OpenTriesBmpFirstWhateverTheName) {
         SCOPED_TRACE(c.what);
         ProgramRun run;
         if (c.type == 1) {
-            app_test::WriteBmp(PicturesFolder(run) / c.name, app_test::Filled(7, 5, 0x00FF00));
+            testing_support::WriteBmp(PicturesFolder(run) / c.name, testing_support::Filled(7, 5, 0x00FF00));
         } else {
             fs::copy_file(jpeg, PicturesFolder(run) / c.name);
         }
-        auto result = run.Run(std::string(kOpen) + DumpTo(run, "picker.json") + "key ENTER\ndump DUMP\n");
+        auto result = run.Run(std::string(kOpen) + run.DumpTo("picker.json") + "key ENTER\ndump DUMP\n");
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(Dump::Read(run.File("picker.json")).Text("softKey1"), "Open");
+        EXPECT_EQ(run.ReadDump("picker.json").Text("softKey1"), "Open");
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Number("pictureWidth"), c.width);
         EXPECT_EQ(dump.Number("documentType"), c.type);
@@ -190,27 +187,27 @@ TEST(DocumentsRun, OpenTriesBmpFirstWhateverTheName) {
 TEST(DocumentsRun, APictureHandedInIsNotSavedOverTheDocumentItReplaced) {
     ProgramRun run;
     fs::path pictures = PicturesFolder(run);
-    app_test::WriteBmp(pictures / "a.bmp", app_test::Filled(7, 5, 0x00FF00));
-    app_test::WriteBmp(pictures / "b.bmp", app_test::Filled(9, 6, 0x0000FF));
-    std::vector<uint8_t> before = app_test::ReadBytes(pictures / "a.bmp");
-    auto result = run.Run(std::string(kOpen) + "key ENTER\n" + DumpTo(run, "opened.json") + "open " + kPictures +
-                          "b.bmp\nkey SOFT1\n" + DumpTo(run, "save.json") + "key SOFT2\ndump DUMP\n");
+    testing_support::WriteBmp(pictures / "a.bmp", testing_support::Filled(7, 5, 0x00FF00));
+    testing_support::WriteBmp(pictures / "b.bmp", testing_support::Filled(9, 6, 0x0000FF));
+    std::vector<uint8_t> before = testing_support::ReadBytes(pictures / "a.bmp");
+    auto result = run.Run(std::string(kOpen) + "key ENTER\n" + run.DumpTo("opened.json") + "open " + kPictures +
+                          "b.bmp\nkey SOFT1\n" + run.DumpTo("save.json") + "key SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(Dump::Read(run.File("opened.json")).Text("documentPath"), std::string(kPictures) + "a.bmp");
-    EXPECT_EQ(Dump::Read(run.File("save.json")).Text("activeTitle"), "Save File As");
+    EXPECT_EQ(run.ReadDump("opened.json").Text("documentPath"), std::string(kPictures) + "a.bmp");
+    EXPECT_EQ(run.ReadDump("save.json").Text("activeTitle"), "Save File As");
     Dump dump = run.LastDump();
     EXPECT_EQ(dump.Number("pictureWidth"), 9);
     EXPECT_EQ(dump.Text("documentPath"), "null");
-    EXPECT_EQ(app_test::ReadBytes(pictures / "a.bmp"), before);
+    EXPECT_EQ(testing_support::ReadBytes(pictures / "a.bmp"), before);
 }
 
 TEST(DocumentsRun, AFailedWriteShowsTheSaveErrorAndKeepsThePath) {
     ProgramRun run;
     // A name the file system refuses, under the Jpeg type.
-    auto result = run.Run(std::string(kSaveAs) + NameAndType("a<b", 1) + "key SOFT1\n" + DumpTo(run, "box.json") +
+    auto result = run.Run(std::string(kSaveAs) + NameAndType("a<b", 1) + "key SOFT1\n" + run.DumpTo("box.json") +
                           "key ENTER\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Save File Error");
+    EXPECT_EQ(run.ReadDump("box.json").Text("activeTitle"), "Save File Error");
     Dump dump = run.LastDump();
     EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kSaveError});
     EXPECT_EQ(dump.Text("documentPath"), "null");
@@ -221,9 +218,9 @@ TEST(DocumentsRun, AFailedWriteShowsTheSaveErrorAndKeepsThePath) {
 TEST(DocumentsRun, NewPictureSmallerThanTheViewPutsTheCursorBelowIt) {
     ProgramRun run;
     auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\n" +
-                          DumpTo(run, "new.json") + "key RIGHT\ndump DUMP\n");
+                          run.DumpTo("new.json") + "key RIGHT\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump made = Dump::Read(run.File("new.json"));
+    Dump made = run.ReadDump("new.json");
     EXPECT_EQ(made.Number("pictureWidth"), 200);
     EXPECT_EQ(made.Number("pictureHeight"), 50);
     EXPECT_EQ(made.Number("cursorX"), 100);
@@ -242,9 +239,9 @@ TEST(DocumentsRun, NewImageDialogTakesUpTo1024x768AndRefusesTheRest) {
     for (const auto& [w, h] : refused) {
         script += std::string("key UP\nkey BACK 4\n") + (*w ? "type " + std::string(w) + "\n" : "") +
                   "key DOWN\nkey BACK 4\ntype " + h + "\nkey ENTER\n" +
-                  DumpTo(run, std::string("box") + w + "x" + h + ".json") + "key ENTER\n";
+                  run.DumpTo(std::string("box") + w + "x" + h + ".json") + "key ENTER\n";
     }
-    script += DumpTo(run, "still.json");
+    script += run.DumpTo("still.json");
     // Letters cannot be typed: "1a0b2c4" is 1024.
     script += "key UP\nkey BACK 4\ntype 1a0b2c4\nkey DOWN\nkey BACK 4\ntype 7x6y8\nkey ENTER\ndump DUMP\n";
     auto result = run.Run(script);
@@ -254,7 +251,7 @@ TEST(DocumentsRun, NewImageDialogTakesUpTo1024x768AndRefusesTheRest) {
         EXPECT_EQ(Dump::Read(run.File(std::string("box") + w + "x" + h + ".json")).Text("activeTitle"),
                   "Incorrect value");
     }
-    Dump still = Dump::Read(run.File("still.json"));
+    Dump still = run.ReadDump("still.json");
     EXPECT_EQ(still.Text("activeTitle"), "New Image");
     EXPECT_EQ(still.Texts("messageBoxes"),
               std::vector<std::string>(std::size(refused),
@@ -271,20 +268,20 @@ TEST(DocumentsRun, CopyToWritesExactlyTheSelectionAndBecomesTheDocument) {
     // A stroke of four pixels from the start (four steps: a one-pixel line
     // leaves out its last point); a 3 x 2 selection whose first two pixels
     // are on its last two; then a 1 x 1 one on its last pixel.
-    auto result = run.Run(DumpTo(run, "start.json") + "key ENTER\nkey RIGHT 4\nkey ENTER\n" +
-                          "key 1\nkey LEFT 2\nkey ENTER\nkey RIGHT 2\nkey DOWN\n" + kCopyTo +
-                          DumpTo(run, "dropped.json") + NameAndType("sel") + "key SOFT1\n" +
-                          "key UP\nkey LEFT\nkey ENTER\n" + kCopyTo + NameAndType("dot") + "key SOFT1\n" +
-                          DumpTo(run, "copied.json") + "key SOFT1\ndump DUMP\n");
+    auto result =
+        run.Run(run.DumpTo("start.json") + "key ENTER\nkey RIGHT 4\nkey ENTER\n" +
+                "key 1\nkey LEFT 2\nkey ENTER\nkey RIGHT 2\nkey DOWN\n" + kCopyTo + run.DumpTo("dropped.json") +
+                NameAndType("sel") + "key SOFT1\n" + "key UP\nkey LEFT\nkey ENTER\n" + kCopyTo + NameAndType("dot") +
+                "key SOFT1\n" + run.DumpTo("copied.json") + "key SOFT1\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_FALSE(Dump::Read(run.File("dropped.json")).Flag("active"));
+    EXPECT_FALSE(run.ReadDump("dropped.json").Flag("active"));
 
-    Pixels sel = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
+    Image sel = testing_support::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
     ASSERT_EQ(sel.width, 3);
     ASSERT_EQ(sel.height, 2);
-    EXPECT_EQ(sel.rgb, (std::vector<uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
+    EXPECT_EQ(sel.pixels, (std::vector<uint32_t>{0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
 
-    Dump copied = Dump::Read(run.File("copied.json"));
+    Dump copied = run.ReadDump("copied.json");
     EXPECT_EQ(copied.Text("documentPath"), "\\My Documents\\My Pictures\\dot.bmp");
     EXPECT_EQ(copied.Number("documentType"), 1);
     EXPECT_TRUE(copied.Texts("messageBoxes").empty());
@@ -293,10 +290,10 @@ TEST(DocumentsRun, CopyToWritesExactlyTheSelectionAndBecomesTheDocument) {
     Dump dump = run.LastDump();
     EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
     EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\dot.bmp");
-    Pixels whole = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\dot.bmp"));
+    Image whole = testing_support::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\dot.bmp"));
     EXPECT_EQ(whole.width, dump.Number("pictureWidth"));
     EXPECT_EQ(whole.height, dump.Number("pictureHeight"));
-    Dump start = Dump::Read(run.File("start.json"));
+    Dump start = run.ReadDump("start.json");
     EXPECT_EQ(whole.At(static_cast<int>(start.Number("cursorX")) + 3, static_cast<int>(start.Number("cursorY"))), 0u);
 }
 
@@ -305,7 +302,7 @@ TEST(DocumentsRun, CopyToOfASinglePixelWritesA1x1Picture) {
     auto result = run.Run("key ENTER\nkey ENTER\nkey 1\nkey ENTER\n" + std::string(kCopyTo) + NameAndType("one") +
                           "key SOFT1\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Pixels one = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\one.bmp"));
+    Image one = testing_support::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\one.bmp"));
     ASSERT_EQ(one.width, 1);
     ASSERT_EQ(one.height, 1);
     EXPECT_EQ(one.At(0, 0), 0u);  // the pen's dot under the cursor
@@ -315,33 +312,34 @@ TEST(DocumentsRun, CopyToOfASelectionMadeWhileScrollingIsThePictureThere) {
     ProgramRun run;
     // A 1024 x 768 picture with a stroke beyond the first view; a selection
     // started there and stretched while the view scrolls on.
-    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 1024\nkey DOWN\nkey BACK 4\ntype 768\nkey ENTER\n" +
-                          "hold RIGHT 60\nkey ENTER\nhold RIGHT 30\nkey DOWN 3\nkey ENTER\n" +
-                          "key 1\nkey LEFT 40\nkey UP 5\nkey ENTER\nhold RIGHT 50\nhold DOWN 10\n" + DumpTo(run, "held.json") +
-                          kCopyTo + NameAndType("sel") + "key SOFT1\npicture " + run.File("whole.bmp").string() + "\n");
+    auto result =
+        run.Run(std::string(kNew) + "key BACK 4\ntype 1024\nkey DOWN\nkey BACK 4\ntype 768\nkey ENTER\n" +
+                "hold RIGHT 60\nkey ENTER\nhold RIGHT 30\nkey DOWN 3\nkey ENTER\n" +
+                "key 1\nkey LEFT 40\nkey UP 5\nkey ENTER\nhold RIGHT 50\nhold DOWN 10\n" + run.DumpTo("held.json") +
+                kCopyTo + NameAndType("sel") + "key SOFT1\n" + run.PictureTo("whole.bmp"));
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump held = Dump::Read(run.File("held.json"));
+    Dump held = run.ReadDump("held.json");
     ASSERT_GT(held.Number("scrollX"), 0);
     int left = static_cast<int>(held.Number("scrollX") + std::min(held.Number("anchorX"), held.Number("cursorX")));
     int top = static_cast<int>(held.Number("scrollY") + std::min(held.Number("anchorY"), held.Number("cursorY")));
     int width = static_cast<int>(std::abs(held.Number("anchorX") - held.Number("cursorX")) + 1);
     int height = static_cast<int>(std::abs(held.Number("anchorY") - held.Number("cursorY")) + 1);
-    Pixels whole = app_test::ReadBmp(run.File("whole.bmp"));
-    Pixels sel = app_test::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
+    Image whole = testing_support::ReadBmp(run.File("whole.bmp"));
+    Image sel = testing_support::ReadBmp(run.DeviceFile("\\My Documents\\My Pictures\\sel.bmp"));
     ASSERT_EQ(sel.width, width);
     ASSERT_EQ(sel.height, height);
-    Pixels there = app_test::Crop(whole, left, top, width, height);
-    EXPECT_GT(std::count(there.rgb.begin(), there.rgb.end(), 0u), 10);  // the stroke runs through it
-    EXPECT_EQ(app_test::DifferentPixels(sel, there), 0);
+    Image there = testing_support::Crop(whole, left, top, width, height);
+    EXPECT_GT(std::count(there.pixels.begin(), there.pixels.end(), 0u), 10);  // the stroke runs through it
+    EXPECT_EQ(testing_support::DifferentPixels(sel, there), 0);
 }
 
 TEST(DocumentsRun, CopyToWithoutAHeldSelectionShowsTheSaveError) {
     for (const char* before : {"", "key 1\n", "key 1\nkey ENTER\nkey RIGHT\nkey ENTER\n"}) {
         SCOPED_TRACE(before);
         ProgramRun run;
-        auto result = run.Run(std::string(before) + kCopyTo + DumpTo(run, "box.json") + "key ENTER\ndump DUMP\n");
+        auto result = run.Run(std::string(before) + kCopyTo + run.DumpTo("box.json") + "key ENTER\ndump DUMP\n");
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Save File Error");
+        EXPECT_EQ(run.ReadDump("box.json").Text("activeTitle"), "Save File Error");
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kSaveError});
         EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
@@ -351,7 +349,7 @@ TEST(DocumentsRun, CopyToWithoutAHeldSelectionShowsTheSaveError) {
 
 TEST(DocumentsRun, PasteFromFloatsTheFileAndMakesItTheDocument) {
     ProgramRun run;
-    app_test::WriteBmp(PicturesFolder(run) / "a.bmp", app_test::Filled(7, 5, 0x0000FF));
+    testing_support::WriteBmp(PicturesFolder(run) / "a.bmp", testing_support::Filled(7, 5, 0x0000FF));
     auto result = run.Run(std::string(kPasteFrom) + "key ENTER\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     Dump dump = run.LastDump();
@@ -369,11 +367,11 @@ TEST(DocumentsRun, AnUnreadableFileShowsTheOpenErrorAndChangesNothing) {
         SCOPED_TRACE(command);
         ProgramRun run;
         std::ofstream(PicturesFolder(run) / "bad.bmp") << "not a picture";
-        auto result = run.Run(DumpTo(run, "before.json") + command + "key ENTER\n" + DumpTo(run, "box.json") +
+        auto result = run.Run(run.DumpTo("before.json") + command + "key ENTER\n" + run.DumpTo("box.json") +
                               "key ENTER\ndump DUMP\n");
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Open File Error");
-        Dump before = Dump::Read(run.File("before.json"));
+        EXPECT_EQ(run.ReadDump("box.json").Text("activeTitle"), "Open File Error");
+        Dump before = run.ReadDump("before.json");
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Texts("messageBoxes"), std::vector<std::string>{kOpenError});
         EXPECT_FALSE(dump.Flag("pasteMode"));
@@ -397,10 +395,10 @@ TEST(DocumentsRun, CancellingTheBrowserShowsNothingAndChangesNothing) {
         SCOPED_TRACE(what);
         ProgramRun run;
         fs::path pictures = PicturesFolder(run);
-        app_test::WriteBmp(pictures / "a.bmp", app_test::Filled(7, 5, 0x0000FF));
-        auto result = run.Run(DumpTo(run, "before.json") + keys + "dump DUMP\n");
+        testing_support::WriteBmp(pictures / "a.bmp", testing_support::Filled(7, 5, 0x0000FF));
+        auto result = run.Run(run.DumpTo("before.json") + keys + "dump DUMP\n");
         ASSERT_EQ(result.status, 0) << result.output;
-        Dump before = Dump::Read(run.File("before.json"));
+        Dump before = run.ReadDump("before.json");
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Text("activeTitle"), "Tintora");
         EXPECT_TRUE(dump.Texts("messageBoxes").empty());
@@ -442,17 +440,17 @@ TEST(DocumentsRun, AnsweringNoToAQuestionKeepsSaveFileAsOpen) {
         fs::path card = run.File("card");
         fs::create_directories(card);
         std::ofstream(PicturesFolder(run) / "Image.bmp") << "old";
-        auto result = run.Run("key SOFT1\n" + c.keys + "key SOFT1\n" + DumpTo(run, "question.json") + "key SOFT2\n" +
-                                  DumpTo(run, "answered.json") + "key SOFT2\ndump DUMP\n",
+        auto result = run.Run("key SOFT1\n" + c.keys + "key SOFT1\n" + run.DumpTo("question.json") + "key SOFT2\n" +
+                                  run.DumpTo("answered.json") + "key SOFT2\ndump DUMP\n",
                               {"--mount", "\\Storage Card=" + card.string()});
         ASSERT_EQ(result.status, 0) << result.output;
-        EXPECT_EQ(Dump::Read(run.File("question.json")).Text("activeTitle"), "Save As");
-        Dump answered = Dump::Read(run.File("answered.json"));
+        EXPECT_EQ(run.ReadDump("question.json").Text("activeTitle"), "Save As");
+        Dump answered = run.ReadDump("answered.json");
         EXPECT_EQ(answered.Text("activeTitle"), "Save File As");
         EXPECT_EQ(answered.Texts("messageBoxes"), std::vector<std::string>{c.question});
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Text("documentPath"), "null");
-        EXPECT_EQ(app_test::ReadBytes(PicturesFolder(run) / "Image.bmp").size(), 3u);
+        EXPECT_EQ(testing_support::ReadBytes(PicturesFolder(run) / "Image.bmp").size(), 3u);
         EXPECT_TRUE(fs::is_empty(card));
     }
 }
@@ -467,7 +465,7 @@ TEST(DocumentsRun, SaveOnAStorageCardWritesIntoItsHostFolder) {
     ASSERT_EQ(result.status, 0) << result.output;
     Dump dump = run.LastDump();
     EXPECT_EQ(dump.Text("documentPath"), "\\Storage Card\\My Documents\\My Pictures\\Image.bmp");
-    Pixels saved = app_test::ReadBmp(card / "My Documents" / "My Pictures" / "Image.bmp");
+    Image saved = testing_support::ReadBmp(card / "My Documents" / "My Pictures" / "Image.bmp");
     EXPECT_EQ(saved.width, dump.Number("pictureWidth"));
     EXPECT_EQ(saved.height, dump.Number("pictureHeight"));
 }
@@ -476,19 +474,19 @@ TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
     ProgramRun run;
     // A new 640 x 480 picture saved as \My Documents\photo.jpg (folder
     // "None", type Jpeg), then Properties.
-    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" +
-                          kSaveAs + "key BACK 5\ntype photo\nkey DOWN\nkey LEFT\nkey DOWN 2\nkey RIGHT\nkey SOFT1\n" +
-                          kProperties + DumpTo(run, "properties.json") + "screenshot " +
-                          run.File("properties.png").string() + "\nkey SOFT1\ndump DUMP\n");
+    auto result =
+        run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" + kSaveAs +
+                "key BACK 5\ntype photo\nkey DOWN\nkey LEFT\nkey DOWN 2\nkey RIGHT\nkey SOFT1\n" + kProperties +
+                run.DumpTo("properties.json") + run.ScreenshotTo("properties.png") + "key SOFT1\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump open = Dump::Read(run.File("properties.json"));
+    Dump open = run.ReadDump("properties.json");
     EXPECT_EQ(open.Text("activeTitle"), "Image Properties");
     EXPECT_EQ(open.Text("softKey1"), "Done");
     EXPECT_EQ(open.Text("documentPath"), "\\My Documents\\photo.jpg");
     EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");
 
     // What the user sees is the dialog's text for exactly these values.
-    Pixels screen = app_test::ReadPng(run.File("properties.png"));
+    Image screen = testing_support::ReadPng(run.File("properties.png"));
     ASSERT_GT(screen.width, 0);
     int left = static_cast<int>(open.Number("clientLeft")), top = static_cast<int>(open.Number("clientTop"));
     int width = static_cast<int>(open.Number("clientWidth")), height = static_cast<int>(open.Number("clientHeight"));
@@ -496,8 +494,9 @@ TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
     g_instance = platform::RegisterModule(tintora::kModule);
     CTextString path(u"\\My Documents\\photo.jpg");
     CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, IMAGE_TYPE_JPEG);
-    Pixels expected = app_test::Drawn(width, height, [&](HDC dc, const RECT& client) { dialog.Draw(dc, client); });
-    EXPECT_EQ(app_test::DifferentPixels(app_test::Crop(screen, left, top, width, height), expected), 0);
+    Image expected =
+        testing_support::Drawn(width, height, [&](HDC dc, const RECT& client) { dialog.Draw(dc, client); });
+    EXPECT_EQ(testing_support::DifferentPixels(testing_support::Crop(screen, left, top, width, height), expected), 0);
 }
 
 }  // namespace

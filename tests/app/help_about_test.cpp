@@ -6,42 +6,37 @@
 #include <fstream>
 
 #include "app/globals.h"
-#include "picture_files.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
 #include "support/menu_keys.h"
+#include "support/offscreen_surface.h"
+#include "support/picture_files.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::Pixels;
 using testing_support::Dump;
+using testing_support::Image;
+using testing_support::kAboutMenu;
 using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-constexpr const char* kHelp = "key SOFT2\nkey 5\n";
+const std::string kHelp = MenuKeys({u"Help"});
 const std::string kAbout = MenuKeys({u"Options", u"About"});
-constexpr const char* kAboutMenu = "key SOFT2\n";  // Done, Next, Visit Website, Help
-
-std::string DumpTo(const ProgramRun& run, const std::string& name) {
-    return "dump " + run.File(name).string() + "\n";
-}
-std::string ShotTo(const ProgramRun& run, const std::string& name) {
-    return "screenshot " + run.File(name).string() + "\n";
-}
 
 // The screen between the title strip and the soft-key bar, where the main
 // window's client area and a full-screen dialog's lie.
-Pixels Client(const ProgramRun& run, const std::string& shot, const Dump& dump) {
-    Pixels screen = app_test::ReadPng(run.File(shot));
+Image Client(const ProgramRun& run, const std::string& shot, const Dump& dump) {
+    Image screen = testing_support::ReadPng(run.File(shot));
     if (screen.width == 0) return screen;
-    return app_test::Crop(screen, static_cast<int>(dump.Number("clientLeft")), static_cast<int>(dump.Number("clientTop")),
-                          static_cast<int>(dump.Number("clientWidth")), static_cast<int>(dump.Number("clientHeight")));
+    return testing_support::Crop(
+        screen, static_cast<int>(dump.Number("clientLeft")), static_cast<int>(dump.Number("clientTop")),
+        static_cast<int>(dump.Number("clientWidth")), static_cast<int>(dump.Number("clientHeight")));
 }
 
 TEST(HelpRun, HelpOpensThePageBesideTheProgramElseTheOneInWindows) {
@@ -63,7 +58,7 @@ TEST(HelpRun, HelpOpensThePageBesideTheProgramElseTheOneInWindows) {
         fs::create_directories(programs);
         std::vector<std::string> args;
         if (!c.besideTheProgram) args = {"--mount", "\\Program Files=" + programs.string()};
-        auto result = run.Run(std::string(kHelp) + "dump DUMP\n", args);
+        auto result = run.Run(kHelp + "dump DUMP\n", args);
         ASSERT_EQ(result.status, 0) << result.output;
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Texts("launches"), std::vector<std::string>{c.launch});
@@ -75,7 +70,7 @@ TEST(HelpRun, HelpOpensThePageBesideTheProgramElseTheOneInWindows) {
 
 TEST(HelpRun, APocketPcMenuHasNoHelp) {
     ProgramRun run;
-    auto result = run.Run(std::string(kHelp) + "dump DUMP\n", {"--profile", "pocketpc"});
+    auto result = run.Run(kHelp + "dump DUMP\n", {"--profile", "pocketpc"});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(run.LastDump().Texts("launches").empty());
 }
@@ -101,48 +96,48 @@ TEST(HelpLauncher, APocketPcViewerGetsThePageNameWhereverThePageLies) {
 
 TEST(AboutRun, PagesWrapAndTheLeftSoftKeyBecomesDone) {
     ProgramRun run;
-    std::string script = std::string(kAbout) + DumpTo(run, "page0.json") + ShotTo(run, "page0.png");
+    std::string script = kAbout + run.DumpTo("page0.json") + run.ScreenshotTo("page0.png");
     for (int page = 1; page <= 3; ++page) {
-        script += "key RIGHT\n" + DumpTo(run, "page" + std::to_string(page) + ".json") +
-                  ShotTo(run, "page" + std::to_string(page) + ".png");
+        script += "key RIGHT\n" + run.DumpTo("page" + std::to_string(page) + ".json") +
+                  run.ScreenshotTo("page" + std::to_string(page) + ".png");
     }
     script += "key SOFT1\ndump DUMP\n";
     // Again, Left from the first page: the last one, and still "Next".
-    script += std::string(kAbout) + "key LEFT\n" + DumpTo(run, "left.json") + ShotTo(run, "left.png") + "key BACK\n" +
-              DumpTo(run, "closed.json");
+    script += kAbout + "key LEFT\n" + run.DumpTo("left.json") + run.ScreenshotTo("left.png") + "key BACK\n" +
+              run.DumpTo("closed.json");
     auto result = run.Run(script);
     ASSERT_EQ(result.status, 0) << result.output;
 
-    Dump first = Dump::Read(run.File("page0.json"));
+    Dump first = run.ReadDump("page0.json");
     EXPECT_EQ(first.Text("activeTitle"), "About");
     EXPECT_EQ(first.Text("softKey1"), "Next");
     EXPECT_EQ(first.Text("softKey2"), "Menu");
-    std::vector<Pixels> pages;
+    std::vector<Image> pages;
     for (int page = 0; page <= 3; ++page) {
-        Dump dump = Dump::Read(run.File("page" + std::to_string(page) + ".json"));
+        Dump dump = run.ReadDump("page" + std::to_string(page) + ".json");
         EXPECT_EQ(dump.Text("softKey1"), page == 3 ? "Done" : "Next") << page;
         pages.push_back(Client(run, "page" + std::to_string(page) + ".png", first));
         ASSERT_GT(pages.back().width, 0);
     }
-    EXPECT_GT(app_test::DifferentPixels(pages[0], pages[1]), 0);
-    EXPECT_GT(app_test::DifferentPixels(pages[1], pages[2]), 0);
-    EXPECT_GT(app_test::DifferentPixels(pages[2], pages[0]), 0);
-    EXPECT_EQ(app_test::DifferentPixels(pages[3], pages[0]), 0);
+    EXPECT_GT(testing_support::DifferentPixels(pages[0], pages[1]), 0);
+    EXPECT_GT(testing_support::DifferentPixels(pages[1], pages[2]), 0);
+    EXPECT_GT(testing_support::DifferentPixels(pages[2], pages[0]), 0);
+    EXPECT_EQ(testing_support::DifferentPixels(pages[3], pages[0]), 0);
     EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");  // Done closed it
 
-    Dump left = Dump::Read(run.File("left.json"));
+    Dump left = run.ReadDump("left.json");
     EXPECT_EQ(left.Text("softKey1"), "Next");
-    EXPECT_EQ(app_test::DifferentPixels(Client(run, "left.png", first), pages[2]), 0);
-    EXPECT_EQ(Dump::Read(run.File("closed.json")).Text("activeTitle"), "Tintora");
+    EXPECT_EQ(testing_support::DifferentPixels(Client(run, "left.png", first), pages[2]), 0);
+    EXPECT_EQ(run.ReadDump("closed.json").Text("activeTitle"), "Tintora");
 }
 
 TEST(AboutRun, TheFirstPageShowsTheProductsVersionHeader) {
     ProgramRun run;
-    auto result = run.Run(std::string(kAbout) + DumpTo(run, "about.json") + ShotTo(run, "about.png"));
+    auto result = run.Run(kAbout + run.DumpTo("about.json") + run.ScreenshotTo("about.png"));
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump dump = Dump::Read(run.File("about.json"));
+    Dump dump = run.ReadDump("about.json");
     EXPECT_TRUE(dump.Texts("messageBoxes").empty());
-    Pixels shown = Client(run, "about.png", dump);
+    Image shown = Client(run, "about.png", dump);
     ASSERT_GT(shown.width, 0);
 
     testing_support::TestDevice device;
@@ -150,17 +145,17 @@ TEST(AboutRun, TheFirstPageShowsTheProductsVersionHeader) {
     AboutInfo info = {};
     LoadVersionTexts(g_instance, &info);
     EXPECT_EQ(std::u16string(info.header), u"Tintora, by Brivok\r\nFor Windows Mobile\r\nVersion 2.0.0\r\n\r\n");
-    Pixels expected = app_test::Drawn(shown.width, shown.height,
-                                      [&](HDC dc, const RECT& client) { DrawAboutScreen(nullptr, dc, &info, &client); });
-    EXPECT_EQ(app_test::DifferentPixels(shown, expected), 0);
+    Image expected = testing_support::Drawn(
+        shown.width, shown.height, [&](HDC dc, const RECT& client) { DrawAboutScreen(nullptr, dc, &info, &client); });
+    EXPECT_EQ(testing_support::DifferentPixels(shown, expected), 0);
 }
 
 TEST(AboutRun, MenuOpensTheMakersSiteAndTheAboutHelp) {
     ProgramRun run;
-    auto result = run.Run(std::string(kAbout) + kAboutMenu + "key 3\n" + kAboutMenu + "key 4\n" +
-                          DumpTo(run, "about.json") + kAboutMenu + "key 1\ndump DUMP\n");
+    auto result = run.Run(kAbout + MenuKeys(kAboutMenu, {u"Visit Website"}) + MenuKeys(kAboutMenu, {u"Help"}) +
+                          run.DumpTo("about.json") + MenuKeys(kAboutMenu, {u"Done"}) + "dump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump about = Dump::Read(run.File("about.json"));
+    Dump about = run.ReadDump("about.json");
     EXPECT_EQ(about.Text("activeTitle"), "About");
     EXPECT_EQ(about.Texts("launches"),
               (std::vector<std::string>{"\\Windows\\iexplore.exe https://www.brivok.example/",

@@ -3,23 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <future>
-#include <thread>
 
-#include "picture_files.h"
 #include "resources/resource_ids.h"
+#include "support/menu_keys.h"
+#include "support/picture_files.h"
 #include "support/run_program.h"
 
 namespace {
 
 using testing_support::Dump;
+using testing_support::Filled;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
-using app_test::Filled;
-using app_test::ReadBmp;
-using app_test::WriteBmp;
+using testing_support::ReadBmp;
+using testing_support::WriteBmp;
+
+const std::string kCopy = MenuKeys({u"Edit", u"Copy"});
+const std::string kPaste = MenuKeys({u"Edit", u"Paste"});
+const std::string kShowToolbox = MenuKeys({u"Options", u"Show Toolbox"});
+const std::string kCursorWrap = MenuKeys({u"Options", u"Cursor Wrap"});
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -52,7 +57,7 @@ TEST(MainWindowRun, FirstStartShowsTheDefaultState) {
 TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
     ProgramRun run;
     // Eraser from the toolbox, cursor wrap off through Options, then Exit.
-    auto first = run.Run("key 3\nkey SOFT2\nkey 4\nkey 2\nquit\n");
+    auto first = run.Run("key 3\n" + kCursorWrap + "quit\n");
     ASSERT_EQ(first.status, 0) << first.output;
     auto second = run.Run("dump DUMP\n");
     ASSERT_EQ(second.status, 0) << second.output;
@@ -84,13 +89,12 @@ TEST(MainWindowRun, ClosingWhileAChooserIsUpCancelsItThenExits) {
 
 TEST(MainWindowRun, BackEndsAStroke) {
     ProgramRun run;
-    auto result = run.Run(
-        "dump " + run.File("start.json").string() +
-        "\nkey ENTER\nkey RIGHT 3\nkey BACK\ndump DUMP\nkey RIGHT 3\npicture " + run.File("p.bmp").string() + "\n");
+    auto result = run.Run(run.DumpTo("start.json") + "key ENTER\nkey RIGHT 3\nkey BACK\ndump DUMP\nkey RIGHT 3\n" +
+                          run.PictureTo("p.bmp"));
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump start = Dump::Read(run.File("start.json"));
+    Dump start = run.ReadDump("start.json");
     EXPECT_FALSE(run.LastDump().Flag("active"));
-    app_test::Pixels picture = ReadBmp(run.File("p.bmp"));
+    testing_support::Image picture = ReadBmp(run.File("p.bmp"));
     int x = static_cast<int>(start.Number("cursorX"));
     int y = static_cast<int>(start.Number("cursorY"));
     // Three one-pixel steps: the last point of the last one is left out.
@@ -101,11 +105,10 @@ TEST(MainWindowRun, BackEndsAStroke) {
 TEST(MainWindowRun, BackDropsAFloatingPasteWithoutPlacingIt) {
     ProgramRun run;
     // Select a 5 x 5 block, Copy, Paste, then Back.
-    auto result = run.Run(
-        "key 1\nkey ENTER\nkey RIGHT 4\nkey DOWN 4\nkey SOFT2\nkey 2\nkey 1\n"
-        "key SOFT2\nkey 2\nkey 2\ndump " + run.File("pasting.json").string() + "\nkey BACK\ndump DUMP\n");
+    auto result = run.Run("key 1\nkey ENTER\nkey RIGHT 4\nkey DOWN 4\n" + kCopy + kPaste + run.DumpTo("pasting.json") +
+                          "key BACK\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump pasting = Dump::Read(run.File("pasting.json"));
+    Dump pasting = run.ReadDump("pasting.json");
     EXPECT_TRUE(pasting.Flag("pasteMode"));
     EXPECT_EQ(pasting.Number("pasteWidth"), 5);
     EXPECT_EQ(pasting.Number("pasteHeight"), 5);
@@ -116,10 +119,10 @@ TEST(MainWindowRun, BackDropsAFloatingPasteWithoutPlacingIt) {
 
 TEST(MainWindowRun, FiveDropsTheSelectionAndRunsThePenWidthChooser) {
     ProgramRun run;
-    auto result = run.Run("key 1\nkey ENTER\nkey RIGHT 2\nkey 5\ndump " + run.File("chooser.json").string() +
-                          "\nkey SOFT2\ndump DUMP\n");
+    auto result =
+        run.Run("key 1\nkey ENTER\nkey RIGHT 2\nkey 5\n" + run.DumpTo("chooser.json") + "key SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump chooser = Dump::Read(run.File("chooser.json"));
+    Dump chooser = run.ReadDump("chooser.json");
     EXPECT_FALSE(chooser.Flag("active"));
     EXPECT_EQ(chooser.Text("activeTitle"), "Choose Pen Width");
     EXPECT_EQ(chooser.Text("softKey1"), "Done");
@@ -139,22 +142,20 @@ TEST(MainWindowRun, PoundScrollsTheStripAndLeavesThePenDown) {
 
 TEST(MainWindowRun, HeldArrowAcceleratesAndAnyOtherKeyRestartsTheCount) {
     ProgramRun run;
-    auto result = run.Run("dump " + run.File("start.json").string() + "\nhold RIGHT 5\ndump " +
-                          run.File("held.json").string() +
-                          "\ndown LEFT\ndown LEFT\ndown LEFT\nkey 0\ndown LEFT\nup LEFT\ndump DUMP\n");
+    auto result = run.Run(run.DumpTo("start.json") + "hold RIGHT 5\n" + run.DumpTo("held.json") +
+                          "down LEFT\ndown LEFT\ndown LEFT\nkey 0\ndown LEFT\nup LEFT\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    long long start = Dump::Read(run.File("start.json")).Number("cursorX");
-    long long held = Dump::Read(run.File("held.json")).Number("cursorX");
+    long long start = run.ReadDump("start.json").Number("cursorX");
+    long long held = run.ReadDump("held.json").Number("cursorX");
     EXPECT_EQ(held - start, 1 + 2 + 2 + 2 + 3);
     EXPECT_EQ(held - run.LastDump().Number("cursorX"), 1 + 2 + 2 + 2);  // '0' restarted at 2, not 3
 }
 
 TEST(MainWindowRun, ShowToolboxTwiceReturnsToTheFirstState) {
     ProgramRun run;
-    auto result = run.Run("key SOFT2\nkey 4\nkey 1\ndump " + run.File("hidden.json").string() +
-                          "\nkey SOFT2\nkey 4\nkey 1\ndump DUMP\n");
+    auto result = run.Run(kShowToolbox + run.DumpTo("hidden.json") + kShowToolbox + "dump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump hidden = Dump::Read(run.File("hidden.json"));
+    Dump hidden = run.ReadDump("hidden.json");
     EXPECT_EQ(hidden.Number("stripHeight"), 0);
     EXPECT_EQ(hidden.Number("displayFlags") & 2, 0);
     EXPECT_FALSE(Contains(hidden.Texts("checkedCommands"), std::to_string(kShowToolboxCommand)));
@@ -165,10 +166,10 @@ TEST(MainWindowRun, ShowToolboxTwiceReturnsToTheFirstState) {
 
 TEST(MainWindowRun, AcceleratorsOpenAboutAndLeaveCommandOneAlone) {
     ProgramRun run;
-    auto result = run.Run("down 17\nkey A\nup 17\ndump " + run.File("about.json").string() +
-                          "\nkey BACK\ndown 17\nkey Q\nup 17\ndump DUMP\n");
+    auto result =
+        run.Run("down 17\nkey A\nup 17\n" + run.DumpTo("about.json") + "key BACK\ndown 17\nkey Q\nup 17\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(Dump::Read(run.File("about.json")).Text("activeTitle"), "About");
+    EXPECT_EQ(run.ReadDump("about.json").Text("activeTitle"), "About");
     Dump after = run.LastDump();
     EXPECT_EQ(after.Text("activeTitle"), "Tintora");  // Ctrl+Q's command 1 closes nothing
     EXPECT_EQ(after.Number("tool"), 1);
@@ -200,13 +201,14 @@ TEST(MainWindowRun, SecondStartHandsItsPathToTheFirst) {
     ProgramRun run;
     WriteBmp(run.File("handed.bmp"), Filled(9, 4, 0x00FF00));
     // The first copy's first dump says its window is up; only then is there
-    // anything to hand over to.
-    const auto up = run.File("up.json");
-    auto first = std::async(std::launch::async, [&] { return run.Run("dump " + up.string() + "\nsleep 6000\ndump DUMP\n"); });
-    for (int i = 0; i < 3000 && !std::filesystem::exists(up); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(up));
+    // anything to hand over to. The second start returns once the first has
+    // opened the picture.
+    auto first = std::async(std::launch::async,
+                            [&] { return run.Run(run.DumpTo("up.json") + run.AwaitGo("handed") + "dump DUMP\n"); });
+    ASSERT_TRUE(testing_support::WaitForDump(run.File("up.json")));
     ProgramRun second(run.home());
     auto handed = second.Run("", {run.File("handed.bmp").string()});
+    run.Go("handed");
     EXPECT_EQ(handed.status, 0) << handed.output;
     auto result = first.get();
     ASSERT_EQ(result.status, 0) << result.output;

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "picture_files.h"
 #include "support/menu_keys.h"
+#include "support/picture_files.h"
 #include "support/run_program.h"
 
 namespace {
@@ -68,7 +68,8 @@ TEST(ScreenTruthRun, TheScreenIsWhatTheWindowsPaintAfterEveryLine) {
             ProgramRun run;
             fs::path pictures = run.DeviceFile("\\My Documents\\My Pictures");
             fs::create_directories(pictures);
-            app_test::WriteBmp(pictures / "small.bmp", app_test::Filled(kSmallWidth, kSmallHeight, 0x3366CC));
+            testing_support::WriteBmp(pictures / "small.bmp",
+                                      testing_support::Filled(kSmallWidth, kSmallHeight, 0x3366CC));
             auto result = run.Run(c.script, {"--profile", profile, "--screen-truth", TruthFolder(run).string()});
             EXPECT_EQ(result.status, 0) << result.output;
         }

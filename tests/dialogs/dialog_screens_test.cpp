@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/picture_files.h"
+#include "support/menu_keys.h"
+#include "support/picture_files.h"
 #include "support/run_program.h"
 
 namespace {
 
-using app_test::Pixels;
 using testing_support::Dump;
+using testing_support::Image;
+using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 constexpr uint32_t kHighlight = 0x316AC5;      // COLOR_HIGHLIGHT: a focused control's frame and spinner
@@ -29,7 +31,7 @@ struct Rows {
     bool empty() const { return bottom <= top; }
 };
 
-Rows RowsOf(const Pixels& p, uint32_t color) {
+Rows RowsOf(const Image& p, uint32_t color) {
     Rows r{p.height, 0};
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
@@ -48,7 +50,7 @@ Rows WorkArea(const Dump& d) {
 
 // The mark in `color` (a focus frame, a highlight) lies whole in the work
 // area: all `height` rows of it.
-void ExpectWholeInView(const Pixels& shot, uint32_t color, const Rows& work, int height) {
+void ExpectWholeInView(const Image& shot, uint32_t color, const Rows& work, int height) {
     Rows shown = RowsOf(shot, color);
     ASSERT_FALSE(shown.empty());
     EXPECT_GE(shown.top, work.top);
@@ -56,19 +58,19 @@ void ExpectWholeInView(const Pixels& shot, uint32_t color, const Rows& work, int
     EXPECT_EQ(shown.bottom - shown.top, height);
 }
 
-bool ShowsScrollTrack(const Pixels& p, const Rows& work) {
+bool ShowsScrollTrack(const Image& p, const Rows& work) {
     return p.At(p.width - 1, (work.top + work.bottom) / 2) == kScrollTrack;
 }
 
 class Screens {
 public:
     explicit Screens(std::string profile) : profile_(std::move(profile)) {}
-    std::string Shot(const std::string& name) { return "screenshot " + run_.File(name + ".png").string() + "\n"; }
+    std::string Shot(const std::string& name) { return run_.ScreenshotTo(name + ".png"); }
     void Run(const std::string& script) {
         auto result = run_.Run(script + "dump DUMP\n", {"--profile", profile_});
         ASSERT_EQ(result.status, 0) << result.output;
     }
-    Pixels Read(const std::string& name) const { return app_test::ReadPng(run_.File(name + ".png")); }
+    Image Read(const std::string& name) const { return testing_support::ReadPng(run_.File(name + ".png")); }
     Dump LastDump() const { return run_.LastDump(); }
 
 private:
@@ -76,21 +78,22 @@ private:
     ProgramRun run_;
 };
 
-const std::string kSaveFileAs = "key SOFT2\nkey 1\nkey 4\n";
+const std::string kNewImage = MenuKeys({u"File", u"New"});
+const std::string kSaveFileAs = MenuKeys({u"File", u"Save As"});
+const std::string kPenWidth = MenuKeys({u"Tools", u"Pen Width"});
 
 TEST(DialogScreens, SpinnerHighlightLeavesWithTheFocus) {
     for (const char* profile : {"smartphone", "smartphone-176"}) {
         SCOPED_TRACE(profile);
         Screens s(profile);
-        s.Run("key SOFT2\nkey 1\nkey 1\n" + s.Shot("width") + "key DOWN\n" + s.Shot("height") + "key UP\n" +
-              s.Shot("back"));
+        s.Run(kNewImage + s.Shot("width") + "key DOWN\n" + s.Shot("height") + "key UP\n" + s.Shot("back"));
         Rows width = RowsOf(s.Read("width"), kHighlight), height = RowsOf(s.Read("height"), kHighlight);
         ASSERT_FALSE(width.empty());
         ASSERT_FALSE(height.empty());
         // The frame and the spinner of Height, and nothing of Width's.
         EXPECT_GE(height.top, width.bottom);
         EXPECT_EQ(height.bottom - height.top, width.bottom - width.top);
-        EXPECT_EQ(app_test::DifferentPixels(s.Read("back"), s.Read("width")), 0);
+        EXPECT_EQ(testing_support::DifferentPixels(s.Read("back"), s.Read("width")), 0);
     }
 }
 
@@ -119,25 +122,24 @@ TEST(DialogScreens, PenWidthChooserKeepsTheHighlightedRowInView) {
         SCOPED_TRACE(profile);
         Screens s(profile);
         // Up from 1 px wraps to 8 px; Down comes back.
-        s.Run("key SOFT2\nkey 3\nkey 5\n" + s.Shot("first") + "key UP\n" + s.Shot("last") + "key DOWN\n" +
-              s.Shot("back"));
+        s.Run(kPenWidth + s.Shot("first") + "key UP\n" + s.Shot("last") + "key DOWN\n" + s.Shot("back"));
         Rows work = WorkArea(s.LastDump());
         Rows first = RowsOf(s.Read("first"), kActiveCaption);
         for (const char* shot : {"last", "back"}) {
             SCOPED_TRACE(shot);
             ExpectWholeInView(s.Read(shot), kActiveCaption, work, first.bottom - first.top);
         }
-        EXPECT_EQ(app_test::DifferentPixels(s.Read("back"), s.Read("first")), 0);
+        EXPECT_EQ(testing_support::DifferentPixels(s.Read("back"), s.Read("first")), 0);
     }
 }
 
 // A saved picture with a long name, whose path wraps to several lines.
-const std::string kLongPathProperties =
-    "key SOFT2\nkey 1\nkey 4\nkey BACK 5\ntype A long walk up the valley to the old mill\nkey SOFT1\n"
-    "key SOFT2\nkey 1\nkey 5\n";
+const std::string kLongPathProperties = kSaveFileAs +
+                                        "key BACK 5\ntype A long walk up the valley to the old mill\nkey SOFT1\n" +
+                                        MenuKeys({u"File", u"Properties"});
 
 // The lowest row with ink in the text column (left of any scroll bar).
-int LowestInk(const Pixels& p, const Rows& work, int width) {
+int LowestInk(const Image& p, const Rows& work, int width) {
     for (int y = work.bottom - 1; y >= work.top; --y)
         for (int x = 0; x < width; ++x)
             if (p.At(x, y) != kWhite) return y;
@@ -151,17 +153,17 @@ TEST(DialogScreens, PropertiesScrollToTheirLastLine) {
         s.Run(kLongPathProperties + s.Shot("top") + "key DOWN 30\n" + s.Shot("end") + "key DOWN\n" +
               s.Shot("past") + "key UP 30\n" + s.Shot("again"));
         Rows work = WorkArea(s.LastDump());
-        Pixels top = s.Read("top"), end = s.Read("end");
+        Image top = s.Read("top"), end = s.Read("end");
         EXPECT_TRUE(ShowsScrollTrack(top, work));
-        EXPECT_GT(app_test::DifferentPixels(end, top), 0);
+        EXPECT_GT(testing_support::DifferentPixels(end, top), 0);
         // At the end the last line sits whole above the bar, with the
         // margin below it, and Down goes no further.
         int textWidth = top.width * 3 / 4;
         int lowest = LowestInk(end, work, textWidth);
         EXPECT_GT(lowest, (work.top + work.bottom) / 2);
         EXPECT_LT(lowest, work.bottom - 2);
-        EXPECT_EQ(app_test::DifferentPixels(s.Read("past"), end), 0);
-        EXPECT_EQ(app_test::DifferentPixels(s.Read("again"), top), 0);
+        EXPECT_EQ(testing_support::DifferentPixels(s.Read("past"), end), 0);
+        EXPECT_EQ(testing_support::DifferentPixels(s.Read("again"), top), 0);
     }
 }
 
@@ -180,7 +182,7 @@ TEST(DialogScreens, ATapOnTheScrollBarScrollsAPage) {
     // and soft-key bar.
     const Case cases[] = {
         {"Save File As", "smartphone-qwerty", kSaveFileAs, 317, 27, 213},
-        {"pen width", "smartphone-qwerty", "key SOFT2\nkey 3\nkey 5\n", 317, 27, 213},
+        {"pen width", "smartphone-qwerty", kPenWidth, 317, 27, 213},
         {"Properties", "smartphone", kLongPathProperties, 237, 27, 293},
     };
     for (const Case& c : cases) {
@@ -191,8 +193,8 @@ TEST(DialogScreens, ATapOnTheScrollBarScrollsAPage) {
         Rows work = WorkArea(s.LastDump());
         EXPECT_EQ(work.top, c.workTop);
         EXPECT_EQ(work.bottom, c.workBottom);
-        EXPECT_GT(app_test::DifferentPixels(s.Read("down"), s.Read("top")), 0);
-        EXPECT_EQ(app_test::DifferentPixels(s.Read("up"), s.Read("top")), 0);
+        EXPECT_GT(testing_support::DifferentPixels(s.Read("down"), s.Read("top")), 0);
+        EXPECT_EQ(testing_support::DifferentPixels(s.Read("up"), s.Read("top")), 0);
         EXPECT_NE(s.LastDump().Text("activeTitle"), "Tintora");  // the taps closed nothing
     }
 }

@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "platform/windows.h"
 #include "resources/module.h"
+#include "support/offscreen_surface.h"
 #include "support/platform/test_device.h"
 
 class DialogTest : public ::testing::Test {
@@ -36,8 +37,6 @@ protected:
 
     void TearDown() override { EXPECT_EQ(device_.input().error(), ""); }
 
-    // Puts the centre of a client rectangle of the active dialog under the
-    // stylus, as a screen tap.
     // The choosers end by making the Pen current again, so the editor's
     // toolbox needs the Selection and Pen items; a chooser test starts with
     // Selection so that the change shows.
@@ -49,6 +48,8 @@ protected:
         g_editor.toolbox.SelectType(0);
     }
 
+    // The centre of a client rectangle of the active dialog, on the screen,
+    // where a tap lands on it.
     static POINT ScreenCentre(const RECT& clientRect) {
         POINT p = {(clientRect.left + clientRect.right) / 2, (clientRect.top + clientRect.bottom) / 2};
         ClientToScreen(GetActiveWindow(), &p);
@@ -60,36 +61,5 @@ private:
     std::map<std::string, std::function<void()>> checks_;
 };
 
-// A 24-bit off-screen drawing surface for checking what a dialog draws.
-class OffscreenSurface {
-public:
-    OffscreenSurface(int width, int height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-        RECT all = {0, 0, width, height};
-        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~OffscreenSurface() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    OffscreenSurface(const OffscreenSurface&) = delete;
-    OffscreenSurface& operator=(const OffscreenSurface&) = delete;
-
-    HDC dc() const { return dc_; }
-    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-};
+// What a dialog draws is checked on a surface of its own.
+using testing_support::OffscreenSurface;

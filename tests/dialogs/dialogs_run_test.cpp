@@ -11,30 +11,42 @@ using testing_support::Dump;
 using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-// The menu path: Menu, then the item numbers of its popups.
 const std::string kChooseColor = MenuKeys({u"Tools", u"Choose Color"});
 const std::string kNew = MenuKeys({u"File", u"New"});
 const std::string kProperties = MenuKeys({u"File", u"Properties"});
 
-TEST(DialogsRun, ColourChosenFromTheToolboxIsKeptAcrossRuns) {
-    ProgramRun run;
-    // Black is the first cell; Left wraps to the row's last, (255, 102, 0).
-    auto result = run.Run("key 4\nkey LEFT\nkey ENTER\ndump DUMP\nquit\n");
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(run.LastDump().Number("penColor"), 0x0066FF);
-    EXPECT_EQ(run.LastDump().Number("tool"), 1);
+TEST(DialogsRun, AChoiceFromTheToolboxSelectsThePenAndIsKeptAcrossRuns) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        const char* field;
+        long long value;
+    };
+    const Case cases[] = {
+        // Black is the first cell; Left wraps to the row's last, (255, 102, 0).
+        {"colour", "key 4\nkey LEFT\nkey ENTER\n", "penColor", 0x0066FF},
+        // From the Selection tool; Up from 1 px wraps to 8 px.
+        {"pen width", "key 1\nkey 5\nkey UP\nkey ENTER\n", "penWidth", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        auto result = run.Run(std::string(c.keys) + "dump DUMP\nquit\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(run.LastDump().Number(c.field), c.value);
+        EXPECT_EQ(run.LastDump().Number("tool"), 1);
 
-    result = run.Run("dump DUMP\n");
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(run.LastDump().Number("penColor"), 0x0066FF);
+        result = run.Run("dump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(run.LastDump().Number(c.field), c.value);
+    }
 }
 
 TEST(DialogsRun, CancelledColourChooserLeavesTheColourAndSelectsThePen) {
     ProgramRun run;
-    auto result = run.Run(std::string("key 1\n") + kChooseColor + "dump " + run.File("open.json").string() +
-                          "\nkey UP\nkey SOFT2\ndump DUMP\n");
+    auto result = run.Run("key 1\n" + kChooseColor + run.DumpTo("open.json") + "key UP\nkey SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump open = Dump::Read(run.File("open.json"));
+    Dump open = run.ReadDump("open.json");
     EXPECT_EQ(open.Text("activeTitle"), "Choose Color");
     EXPECT_EQ(open.Text("softKey1"), "Done");
     EXPECT_EQ(open.Text("softKey2"), "Cancel");
@@ -43,17 +55,9 @@ TEST(DialogsRun, CancelledColourChooserLeavesTheColourAndSelectsThePen) {
     EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");
 }
 
-TEST(DialogsRun, PenWidthFromTheToolboxWrapsUpwards) {
-    ProgramRun run;
-    auto result = run.Run("key 1\nkey 5\nkey UP\nkey ENTER\ndump DUMP\n");
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(run.LastDump().Number("penWidth"), 8);
-    EXPECT_EQ(run.LastDump().Number("tool"), 1);
-}
-
 TEST(DialogsRun, NewImageOfTheSizeEntered) {
     ProgramRun run;
-    auto result = run.Run(std::string(kNew) + "key BACK 4\ntype 100\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\ndump DUMP\n");
+    auto result = run.Run(kNew + "key BACK 4\ntype 100\nkey DOWN\nkey BACK 4\ntype 50\nkey ENTER\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.LastDump().Number("pictureWidth"), 100);
     EXPECT_EQ(run.LastDump().Number("pictureHeight"), 50);
@@ -61,23 +65,21 @@ TEST(DialogsRun, NewImageOfTheSizeEntered) {
 
 TEST(DialogsRun, NewImageTooLargeIsRefusedAndTheDialogStays) {
     ProgramRun run;
-    auto result = run.Run("dump " + run.File("before.json").string() + "\n" + kNew + "type 9\nkey ENTER\ndump " +
-                          run.File("box.json").string() + "\nkey ENTER\ndump " + run.File("after.json").string() +
-                          "\nkey SOFT2\ndump DUMP\n");
+    auto result = run.Run(run.DumpTo("before.json") + kNew + "type 9\nkey ENTER\n" + run.DumpTo("box.json") +
+                          "key ENTER\n" + run.DumpTo("after.json") + "key SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump before = Dump::Read(run.File("before.json"));
-    EXPECT_EQ(Dump::Read(run.File("box.json")).Text("activeTitle"), "Incorrect value");
-    EXPECT_EQ(Dump::Read(run.File("after.json")).Text("activeTitle"), "New Image");
+    Dump before = run.ReadDump("before.json");
+    EXPECT_EQ(run.ReadDump("box.json").Text("activeTitle"), "Incorrect value");
+    EXPECT_EQ(run.ReadDump("after.json").Text("activeTitle"), "New Image");
     EXPECT_EQ(run.LastDump().Number("pictureWidth"), before.Number("pictureWidth"));
     EXPECT_EQ(run.LastDump().Number("pictureHeight"), before.Number("pictureHeight"));
 }
 
 TEST(DialogsRun, PropertiesOfAnUnsavedPictureCloseWithDone) {
     ProgramRun run;
-    auto result = run.Run(std::string(kProperties) + "dump " + run.File("open.json").string() +
-                          "\nkey SOFT1\ndump DUMP\n");
+    auto result = run.Run(kProperties + run.DumpTo("open.json") + "key SOFT1\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    Dump open = Dump::Read(run.File("open.json"));
+    Dump open = run.ReadDump("open.json");
     EXPECT_EQ(open.Text("activeTitle"), "Image Properties");
     EXPECT_EQ(open.Text("softKey1"), "Done");
     EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");

@@ -13,12 +13,12 @@
 
 namespace faults {
 
-using Bytes = std::vector<uint8_t>;
+using testing_support::Bytes;
 using testing_support::PixelFunction;
+using testing_support::ReadBytes;
 using testing_support::WriteBmp;
+using testing_support::WriteBytes;
 
-Bytes ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, const Bytes& bytes);
 // A baseline colour JPEG through the system's JPEG library.
 void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel);
 

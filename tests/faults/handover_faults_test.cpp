@@ -14,12 +14,12 @@
 #include <cstring>
 #include <future>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "faults/fault_files.h"
 #include "platform/internal/instance.h"
 #include "support/platform/test_device.h"
+#include "support/platform/wait.h"
 #include "support/run_program.h"
 
 namespace {
@@ -46,14 +46,15 @@ public:
     }
     // The socket once the first copy listens on it.
     std::optional<fs::path> WaitForSocket() const {
-        for (int i = 0; i < 500; ++i) {
+        std::optional<fs::path> socket;
+        testing_support::WaitUntil([&] {
             std::error_code ec;
             for (const auto& entry : fs::recursive_directory_iterator(folder_, ec)) {
-                if (entry.is_socket()) return entry.path();
+                if (entry.is_socket()) socket = entry.path();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
+            return socket.has_value();
+        });
+        return socket;
     }
 
 private:
@@ -118,7 +119,7 @@ TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
     RuntimeFolder runtime;
     ProgramRun run;
     faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
-    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 5000\ndump DUMP\n"); });
+    auto first = std::async(std::launch::async, [&] { return run.Run(run.AwaitGo("handed") + "dump DUMP\n"); });
     std::optional<fs::path> socketPath = runtime.WaitForSocket();
     ASSERT_TRUE(socketPath) << "the first copy never listened";
 
@@ -150,6 +151,7 @@ TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
     auto overLong = second.Run("", {"/" + std::string(5000, 'p') + ".bmp"});
     EXPECT_GE(overLong.status, 0) << overLong.output;
     auto handed = second.Run("", {run.File("handed.bmp").string()});
+    run.Go("handed");
     EXPECT_EQ(handed.status, 0) << handed.output;
     if (silent >= 0) close(silent);
 
@@ -219,7 +221,7 @@ TEST(HandoverFaults, IdleConnectionsCannotLockOutASecondStart) {
     RuntimeFolder runtime;
     ProgramRun run;
     faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
-    auto first = std::async(std::launch::async, [&] { return run.Run("sleep 3000\ndump DUMP\n"); });
+    auto first = std::async(std::launch::async, [&] { return run.Run(run.AwaitGo("handed") + "dump DUMP\n"); });
     std::optional<fs::path> socketPath = runtime.WaitForSocket();
     ASSERT_TRUE(socketPath) << "the first copy never listened";
     std::vector<int> idle;
@@ -227,6 +229,7 @@ TEST(HandoverFaults, IdleConnectionsCannotLockOutASecondStart) {
 
     ProgramRun second(run.home());
     auto handed = second.Run("", {run.File("handed.bmp").string()});
+    run.Go("handed");
     EXPECT_EQ(handed.status, 0) << handed.output;
     for (int fd : idle) {
         if (fd >= 0) close(fd);

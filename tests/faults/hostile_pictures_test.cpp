@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "faults/fault_files.h"
+#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -18,7 +19,8 @@ using testing_support::ProgramRun;
 
 constexpr const char* kOpenError = "Open File Error: Unable to open the file.";
 // Menu, File, Open: the picker lists My Pictures; Enter picks the first.
-constexpr const char* kOpenFirstPicture = "key SOFT2\nkey 1\nkey 2\nkey ENTER\ndump DUMP\nkey ENTER\n";
+const std::string kOpenFirstPicture =
+    testing_support::MenuKeys({u"File", u"Open"}) + "key ENTER\ndump DUMP\nkey ENTER\n";
 
 fs::path PicturesFolder(const ProgramRun& run) {
     fs::path folder = run.DeviceFile("\\My Documents\\My Pictures");

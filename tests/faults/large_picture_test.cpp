@@ -41,11 +41,11 @@ TEST_P(LargePicture, OpensAndScrollsToItsFarSide) {
     }
     // Held arrows with the pen down: the view scrolls as the cursor meets
     // its edge; then the same way back with the eraser.
-    auto result = run.Run("key ENTER\nhold RIGHT 700\nhold DOWN 700\nkey ENTER\ndump " + run.File("far.json").string() +
-                              "\nkey 3\nkey ENTER\nhold LEFT 700\nhold UP 700\nkey ENTER\ndump DUMP\n",
+    auto result = run.Run("key ENTER\nhold RIGHT 700\nhold DOWN 700\nkey ENTER\n" + run.DumpTo("far.json") +
+                              "key 3\nkey ENTER\nhold LEFT 700\nhold UP 700\nkey ENTER\ndump DUMP\n",
                           {file.string()});
     ASSERT_EQ(result.status, 0) << result.output;
-    auto far = testing_support::Dump::Read(run.File("far.json"));
+    auto far = run.ReadDump("far.json");
     EXPECT_EQ(far.Number("pictureWidth"), kWidth);
     EXPECT_EQ(far.Number("pictureHeight"), kHeight);
     EXPECT_GT(far.Number("scrollX"), 3000);

@@ -3,13 +3,12 @@
 // picker while the test changes the file, then the user picks it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <future>
-#include <thread>
 
 #include "faults/fault_files.h"
+#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -19,17 +18,6 @@ using testing_support::Dump;
 using testing_support::ProgramRun;
 
 constexpr const char* kOpenError = "Open File Error: Unable to open the file.";
-
-// Waits until the program has written a whole dump at the file.
-bool WaitForDump(const fs::path& file) {
-    for (int i = 0; i < 500; ++i) {
-        auto bytes = faults::ReadBytes(file);
-        while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == ' ')) bytes.pop_back();
-        if (!bytes.empty() && bytes.back() == '}') return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 struct Change {
     const char* name;
@@ -51,16 +39,18 @@ TEST_P(ChangedBeforeRead, OpensWhatIsThereOrSaysItCannot) {
     fs::path listed = run.File("listed.json");
 
     // Menu, File, Open: the picker lists the one picture; the user picks it
-    // after a while.
+    // once the test has changed it.
     auto program = std::async(std::launch::async, [&] {
-        return run.Run("key SOFT2\nkey 1\nkey 2\ndump " + listed.string() + "\nsleep 1500\nkey ENTER\ndump DUMP\n");
+        return run.Run(testing_support::MenuKeys({u"File", u"Open"}) + run.DumpTo("listed.json") +
+                       run.AwaitGo("changed") + "key ENTER\ndump DUMP\n");
     });
-    ASSERT_TRUE(WaitForDump(listed));
+    ASSERT_TRUE(testing_support::WaitForDump(listed));
     change.apply(file);
+    run.Go("changed");
     auto result = program.get();
     ASSERT_EQ(result.status, 0) << result.output;
 
-    EXPECT_EQ(Dump::Read(listed).Text("softKey1"), "Open");
+    EXPECT_EQ(run.ReadDump("listed.json").Text("softKey1"), "Open");
     Dump dump = run.LastDump();
     if (change.width == 0) {
         EXPECT_EQ(dump.Text("activeTitle"), "Open File Error");

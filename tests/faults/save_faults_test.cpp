@@ -65,11 +65,11 @@ TEST_P(SaveFault, LeavesTheOldFileAndReportsTheFailure) {
     // the old file; then the error's OK.
     std::string script = "key SOFT1\nkey SOFT1\n";
     if (fault.oldFile) script += "key ENTER\n";
-    script += "dump " + run.File("error.json").string() + "\nkey ENTER\ndump DUMP\n";
+    script += run.DumpTo("error.json") + "key ENTER\ndump DUMP\n";
     auto result = run.Run(script, {source.string()});
     ASSERT_EQ(result.status, 0) << result.output;
 
-    auto shown = testing_support::Dump::Read(run.File("error.json"));
+    auto shown = run.ReadDump("error.json");
     EXPECT_EQ(shown.Text("activeTitle"), "Save File Error");
     auto dump = run.LastDump();
     std::vector<std::string> expected;

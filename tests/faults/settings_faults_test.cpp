@@ -37,14 +37,13 @@ TEST_P(HostileSettings, StartAndDraw) {
     std::ofstream(run.File("settings.reg"), std::ios::binary)
         << "[HKEY_CURRENT_USER\\Software\\Brivok\\Tintora\\2.0]\n" << GetParam().values;
     // The Pen, in case the stored tool ran a chooser: its Cancel first.
-    auto result = run.Run(
-        "dump " + run.File("start.json").string() +
-        "\nkey 2\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nkey ENTER\n"
-        "key 3\nkey ENTER\nhold LEFT 30\nkey ENTER\n"
-        "press 10 60\ndrag 200 250\nrelease 200 250\n"
-        "picture " + run.File("p.bmp").string() + "\ndump DUMP\nquit\n");
+    auto result = run.Run(run.DumpTo("start.json") +
+                          "key 2\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nkey ENTER\n"
+                          "key 3\nkey ENTER\nhold LEFT 30\nkey ENTER\n"
+                          "press 10 60\ndrag 200 250\nrelease 200 250\n" +
+                          run.PictureTo("p.bmp") + "dump DUMP\nquit\n");
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(testing_support::Dump::Read(run.File("start.json")).Number("penWidth"), GetParam().penWidth);
+    EXPECT_EQ(run.ReadDump("start.json").Number("penWidth"), GetParam().penWidth);
     auto dump = run.LastDump();
     EXPECT_EQ(dump.Number("pictureWidth"), dump.Number("clientWidth"));
     EXPECT_EQ(dump.Number("pictureHeight"), dump.Number("clientHeight"));

@@ -237,7 +237,7 @@ unsigned long XClient::WaitUntilShown(const char* title, int timeoutMs) {
     while (Clock::now() < deadline) {
         if (!window || Size(window).first == 0) window = FocusWindow(title, 1000);
         if (window) {
-            WindowImage image = Capture(window);
+            Image image = Capture(window);
             for (uint32_t p : image.pixels)
                 if (p != image.pixels[0]) return window;
         }
@@ -313,9 +313,9 @@ void XClient::Resize(unsigned long window, int width, int height) {
     lib_->Sync(d, False);
 }
 
-WindowImage XClient::Capture(unsigned long window) {
+Image XClient::Capture(unsigned long window) {
     Display* d = static_cast<Display*>(display_);
-    WindowImage out;
+    Image out;
     auto [width, height] = Size(window);
     if (width <= 0 || height <= 0) return out;
     // Read from the root: what the screen shows where the window is.

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
+
 namespace testing_support {
 
 // Xvfb on a display nobody uses (it picks the number itself); stopped with
@@ -31,14 +33,6 @@ public:
 private:
     pid_t pid_ = -1;
     std::string display_;
-};
-
-// What a window shows, as 0x00RRGGBB pixels, rows top first.
-struct WindowImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // A connection to an X server through libX11 and libXtst.
@@ -74,7 +68,7 @@ public:
     std::pair<int, int> Size(unsigned long window);
     void Resize(unsigned long window, int width, int height);
     // What the window shows now, read from the screen.
-    WindowImage Capture(unsigned long window);
+    Image Capture(unsigned long window);
 
     // Drops the file on the window at (x, y) as a file manager does (XDND:
     // enter, position, drop, the file's URI through the selection); empty

@@ -6,31 +6,51 @@
 
 #include "platform/device.h"
 #include "platform/resource.h"
+#include "resources/module.h"
 #include "resources/resource_ids.h"
-
-namespace tintora {
-extern const platform::res::ResourceSet kAppResources;
-}
 
 namespace testing_support {
 
 namespace {
 
+// The About screen's soft-key menu, and the string the program names the
+// "Help" item it appends with.
+constexpr UINT kAboutMenuResource = 18054;
+constexpr UINT kHelpString = 18905;
+
 // Number keys reach the first nine items that are not separators.
 constexpr int kNumberedItems = 9;
 
-std::span<const platform::res::MenuItem> MenuPopup() {
-    for (const platform::res::Menu& menu : tintora::kAppResources.menus) {
-        if (menu.id == static_cast<UINT>(kMainMenuBar) && !menu.items.empty()) return menu.items.front().popup;
+// The items of the popup the menu's soft key opens.
+std::span<const platform::res::MenuItem> TopLevel(UINT resource) {
+    for (const platform::res::ResourceSet* set : tintora::kModule.sets) {
+        for (const platform::res::Menu& menu : set->menus) {
+            if (menu.id == resource && !menu.items.empty()) return menu.items.front().popup;
+        }
     }
+    ADD_FAILURE() << "no menu resource " << resource;
+    return {};
+}
+
+std::u16string_view HelpText() {
+    for (const platform::res::ResourceSet* set : tintora::kModule.sets) {
+        for (const platform::res::String& string : set->strings) {
+            if (string.id == kHelpString) return string.text;
+        }
+    }
+    ADD_FAILURE() << "no string " << kHelpString;
     return {};
 }
 
 }  // namespace
 
-std::string MenuKeys(std::initializer_list<std::u16string_view> path) {
+const SoftKeyMenu kMainMenu = {static_cast<UINT>(kMainMenuBar), true};
+const SoftKeyMenu kAboutMenu = {kAboutMenuResource, true};
+
+std::string MenuKeys(const SoftKeyMenu& menu, std::initializer_list<std::u16string_view> path) {
     std::string keys = "key SOFT2\n";
-    std::span<const platform::res::MenuItem> items = MenuPopup();
+    std::span<const platform::res::MenuItem> items = TopLevel(menu.resource);
+    bool topLevel = true;
     for (std::u16string_view text : path) {
         int number = 0;
         const platform::res::MenuItem* found = nullptr;
@@ -42,12 +62,15 @@ std::string MenuKeys(std::initializer_list<std::u16string_view> path) {
                 break;
             }
         }
-        if (!found || number > kNumberedItems) {
+        const bool appendedHelp = !found && topLevel && menu.appendsHelp && text == HelpText();
+        if (appendedHelp) ++number;
+        if ((!found && !appendedHelp) || number > kNumberedItems) {
             ADD_FAILURE() << "no numbered menu item " << platform::WideToUtf8(text);
             return {};
         }
         keys += "key " + std::to_string(number) + "\n";
-        items = found->popup;
+        items = found ? found->popup : std::span<const platform::res::MenuItem>{};
+        topLevel = false;
     }
     return keys;
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "support/platform/test_device.h"
+#include "support/platform/wait.h"
 
 namespace testing_support {
 
@@ -135,6 +136,12 @@ std::filesystem::path ProgramRun::DeviceFile(const std::string& devicePath) cons
     return home_ / "device" / relative;
 }
 
+std::string ProgramRun::AwaitGo(const std::string& name) const {
+    return "await " + std::to_string(kAwaitMs) + " " + File(name).string() + "\n";
+}
+
+void ProgramRun::Go(const std::string& name) const { std::ofstream(File(name)) << "go\n"; }
+
 RunResult ProgramRun::Run(const std::string& script, const std::vector<std::string>& args) {
     std::string text = script;
     for (size_t at; (at = text.find("DUMP")) != std::string::npos;) text.replace(at, 4, DumpPath().string());
@@ -154,6 +161,14 @@ RunResult ProgramRun::Run(const std::string& script, const std::vector<std::stri
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool WaitForDump(const std::filesystem::path& file) {
+    return WaitUntil([&] {
+        std::string text = Slurp(file);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return !text.empty() && text.back() == '}';
+    });
 }
 
 }  // namespace testing_support

@@ -25,6 +25,9 @@ private:
     std::map<std::string, std::vector<std::string>> lists_;
 };
 
+// How long a script waits for the test's word before it gives up.
+inline constexpr int kAwaitMs = 60000;
+
 struct RunResult {
     int status = -1;
     std::string output;  // standard output and error together
@@ -47,9 +50,25 @@ public:
     Dump LastDump() const { return Dump::Read(File("dump.json")); }
     std::filesystem::path DumpPath() const { return File("dump.json"); }
 
+    // Script lines that write the state, the screen or the picture into the
+    // run's file `name`, and a dump so written read back.
+    std::string DumpTo(const std::string& name) const { return "dump " + File(name).string() + "\n"; }
+    std::string ScreenshotTo(const std::string& name) const { return "screenshot " + File(name).string() + "\n"; }
+    std::string PictureTo(const std::string& name) const { return "picture " + File(name).string() + "\n"; }
+    Dump ReadDump(const std::string& name) const { return Dump::Read(File(name)); }
+
+    // A script line that holds the run, which meanwhile serves a second
+    // start, until the test calls Go(name); should that not come in
+    // kAwaitMs, the run fails at the line.
+    std::string AwaitGo(const std::string& name) const;
+    void Go(const std::string& name) const;
+
 private:
     std::filesystem::path home_;
     bool owned_ = false;
 };
+
+// Waits until the program has written a whole dump at the file.
+bool WaitForDump(const std::filesystem::path& file);
 
 }  // namespace testing_support

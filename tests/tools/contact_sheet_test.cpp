@@ -1,8 +1,6 @@
 // The contact sheet of scripts/screens: every shot lands on the sheet pixel
 // for pixel, under its column and beside its row, and a shot that is missing
 // leaves a grey gap instead of stopping the sheet.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,49 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_files.h"
 #include "support/platform/test_device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    }
-};
-
-void Write(const fs::path& file, const Image& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    ASSERT_TRUE(png_image_write_to_file(&png, file.c_str(), 0, image.rgb.data(), 0, nullptr));
-}
-
-Image Read(const fs::path& file) {
-    Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return Image{};
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    return image;
-}
+using testing_support::Image;
 
 // A shot whose every pixel tells where it is and which shot it is.
 Image Shot(int width, int height, uint8_t tag) {
     Image image{width, height, {}};
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.rgb.insert(image.rgb.end(), {tag, uint8_t(x), uint8_t(y)});
+        for (int x = 0; x < width; ++x)
+            image.pixels.push_back((uint32_t{tag} << 16) | (uint32_t(x) << 8) | uint32_t(y));
     return image;
 }
 
@@ -76,12 +46,12 @@ TEST(ContactSheet, PlacesEveryShotWholeInItsColumnAndRow) {
     fs::path dir = testing_support::MakeTempDir("tintora-sheet");
     // Two columns of different widths; the second lacks its lower shot.
     Image a1 = Shot(30, 40, 1), a2 = Shot(30, 20, 2), b1 = Shot(50, 40, 3);
-    Write(dir / "a-one.png", a1);
-    Write(dir / "a-two.png", a2);
-    Write(dir / "b-one.png", b1);
+    ASSERT_TRUE(testing_support::WritePng(dir / "a-one.png", a1));
+    ASSERT_TRUE(testing_support::WritePng(dir / "a-two.png", a2));
+    ASSERT_TRUE(testing_support::WritePng(dir / "b-one.png", b1));
     fs::path out = dir / "sheet.png";
     ASSERT_EQ(Sheet(out.string() + " " + dir.string() + " a,b one,two"), 0);
-    Image sheet = Read(out);
+    Image sheet = testing_support::ReadPng(out);
     ASSERT_GT(sheet.width, 80);
 
     auto [a1x, a1y] = Find(sheet, a1);

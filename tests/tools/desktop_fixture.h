@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "desktop_session.h"
 #include "platform/backend/keypad/keypad.h"
+#include "support/desktop_session.h"
 #include "support/platform/test_device.h"
+#include "support/platform/wait.h"
 #include "support/run_program.h"
 
 namespace launcher_test {
@@ -33,14 +34,14 @@ protected:
     }
     // The device screen of a headless run of `script`, which ends with
     // "screenshot SHOT".
-    testing_support::WindowImage Headless(const std::string& script, const std::vector<std::string>& args = {}) {
+    testing_support::Image Headless(const std::string& script, const std::vector<std::string>& args = {}) {
         testing_support::ProgramRun run;
         std::string text = script;
         const std::string shot = run.File("shot.png").string();
         text.replace(text.find("SHOT"), 4, shot);
         testing_support::RunResult result = run.Run(text, args);
         EXPECT_EQ(result.status, 0) << result.output;
-        return ReadPng(shot);
+        return testing_support::ReadPng(shot);
     }
 
     testing_support::XServer server_;
@@ -48,7 +49,8 @@ protected:
 };
 
 // Where the screen and keypad sit in the window as it is now.
-inline platform::keypad::Face FaceOf(DesktopSession& session, const std::string& profile, bool keypad = true) {
+inline platform::keypad::Face FaceOf(testing_support::DesktopSession& session, const std::string& profile,
+                                     bool keypad = true) {
     platform::DeviceProfile p = *platform::FindProfile(profile);
     platform::keypad::Keypad pad(p);
     auto [width, height] = session.x().Size(session.window());
@@ -56,12 +58,12 @@ inline platform::keypad::Face FaceOf(DesktopSession& session, const std::string&
 }
 
 // Points the mouse at the middle of a device pixel, or of a keypad button.
-inline void PointAtPixel(DesktopSession& session, const platform::keypad::Face& face, int x, int y) {
+inline void PointAtPixel(testing_support::DesktopSession& session, const platform::keypad::Face& face, int x, int y) {
     session.x().MoveTo(session.window(), face.screenX + x * face.zoom + face.zoom / 2,
                        face.screenY + y * face.zoom + face.zoom / 2);
 }
-inline void PointAtButton(DesktopSession& session, const std::string& profile, const platform::keypad::Face& face,
-                          int deviceKey) {
+inline void PointAtButton(testing_support::DesktopSession& session, const std::string& profile,
+                          const platform::keypad::Face& face, int deviceKey) {
     platform::keypad::Keypad pad(*platform::FindProfile(profile));
     for (const platform::keypad::Button& b : pad.buttons()) {
         if (b.deviceKey != deviceKey) continue;
@@ -70,13 +72,6 @@ inline void PointAtButton(DesktopSession& session, const std::string& profile, c
         return;
     }
     ADD_FAILURE() << "no keypad button for key " << deviceKey;
-}
-
-inline int DifferingPixels(const testing_support::WindowImage& a, const testing_support::WindowImage& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int differ = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-    return differ;
 }
 
 }  // namespace launcher_test

@@ -9,16 +9,15 @@
 #include <fstream>
 #include <regex>
 
-#include "app/picture_files.h"
 #include "desktop_fixture.h"
 #include "platform/user.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using launcher_test::DesktopSession;
-using launcher_test::WaitFor;
-using testing_support::WindowImage;
+using testing_support::DesktopSession;
+using testing_support::Image;
+using testing_support::WaitUntil;
 using DesktopPhone = launcher_test::DesktopTest;
 
 namespace keysym {
@@ -32,7 +31,7 @@ void Click(DesktopSession& session, const platform::keypad::Face& face, int devi
 }
 
 std::string LastLine(const fs::path& file) {
-    std::string text = launcher_test::ReadFile(file);
+    std::string text = testing_support::ReadFile(file);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     size_t start = text.rfind('\n');
     return start == std::string::npos ? text : text.substr(start + 1);
@@ -50,13 +49,13 @@ int RunCount(const std::string& line, const std::string& verb, const std::string
 // with `tail` after it.
 testing_support::Dump Replay(const fs::path& recording, const std::string& tail, testing_support::ProgramRun& run,
                              const std::vector<std::string>& args = {}) {
-    testing_support::RunResult result = run.Run(launcher_test::ReadFile(recording) + tail + "dump DUMP\n", args);
+    testing_support::RunResult result = run.Run(testing_support::ReadFile(recording) + tail + "dump DUMP\n", args);
     EXPECT_EQ(result.status, 0) << result.output;
     return run.LastDump();
 }
 
 // A region of a capture, to see a button change.
-std::vector<uint32_t> Region(const WindowImage& image, const platform::keypad::Face& face, int deviceKey) {
+std::vector<uint32_t> Region(const Image& image, const platform::keypad::Face& face, int deviceKey) {
     platform::keypad::Keypad pad(*platform::FindProfile("smartphone"));
     std::vector<uint32_t> out;
     for (const platform::keypad::Button& b : pad.buttons()) {
@@ -78,20 +77,20 @@ TEST_F(DesktopPhone, KeypadClicksDrawWhatTheSameKeysTypedDraw) {
         {'3', '3'},                   {VK_LEFT, 0xFF51},          {VK_LEFT, 0xFF51}};
     DesktopSession clicked(server_.display(), Scratch("clicked"));
     ASSERT_EQ(clicked.Start({"--scale", "2"}), "");
-    const WindowImage start = clicked.DeviceScreen();
+    const Image start = clicked.DeviceScreen();
     const platform::keypad::Face face = launcher_test::FaceOf(clicked, "smartphone");
     for (const auto& [deviceKey, sym] : keys) Click(clicked, face, deviceKey);
-    const WindowImage byClicks = clicked.DeviceScreen();
+    const Image byClicks = clicked.DeviceScreen();
     EXPECT_EQ(clicked.Stop().status, 0);
 
     DesktopSession typed(server_.display(), Scratch("typed"));
     ASSERT_EQ(typed.Start({"--scale", "2"}), "");
     for (const auto& [deviceKey, sym] : keys) typed.x().Press(sym);
-    const WindowImage byKeys = typed.DeviceScreen();
+    const Image byKeys = typed.DeviceScreen();
 
     ASSERT_GT(byClicks.width, 0);
-    EXPECT_GT(launcher_test::DifferingPixels(byClicks, start), 0) << "the clicks drew nothing";
-    EXPECT_EQ(launcher_test::DifferingPixels(byClicks, byKeys), 0);
+    EXPECT_GT(testing_support::DifferentPixels(byClicks, start), 0) << "the clicks drew nothing";
+    EXPECT_EQ(testing_support::DifferentPixels(byClicks, byKeys), 0);
     EXPECT_EQ(typed.Stop().status, 0);
 }
 
@@ -101,24 +100,23 @@ TEST_F(DesktopPhone, HoldingAKeypadArrowMovesFurtherThanAsManySingleClicks) {
     ASSERT_EQ(held.Start({"--scale", "1", "--record", heldRecording.string()}), "");
     const platform::keypad::Face face = launcher_test::FaceOf(held, "smartphone");
     launcher_test::PointAtPixel(held, face, 10, 100);
-    const WindowImage plain = held.x().Capture(held.window());
+    const Image plain = held.x().Capture(held.window());
     // Resting on a button names its desktop key; pressing it shows it pressed.
     launcher_test::PointAtButton(held, "smartphone", face, VK_RIGHT);
-    WindowImage hovered;
-    EXPECT_TRUE(WaitFor([&] {
+    Image hovered;
+    EXPECT_TRUE(WaitUntil([&] {
         hovered = held.x().Capture(held.window());
         return Region(hovered, face, VK_RIGHT) != Region(plain, face, VK_RIGHT);
     }));
     held.x().ButtonDown();
-    EXPECT_TRUE(WaitFor([&] {
-        return Region(held.x().Capture(held.window()), face, VK_RIGHT) != Region(hovered, face, VK_RIGHT);
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Region(held.x().Capture(held.window()), face, VK_RIGHT) != Region(hovered, face, VK_RIGHT); }));
     // Held until it has repeated a good many times.
-    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(heldRecording), "down", "RIGHT") >= 20; }))
+    ASSERT_TRUE(WaitUntil([&] { return RunCount(LastLine(heldRecording), "down", "RIGHT") >= 20; }))
         << LastLine(heldRecording);
     held.x().ButtonUp();
     int downs = 0;
-    ASSERT_TRUE(WaitFor([&] { return (downs = RunCount(LastLine(heldRecording), "hold", "RIGHT")) >= 20; }))
+    ASSERT_TRUE(WaitUntil([&] { return (downs = RunCount(LastLine(heldRecording), "hold", "RIGHT")) >= 20; }))
         << LastLine(heldRecording);
     EXPECT_EQ(held.Stop().status, 0);
 
@@ -127,12 +125,12 @@ TEST_F(DesktopPhone, HoldingAKeypadArrowMovesFurtherThanAsManySingleClicks) {
     ASSERT_EQ(clicked.Start({"--scale", "1", "--record", clickedRecording.string()}), "");
     for (int i = 0; i < downs; ++i) Click(clicked, face, VK_RIGHT);
     auto count = [&] {
-        std::string text = launcher_test::ReadFile(clickedRecording);
+        std::string text = testing_support::ReadFile(clickedRecording);
         int n = 0;
         for (size_t at = 0; (at = text.find("key RIGHT\n", at)) != std::string::npos; ++at) ++n;
         return n;
     };
-    ASSERT_TRUE(WaitFor([&] { return count() == downs; })) << count() << " of " << downs;
+    ASSERT_TRUE(WaitUntil([&] { return count() == downs; })) << count() << " of " << downs;
     EXPECT_EQ(clicked.Stop().status, 0);
 
     testing_support::ProgramRun fresh, heldRun, clickedRun;
@@ -148,27 +146,27 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     const fs::path pictures = session.dir() / "pics";
     fs::create_directories(pictures);
     constexpr uint32_t kRed = 0xCC2211;
-    app_test::WriteBmp(pictures / "dropped.bmp", app_test::Filled(100, 80, kRed));
+    testing_support::WriteBmp(pictures / "dropped.bmp", testing_support::Filled(100, 80, kRed));
     std::ofstream(pictures / "bad.bmp") << "not a picture";
     const fs::path recording = session.dir() / "drop.txt";
     ASSERT_EQ(session.Start({"--scale", "2", "--record", recording.string()}), "");
     const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
     const int x = face.screenX + 120 * face.zoom, y = face.screenY + 150 * face.zoom;
 
-    const WindowImage before = session.DeviceScreen();
+    const Image before = session.DeviceScreen();
     ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "bad.bmp").string(), 20000), "");
     // A file that cannot be read changes nothing.
-    EXPECT_EQ(launcher_test::DifferingPixels(session.DeviceScreen(), before), 0);
+    EXPECT_EQ(testing_support::DifferentPixels(session.DeviceScreen(), before), 0);
 
     ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.bmp").string(), 20000), "");
-    const WindowImage after = session.DeviceScreen();
+    const Image after = session.DeviceScreen();
     ASSERT_GT(after.width, 0);
     // The picture sits at the client area's top-left, below the title strip.
     EXPECT_EQ(after.At(10, 40), kRed);
     EXPECT_EQ(session.Stop().status, 0);
 
     // The recording holds both drops as the paths they were.
-    const std::string recorded = launcher_test::ReadFile(recording);
+    const std::string recorded = testing_support::ReadFile(recording);
     EXPECT_NE(recorded.find("open " + (pictures / "bad.bmp").string() + "\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("open " + (pictures / "dropped.bmp").string() + "\n"), std::string::npos) << recorded;
     // Replayed, the drop opens what a start with that path opens.
@@ -191,7 +189,7 @@ TEST_F(DesktopPhone, ARecordedSessionReplaysHeadlessToTheSamePictureByteForByte)
     // then Save, which asks for a name; Save again in that dialog.
     session.x().Press(keysym::kReturn);
     session.x().KeyDown(keysym::kRight);
-    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 5; })) << LastLine(recording);
+    ASSERT_TRUE(WaitUntil([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 5; })) << LastLine(recording);
     session.x().KeyUp(keysym::kRight);
     Click(session, face, VK_DOWN);
     Click(session, face, VK_DOWN);
@@ -203,15 +201,15 @@ TEST_F(DesktopPhone, ARecordedSessionReplaysHeadlessToTheSamePictureByteForByte)
     session.x().Press(keysym::kF1);
     session.x().Press(keysym::kF1);
     const fs::path saved = session.home() / "device" / "My Documents" / "My Pictures" / "Image.bmp";
-    ASSERT_TRUE(WaitFor([&] { return session.x().Title(session.window()) == "Image.bmp - Tintora"; }));
+    ASSERT_TRUE(WaitUntil([&] { return session.x().Title(session.window()) == "Image.bmp - Tintora"; }));
     EXPECT_EQ(session.Stop().status, 0);
 
     testing_support::ProgramRun replay;
     testing_support::Dump dump = Replay(recording, "", replay);
     EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\Image.bmp");
-    const std::vector<uint8_t> desktop = app_test::ReadBytes(saved);
+    const std::vector<uint8_t> desktop = testing_support::ReadBytes(saved);
     ASSERT_FALSE(desktop.empty());
-    EXPECT_EQ(app_test::ReadBytes(replay.DeviceFile("\\My Documents\\My Pictures\\Image.bmp")), desktop);
+    EXPECT_EQ(testing_support::ReadBytes(replay.DeviceFile("\\My Documents\\My Pictures\\Image.bmp")), desktop);
 }
 
 TEST_F(DesktopPhone, ARecordingCutOffByAKillReplaysToItsLastInput) {
@@ -223,9 +221,9 @@ TEST_F(DesktopPhone, ARecordingCutOffByAKillReplaysToItsLastInput) {
     session.x().Press(keysym::kReturn);
     session.x().Press(keysym::kDown, 3);
     session.x().KeyDown(keysym::kRight);
-    ASSERT_TRUE(WaitFor([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 8; })) << LastLine(recording);
+    ASSERT_TRUE(WaitUntil([&] { return RunCount(LastLine(recording), "down", "RIGHT") >= 8; })) << LastLine(recording);
     // Another key ends the arrow's repeats; F12 shows what the program holds.
-    const WindowImage last = session.DeviceScreen();
+    const Image last = session.DeviceScreen();
     session.Kill();
     session.x().KeyUp(keysym::kRight);
     ASSERT_GT(last.width, 0);
@@ -234,7 +232,7 @@ TEST_F(DesktopPhone, ARecordingCutOffByAKillReplaysToItsLastInput) {
     testing_support::ProgramRun replay;
     const fs::path shot = replay.File("replayed.png");
     Replay(recording, "screenshot " + shot.string() + "\n", replay);
-    EXPECT_EQ(launcher_test::DifferingPixels(launcher_test::ReadPng(shot), last), 0);
+    EXPECT_EQ(testing_support::DifferentPixels(testing_support::ReadPng(shot), last), 0);
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using launcher_test::DesktopSession;
-using launcher_test::WaitFor;
-using testing_support::WindowImage;
+using testing_support::DesktopSession;
+using testing_support::Image;
+using testing_support::WaitUntil;
 
 using Desktop = launcher_test::DesktopTest;
 
 // Every device pixel shows as a zoom x zoom square of the window.
-void ExpectWindowShows(const WindowImage& window, const WindowImage& device, const platform::keypad::Face& face,
+void ExpectWindowShows(const Image& window, const Image& device, const platform::keypad::Face& face,
                        const std::string& what) {
     const int zoom = face.zoom, left = face.screenX, top = face.screenY;
     ASSERT_GE(window.width, left + device.width * zoom) << what;
@@ -36,28 +36,30 @@ void ExpectWindowShows(const WindowImage& window, const WindowImage& device, con
 // the window shows the device screen.
 const char kDragScript[] = "press 30 60\ndrag 150 120\nrelease 150 120\nscreenshot SHOT\n";
 
-void ExpectDragLands(DesktopSession& session, const platform::keypad::Face& face, const WindowImage& expected,
+void ExpectDragLands(DesktopSession& session, const platform::keypad::Face& face, const Image& expected,
                      const std::string& what) {
     launcher_test::PointAtPixel(session, face, 30, 60);
     session.x().ButtonDown();
     launcher_test::PointAtPixel(session, face, 150, 120);
     session.x().ButtonUp();
-    WindowImage device = session.DeviceScreen();
+    Image device = session.DeviceScreen();
     ASSERT_GT(device.width, 0) << what << ": no screenshot";
-    EXPECT_EQ(launcher_test::DifferingPixels(device, expected), 0)
+    EXPECT_EQ(testing_support::DifferentPixels(device, expected), 0)
         << what << ": device pixels that differ from the same drag run headless";
-    WindowImage window;
+    Image window;
     // The window may show the frame a moment after the program holds it.
-    WaitFor([&] {
-        window = session.x().Capture(session.window());
-        return window.width > 0 && window.At(face.screenX + 30 * face.zoom, face.screenY + 60 * face.zoom) == 0;
-    }, 5000);
+    WaitUntil(
+        [&] {
+            window = session.x().Capture(session.window());
+            return window.width > 0 && window.At(face.screenX + 30 * face.zoom, face.screenY + 60 * face.zoom) == 0;
+        },
+        std::chrono::milliseconds(5000));
     ExpectWindowShows(window, device, face, what);
 }
 
 TEST_F(Desktop, ThePointerLandsOnTheDevicePixelUnderItAtEveryZoom) {
     for (const char* profile : {"smartphone", "pocketpc"}) {
-        WindowImage expected = Headless(kDragScript, {"--profile", profile});
+        Image expected = Headless(kDragScript, {"--profile", profile});
         ASSERT_GT(expected.width, 0);
         ASSERT_EQ(expected.At(30, 60), 0u) << profile << ": the stroke starts black";
         for (int zoom : {1, 2, 3}) {
@@ -67,7 +69,7 @@ TEST_F(Desktop, ThePointerLandsOnTheDevicePixelUnderItAtEveryZoom) {
             const platform::keypad::Face face = launcher_test::FaceOf(session, profile);
             ASSERT_EQ(face.zoom, zoom) << what;
             ExpectDragLands(session, face, expected, what);
-            launcher_test::Outcome o = session.Stop();
+            testing_support::Outcome o = session.Stop();
             EXPECT_EQ(o.status, 0) << what << ": " << o.err;
         }
     }
@@ -84,7 +86,7 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
     session.x().Press(0xFFC9);  // F12
     const fs::path shots = session.dir() / "user" / "Shots";
     std::string title;
-    ASSERT_TRUE(WaitFor([&] { return (title = session.x().Title(session.window())).starts_with("Saved "); }))
+    ASSERT_TRUE(WaitUntil([&] { return (title = session.x().Title(session.window())).starts_with("Saved "); }))
         << title;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(shots)) files.push_back(entry.path());
@@ -94,14 +96,15 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
     EXPECT_EQ(name.size(), std::string("Tintora 2026-12-20 08-23-34.png").size()) << name;
     EXPECT_TRUE(name.starts_with("Tintora 2") && name.ends_with(".png")) << name;
     EXPECT_EQ(title, "Saved " + name + " - Tintora");
-    WindowImage saved = launcher_test::ReadPng(files[0]);
+    Image saved = testing_support::ReadPng(files[0]);
     // The device screen itself, not the zoomed window.
     EXPECT_EQ(saved.width, 240);
     EXPECT_EQ(saved.height, 320);
     // A moment later the title is the program's again.
-    EXPECT_TRUE(WaitFor([&] { return session.x().Title(session.window()) == "Tintora"; }, 10000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return session.x().Title(session.window()) == "Tintora"; }, std::chrono::milliseconds(10000)));
     fs::permissions(session.dir(), fs::perms::owner_all);
-    launcher_test::Outcome o = session.Stop();
+    testing_support::Outcome o = session.Stop();
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("tintora: saved the screen as " + files[0].string() + "\n"), std::string::npos) << o.out;
 
@@ -110,7 +113,7 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
     std::ofstream(session.dir() / "user" / "file") << "a file, not a folder";
     ASSERT_EQ(session.Start({"--scale", "1"}), "");
     session.x().Press(0xFFC9);  // F12
-    EXPECT_TRUE(WaitFor([&] { return session.x().Title(session.window()).starts_with("Screenshot not saved: "); }))
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Title(session.window()).starts_with("Screenshot not saved: "); }))
         << session.x().Title(session.window());
     o = session.Stop();
     EXPECT_NE(o.err.find("tintora: cannot save the screen in " + (session.dir() / "user" / "file" / "Shots").string()),
@@ -125,7 +128,7 @@ constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0
 }
 
 TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
-    const WindowImage expected = Headless(kDragScript);
+    const Image expected = Headless(kDragScript);
     const platform::DeviceProfile profile = *platform::FindProfile("smartphone");
     platform::keypad::Keypad pad(profile);
     auto [width, height] = platform::keypad::FaceSize(profile, &pad, 1);
@@ -136,9 +139,9 @@ TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
     // A window a little larger than twice the face: zoom 2, centred.
     session.x().Resize(session.window(), 2 * width + 37, 2 * height + 20);
     platform::keypad::Face face;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         face = launcher_test::FaceOf(session, "smartphone");
-        WindowImage window = session.x().Capture(session.window());
+        Image window = session.x().Capture(session.window());
         // Drawn at the new size: the body colour left of the centred face.
         return face.zoom == 2 && window.width == 2 * width + 37 && window.At(5, 5) == platform::keypad::kBodyColour;
     }));
@@ -155,15 +158,15 @@ TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
         return platform::keypad::FaceSize(profile, keypad ? &pad : nullptr, zoom);
     };
     zoomKey(keysym::kEqual);
-    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(3); }));
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(3); }));
     zoomKey(keysym::kMinus);
-    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(2); }));
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(2); }));
 
     // F3 hides the keypad at the same zoom, and the next start remembers.
     session.x().Press(keysym::kF3);
-    EXPECT_TRUE(WaitFor([&] { return session.x().Size(session.window()) == sizeAt(2, false); }));
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(2, false); }));
     EXPECT_EQ(session.Stop().status, 0);
-    EXPECT_EQ(launcher_test::ReadFile(session.home() / "desktop.conf"), "keypad=off\n");
+    EXPECT_EQ(testing_support::ReadFile(session.home() / "desktop.conf"), "keypad=off\n");
     ASSERT_EQ(session.Start({"--scale", "1"}), "");
     EXPECT_EQ(session.x().Size(session.window()), sizeAt(1, false));
     EXPECT_EQ(session.Stop().status, 0);

@@ -7,8 +7,8 @@
 #include <regex>
 #include <sstream>
 
-#include "launcher_process.h"
 #include "platform/backend/keypad/keymap.h"
+#include "support/launcher_process.h"
 #include "support/platform/test_device.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::string Strip(std::string cell) {
 
 // The README's key table: desktop key -> (telephone key, what it does).
 std::map<std::string, std::pair<std::string, std::string>> ReadmeKeys() {
-    std::string readme = launcher_test::ReadFile(std::string(TINTORA_SOURCE_DIR) + "/README.md");
+    std::string readme = testing_support::ReadFile(std::string(TINTORA_SOURCE_DIR) + "/README.md");
     size_t start = readme.find("## Keys\n");
     size_t end = readme.find("\n## ", start + 1);
     std::map<std::string, std::pair<std::string, std::string>> rows;
@@ -39,7 +39,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadmeKeys() {
 
 // The help page's tables in its desktop section: first cell -> second.
 std::map<std::string, std::string> HelpPageKeys() {
-    std::string page = launcher_test::ReadFile(std::string(TINTORA_SOURCE_DIR) + "/help/Tintora.htm");
+    std::string page = testing_support::ReadFile(std::string(TINTORA_SOURCE_DIR) + "/help/Tintora.htm");
     size_t start = page.find("<h2 id=\"desktop\">");
     size_t end = page.find("<h2 ", start + 1);
     std::string section = page.substr(start, end - start);
@@ -53,10 +53,10 @@ std::map<std::string, std::string> HelpPageKeys() {
 TEST(KeyMapDocs, TheReadmeTheHelpPageAndTheUsageShowTheKeyMap) {
     auto readme = ReadmeKeys();
     auto help = HelpPageKeys();
-    launcher_test::Launch launch;
+    testing_support::Launch launch;
     launch.args = {"--help"};
     const std::filesystem::path scratch = testing_support::MakeTempDir("tintora-keys");
-    const std::string usage = launcher_test::Run(launch, scratch).out;
+    const std::string usage = testing_support::RunLauncher(launch, scratch).out;
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     for (const auto& row : KeyMapRows()) {

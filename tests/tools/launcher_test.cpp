@@ -1,19 +1,19 @@
 // The launcher as a user starts it: its options, and headless runs of the
 // real program with scripts, screenshots and the hand-over to a running copy.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "launcher_process.h"
+#include "support/launcher_process.h"
+#include "support/picture_files.h"
 #include "support/platform/test_device.h"
+#include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using launcher_test::Launch;
-using launcher_test::Outcome;
+using testing_support::Launch;
+using testing_support::Outcome;
 
 class Launcher : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
         launch.args = std::move(args);
         launch.cwd = dir_;
         launch.set = {{"XDG_RUNTIME_DIR", runtime_.string()}, {"XDG_DATA_HOME", (dir_ / "data").string()}};
-        return launcher_test::Run(launch, dir_ / scratch);
+        return testing_support::RunLauncher(launch, dir_ / scratch);
     }
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -97,18 +97,14 @@ TEST_F(Launcher, VersionHelpAndMissingThings) {
     Launch noDisplay;
     noDisplay.args = {"--home", (dir_ / "home").string()};
     noDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-    Outcome o = launcher_test::Run(noDisplay, dir_ / "nodisplay");
+    Outcome o = testing_support::RunLauncher(noDisplay, dir_ / "nodisplay");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "tintora: no display; use --headless (with --script FILE) to run without one\n");
 }
 
-std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-    std::pair<int, int> size{int(image.width), int(image.height)};
-    png_image_free(&image);
-    return size;
+std::pair<int, int> PngSize(const fs::path& file) {
+    const testing_support::Image image = testing_support::ReadPng(file);
+    return {image.width, image.height};
 }
 
 TEST_F(Launcher, HeadlessScriptsRunTheProgram) {
@@ -142,60 +138,35 @@ TEST_F(Launcher, HeadlessScriptsRunTheProgram) {
     EXPECT_EQ(o.status, 0) << o.err;
 }
 
-// A 2 x 2 24-bit bottom-up BMP.
-std::string TinyBmp() {
-    std::string b = "BM";
-    auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
-    };
-    auto put16 = [&](uint16_t v) {
-        b.push_back(char(v));
-        b.push_back(char(v >> 8));
-    };
-    put32(54 + 16);
-    put32(0);
-    put32(54);
-    put32(40);
-    put32(2);
-    put32(2);
-    put16(1);
-    put16(24);
-    put32(0);
-    put32(16);
-    put32(2835);
-    put32(2835);
-    put32(0);
-    put32(0);
-    for (int row = 0; row < 2; ++row) b += std::string("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
-    return b;
-}
-
 TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     const fs::path home = dir_ / "home";
-    fs::path picture = Write("hand over.bmp", TinyBmp());
-    Write("first.txt", "dump up.json\nsleep 6000\ndump first.json\nquit\n");
+    const fs::path picture = dir_ / "hand over.bmp";
+    testing_support::WriteBmp(picture, 2, 2, [](int x, int) { return x == 0 ? 0xFF0000u : 0x00FF00u; });
+    Write("first.txt",
+          "dump up.json\nawait " + std::to_string(testing_support::kAwaitMs) + " go\ndump first.json\nquit\n");
     Launch first;
     first.args = {"--headless", "--home", home.string(), "--script", "first.txt", "--record", "session.txt"};
     first.cwd = dir_;
     first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
-    pid_t pid = launcher_test::Start(first, dir_ / "first");
-    // The first copy's first dump says its window is up, so it can take a path.
-    for (int i = 0; i < 3000 && !fs::exists(dir_ / "up.json"); ++i) usleep(10000);
-    ASSERT_TRUE(fs::exists(dir_ / "up.json"));
+    pid_t pid = testing_support::StartLauncher(first, dir_ / "first");
+    // The first copy's first dump says its window is up, so it can take a
+    // path; the second start returns once the first has opened it.
+    ASSERT_TRUE(testing_support::WaitForDump(dir_ / "up.json"));
 
     Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
+    Write("go", "");
     EXPECT_EQ(second.status, 0) << second.err;
 
-    Outcome o = launcher_test::Finish(pid, dir_ / "first", 30000);
+    Outcome o = testing_support::FinishLauncher(pid, dir_ / "first", 30000);
     EXPECT_EQ(o.status, 0) << o.err;
-    std::string dump = launcher_test::ReadFile(dir_ / "first.json");
+    std::string dump = testing_support::ReadFile(dir_ / "first.json");
     // The handed-over picture is shown; like a command-line path it does not
     // become the document.
     EXPECT_NE(dump.find("\"pictureWidth\": 2,"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"documentPath\": null"), std::string::npos) << dump;
     // A recording of the first copy keeps the path it was handed, as the
     // device path the second copy sent.
-    std::string recording = launcher_test::ReadFile(dir_ / "session.txt");
+    std::string recording = testing_support::ReadFile(dir_ / "session.txt");
     EXPECT_NE(recording.find("\nopen \\"), std::string::npos) << recording;
     EXPECT_NE(recording.find("hand over.bmp\n"), std::string::npos) << recording;
 }

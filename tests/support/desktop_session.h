@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher_process.h"
 #include "support/desktop.h"
+#include "support/launcher_process.h"
+#include "support/picture_files.h"
 
-namespace launcher_test {
-
-// A PNG file's pixels; width 0 when it cannot be read.
-testing_support::WindowImage ReadPng(const std::filesystem::path& file);
+namespace testing_support {
 
 class DesktopSession {
 public:
@@ -32,7 +30,7 @@ public:
     Outcome Stop();
     void Kill();
 
-    testing_support::XClient& x() { return x_; }
+    XClient& x() { return x_; }
     unsigned long window() const { return window_; }
     const std::filesystem::path& dir() const { return dir_; }
     const std::filesystem::path& home() const { return home_; }
@@ -42,26 +40,16 @@ public:
     // The screenshots saved so far, by name.
     std::vector<std::filesystem::path> Screenshots() const;
     // The device screen as the program holds it: F12, then the new PNG.
-    testing_support::WindowImage DeviceScreen();
+    Image DeviceScreen();
 
 private:
     std::string display_;
     std::filesystem::path dir_;
     std::filesystem::path home_;
-    testing_support::XClient x_;
+    XClient x_;
     unsigned long window_ = 0;
     pid_t pid_ = -1;
     int screenshots_ = 0;
 };
 
-// Waits until `done` holds, up to timeoutMs; its last answer.
-template <typename F>
-bool WaitFor(F done, int timeoutMs = 20000) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (done()) return true;
-        usleep(20000);
-    }
-    return done();
-}
-
-}  // namespace launcher_test
+}  // namespace testing_support

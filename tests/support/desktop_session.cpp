@@ -1,6 +1,5 @@
-#include "desktop_session.h"
+#include "support/desktop_session.h"
 
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,25 +7,11 @@
 #include <algorithm>
 #include <fstream>
 
-namespace launcher_test {
+#include "support/platform/wait.h"
+
+namespace testing_support {
 
 namespace fs = std::filesystem;
-using testing_support::WindowImage;
-
-WindowImage ReadPng(const fs::path& file) {
-    WindowImage out;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return out;
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return out;
-    for (uint32_t& p : pixels) p &= 0xFFFFFFu;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.pixels = std::move(pixels);
-    return out;
-}
 
 DesktopSession::DesktopSession(const std::string& display, const fs::path& dir)
     : display_(display), dir_(dir), home_(dir / "home") {
@@ -50,7 +35,7 @@ std::string DesktopSession::Start(const std::vector<std::string>& args) {
                   {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
                   {"LSAN_OPTIONS", "detect_leaks=0"}};
     launch.unset = {"WAYLAND_DISPLAY"};
-    pid_ = launcher_test::Start(launch, dir_ / "out");
+    pid_ = StartLauncher(launch, dir_ / "out");
     if (std::string why = x_.Connect(display_); !why.empty()) return why;
     window_ = x_.WaitUntilShown("Tintora", 20000);
     if (window_) return "";
@@ -60,7 +45,7 @@ std::string DesktopSession::Start(const std::vector<std::string>& args) {
 Outcome DesktopSession::Stop() {
     if (pid_ <= 0) return {};
     kill(pid_, SIGTERM);
-    Outcome o = Finish(pid_, dir_ / "out", 20000);
+    Outcome o = FinishLauncher(pid_, dir_ / "out", 20000);
     pid_ = -1;
     return o;
 }
@@ -83,7 +68,7 @@ std::vector<fs::path> DesktopSession::Screenshots() const {
     return files;
 }
 
-WindowImage DesktopSession::DeviceScreen() {
+Image DesktopSession::DeviceScreen() {
     auto count = [&] { return int(Screenshots().size()); };
     const int wanted = ++screenshots_;
     // A key pressed while the window is still taking the focus may be lost:
@@ -91,15 +76,14 @@ WindowImage DesktopSession::DeviceScreen() {
     for (int attempt = 0; attempt < 10 && count() < wanted; ++attempt) {
         x_.FocusWindow("Tintora", 1000);
         x_.Press(0xFFC9);  // F12
-        WaitFor([&] { return count() >= wanted; }, 2000);
+        WaitUntil([&] { return count() >= wanted; }, std::chrono::milliseconds(2000));
     }
     if (count() < wanted) return {};
     screenshots_ = count();
     std::vector<fs::path> files = Screenshots();
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return fs::last_write_time(a) < fs::last_write_time(b);
-    });
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return fs::last_write_time(a) < fs::last_write_time(b); });
     return ReadPng(files.back());
 }
 
-}  // namespace launcher_test
+}  // namespace testing_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace launcher_test {
+namespace testing_support {
 
 struct Outcome {
     int status = -1;  // exit status; -1 when killed or timed out
@@ -17,18 +17,18 @@ struct Outcome {
 
 struct Launch {
     std::vector<std::string> args;
-    std::filesystem::path cwd;                 // empty: this process's
-    std::vector<std::string> unset;            // variables removed from the environment
+    std::filesystem::path cwd;       // empty: this process's
+    std::vector<std::string> unset;  // variables removed from the environment
     std::vector<std::pair<std::string, std::string>> set;
     int timeoutMs = 60000;
 };
 
 // Starts the launcher; its output goes to files in `scratch`.
-pid_t Start(const Launch& launch, const std::filesystem::path& scratch);
+pid_t StartLauncher(const Launch& launch, const std::filesystem::path& scratch);
 // Waits for a started launcher and reads its output.
-Outcome Finish(pid_t pid, const std::filesystem::path& scratch, int timeoutMs);
-Outcome Run(const Launch& launch, const std::filesystem::path& scratch);
+Outcome FinishLauncher(pid_t pid, const std::filesystem::path& scratch, int timeoutMs);
+Outcome RunLauncher(const Launch& launch, const std::filesystem::path& scratch);
 
 std::string ReadFile(const std::filesystem::path& file);
 
-}  // namespace launcher_test
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "launcher_process.h"
+#include "support/launcher_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace launcher_test {
+namespace testing_support {
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -19,7 +19,7 @@ std::string ReadFile(const std::filesystem::path& file) {
     return s.str();
 }
 
-pid_t Start(const Launch& launch, const std::filesystem::path& scratch) {
+pid_t StartLauncher(const Launch& launch, const std::filesystem::path& scratch) {
     std::filesystem::create_directories(scratch);
     pid_t pid = fork();
     if (pid != 0) return pid;
@@ -42,7 +42,7 @@ pid_t Start(const Launch& launch, const std::filesystem::path& scratch) {
     _exit(127);
 }
 
-Outcome Finish(pid_t pid, const std::filesystem::path& scratch, int timeoutMs) {
+Outcome FinishLauncher(pid_t pid, const std::filesystem::path& scratch, int timeoutMs) {
     Outcome outcome;
     int status = 0;
     bool done = false;
@@ -64,8 +64,8 @@ Outcome Finish(pid_t pid, const std::filesystem::path& scratch, int timeoutMs) {
     return outcome;
 }
 
-Outcome Run(const Launch& launch, const std::filesystem::path& scratch) {
-    return Finish(Start(launch, scratch), scratch, launch.timeoutMs);
+Outcome RunLauncher(const Launch& launch, const std::filesystem::path& scratch) {
+    return FinishLauncher(StartLauncher(launch, scratch), scratch, launch.timeoutMs);
 }
 
-}  // namespace launcher_test
+}  // namespace testing_support
