@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <future>
 
 #include "resources/resource_ids.h"
 #include "support/menu_keys.h"
@@ -203,14 +202,12 @@ TEST(MainWindowRun, SecondStartHandsItsPathToTheFirst) {
     // The first copy's first dump says its window is up; only then is there
     // anything to hand over to. The second start returns once the first has
     // opened the picture.
-    auto first = std::async(std::launch::async,
-                            [&] { return run.Run(run.DumpTo("up.json") + run.AwaitGo("handed") + "dump DUMP\n"); });
+    testing_support::BackgroundRun first(run, run.DumpTo("up.json"), "dump DUMP\n");
     ASSERT_TRUE(testing_support::WaitForDump(run.File("up.json")));
     ProgramRun second(run.home());
     auto handed = second.Run("", {run.File("handed.bmp").string()});
-    run.Go("handed");
     EXPECT_EQ(handed.status, 0) << handed.output;
-    auto result = first.get();
+    auto result = first.Finish();
     ASSERT_EQ(result.status, 0) << result.output;
     Dump dump = run.LastDump();
     EXPECT_EQ(dump.Number("pictureWidth"), 9);

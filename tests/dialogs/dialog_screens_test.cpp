@@ -97,40 +97,43 @@ TEST(DialogScreens, SpinnerHighlightLeavesWithTheFocus) {
     }
 }
 
-TEST(DialogScreens, SaveFileAsScrollsTheFocusedFieldIntoView) {
-    for (const char* profile : kProfiles) {
-        SCOPED_TRACE(profile);
-        Screens s(profile);
-        s.Run(kSaveFileAs + s.Shot("name") + "key DOWN 3\n" + s.Shot("type") + "key UP 3\n" + s.Shot("back"));
-        Rows work = WorkArea(s.LastDump());
-        Rows name = RowsOf(s.Read("name"), kHighlight);
-        for (const char* shot : {"type", "back"}) {
-            SCOPED_TRACE(shot);
-            ExpectWholeInView(s.Read(shot), kHighlight, work, name.bottom - name.top);
+// Moving the focus far down a dialog and back: its mark (a focused field's
+// frame, the highlighted row) lies whole in view each time, and back where
+// it started the dialog shows as it first did.
+TEST(DialogScreens, TheFocusMarkStaysInViewAsItMovesAwayAndBack) {
+    struct Case {
+        const char* what;
+        std::string open;
+        const char* away;
+        const char* back;
+        uint32_t mark;
+    };
+    const Case cases[] = {
+        {"Save File As: Name to Type", kSaveFileAs, "key DOWN 3\n", "key UP 3\n", kHighlight},
+        // Up from 1 px wraps to 8 px; Down comes back.
+        {"pen width: 1 px to 8 px", kPenWidth, "key UP\n", "key DOWN\n", kActiveCaption},
+    };
+    for (const Case& c : cases) {
+        for (const char* profile : kProfiles) {
+            SCOPED_TRACE(std::string(c.what) + ", " + profile);
+            Screens s(profile);
+            s.Run(c.open + s.Shot("first") + c.away + s.Shot("away") + c.back + s.Shot("back"));
+            Rows work = WorkArea(s.LastDump());
+            Rows first = RowsOf(s.Read("first"), c.mark);
+            for (const char* shot : {"away", "back"}) {
+                SCOPED_TRACE(shot);
+                ExpectWholeInView(s.Read(shot), c.mark, work, first.bottom - first.top);
+            }
+            EXPECT_EQ(testing_support::DifferentPixels(s.Read("back"), s.Read("first")), 0);
         }
-        // The Name field's label shows above it again.
-        EXPECT_EQ(RowsOf(s.Read("back"), kHighlight).top, name.top);
     }
-    // On the wide, low screen the fields do not fit: the bar shows.
+}
+
+TEST(DialogScreens, SaveFileAsShowsItsScrollBarWhereItsFieldsDoNotFit) {
+    // The wide, low screen.
     Screens qwerty("smartphone-qwerty");
     qwerty.Run(kSaveFileAs + qwerty.Shot("name"));
     EXPECT_TRUE(ShowsScrollTrack(qwerty.Read("name"), WorkArea(qwerty.LastDump())));
-}
-
-TEST(DialogScreens, PenWidthChooserKeepsTheHighlightedRowInView) {
-    for (const char* profile : kProfiles) {
-        SCOPED_TRACE(profile);
-        Screens s(profile);
-        // Up from 1 px wraps to 8 px; Down comes back.
-        s.Run(kPenWidth + s.Shot("first") + "key UP\n" + s.Shot("last") + "key DOWN\n" + s.Shot("back"));
-        Rows work = WorkArea(s.LastDump());
-        Rows first = RowsOf(s.Read("first"), kActiveCaption);
-        for (const char* shot : {"last", "back"}) {
-            SCOPED_TRACE(shot);
-            ExpectWholeInView(s.Read(shot), kActiveCaption, work, first.bottom - first.top);
-        }
-        EXPECT_EQ(testing_support::DifferentPixels(s.Read("back"), s.Read("first")), 0);
-    }
 }
 
 // A saved picture with a long name, whose path wraps to several lines.

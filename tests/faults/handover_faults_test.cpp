@@ -115,15 +115,37 @@ faults::Bytes PathFrame(const std::u16string& path) {
     return frame;
 }
 
-TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
-    RuntimeFolder runtime;
-    ProgramRun run;
-    faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
-    auto first = std::async(std::launch::async, [&] { return run.Run(run.AwaitGo("handed") + "dump DUMP\n"); });
-    std::optional<fs::path> socketPath = runtime.WaitForSocket();
-    ASSERT_TRUE(socketPath) << "the first copy never listened";
+// A first copy that waits, listening, while the test tries its socket, then
+// takes a good hand-over of a 9 x 4 picture from a second start.
+class FirstCopy : public testing::Test {
+protected:
+    void SetUp() override {
+        faults::WriteBmp(run_.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
+        first_.emplace(run_, "", "dump DUMP\n");
+        socketPath_ = runtime_.WaitForSocket();
+        ASSERT_TRUE(socketPath_) << "the first copy never listened";
+    }
+    testing_support::RunResult HandOver() {
+        return ProgramRun(run_.home()).Run("", {run_.File("handed.bmp").string()});
+    }
+    // It runs on to its end and shows the picture handed over.
+    void ExpectTheHandedPictureShown() {
+        auto result = first_->Finish();
+        ASSERT_EQ(result.status, 0) << result.output;
+        auto dump = run_.LastDump();
+        EXPECT_EQ(dump.Number("pictureWidth"), 9);
+        EXPECT_EQ(dump.Number("pictureHeight"), 4);
+    }
 
-    int silent = Connect(*socketPath);
+    RuntimeFolder runtime_;
+    ProgramRun run_;
+    std::optional<testing_support::BackgroundRun> first_;
+    std::optional<fs::path> socketPath_;
+};
+
+TEST_F(FirstCopy, OutlivesBadPeersAndStillOpensAGoodHandOver) {
+    const fs::path& socketPath = *socketPath_;
+    int silent = Connect(socketPath);
     EXPECT_GE(silent, 0);
     faults::Bytes gigabyte;
     Put32(gigabyte, 1u << 30);
@@ -144,22 +166,15 @@ TEST(HandoverFaults, FirstCopyOutlivesBadPeersAndStillOpensAGoodHandOver) {
     };
     for (const auto& peer : peers) {
         SCOPED_TRACE(peer.what);
-        SendAndWait(*socketPath, peer.bytes);
+        SendAndWait(socketPath, peer.bytes);
     }
 
-    ProgramRun second(run.home());
-    auto overLong = second.Run("", {"/" + std::string(5000, 'p') + ".bmp"});
+    auto overLong = ProgramRun(run_.home()).Run("", {"/" + std::string(5000, 'p') + ".bmp"});
     EXPECT_GE(overLong.status, 0) << overLong.output;
-    auto handed = second.Run("", {run.File("handed.bmp").string()});
-    run.Go("handed");
+    auto handed = HandOver();
     EXPECT_EQ(handed.status, 0) << handed.output;
     if (silent >= 0) close(silent);
-
-    auto result = first.get();
-    ASSERT_EQ(result.status, 0) << result.output;
-    auto dump = run.LastDump();
-    EXPECT_EQ(dump.Number("pictureWidth"), 9);
-    EXPECT_EQ(dump.Number("pictureHeight"), 4);
+    ExpectTheHandedPictureShown();
 }
 
 // The socket a copy of the program on this home listens on.
@@ -217,26 +232,15 @@ TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
 
 // A peer of the same user holds as many idle connections as the first copy
 // keeps open: a second start still gets through and hands its picture over.
-TEST(HandoverFaults, IdleConnectionsCannotLockOutASecondStart) {
-    RuntimeFolder runtime;
-    ProgramRun run;
-    faults::WriteBmp(run.File("handed.bmp"), 9, 4, [](int, int) { return 0x00FF00u; });
-    auto first = std::async(std::launch::async, [&] { return run.Run(run.AwaitGo("handed") + "dump DUMP\n"); });
-    std::optional<fs::path> socketPath = runtime.WaitForSocket();
-    ASSERT_TRUE(socketPath) << "the first copy never listened";
+TEST_F(FirstCopy, IdleConnectionsCannotLockOutASecondStart) {
     std::vector<int> idle;
-    for (int i = 0; i < 16; ++i) idle.push_back(Connect(*socketPath));
-
-    ProgramRun second(run.home());
-    auto handed = second.Run("", {run.File("handed.bmp").string()});
-    run.Go("handed");
+    for (int i = 0; i < 16; ++i) idle.push_back(Connect(*socketPath_));
+    auto handed = HandOver();
     EXPECT_EQ(handed.status, 0) << handed.output;
     for (int fd : idle) {
         if (fd >= 0) close(fd);
     }
-    auto result = first.get();
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(run.LastDump().Number("pictureWidth"), 9);
+    ExpectTheHandedPictureShown();
 }
 
 }  // namespace

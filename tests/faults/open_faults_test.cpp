@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <functional>
-#include <future>
 
 #include "faults/fault_files.h"
 #include "support/menu_keys.h"
@@ -36,18 +35,14 @@ TEST_P(ChangedBeforeRead, OpensWhatIsThereOrSaysItCannot) {
     fs::path file = run.DeviceFile("\\My Documents\\My Pictures\\listed.bmp");
     fs::create_directories(file.parent_path());
     faults::WriteBmp(file, 30, 20, [](int x, int y) { return static_cast<uint32_t>(x * 8 + y * 0x800); });
-    fs::path listed = run.File("listed.json");
 
     // Menu, File, Open: the picker lists the one picture; the user picks it
     // once the test has changed it.
-    auto program = std::async(std::launch::async, [&] {
-        return run.Run(testing_support::MenuKeys({u"File", u"Open"}) + run.DumpTo("listed.json") +
-                       run.AwaitGo("changed") + "key ENTER\ndump DUMP\n");
-    });
-    ASSERT_TRUE(testing_support::WaitForDump(listed));
+    testing_support::BackgroundRun program(
+        run, testing_support::MenuKeys({u"File", u"Open"}) + run.DumpTo("listed.json"), "key ENTER\ndump DUMP\n");
+    ASSERT_TRUE(testing_support::WaitForDump(run.File("listed.json")));
     change.apply(file);
-    run.Go("changed");
-    auto result = program.get();
+    auto result = program.Finish();
     ASSERT_EQ(result.status, 0) << result.output;
 
     EXPECT_EQ(run.ReadDump("listed.json").Text("softKey1"), "Open");

@@ -23,6 +23,9 @@ std::string Slurp(const std::filesystem::path& file) {
     return s.str();
 }
 
+// The file whose arrival lets a background run go on.
+constexpr const char* kGoFile = "go";
+
 std::string ShellQuote(const std::string& text) {
     std::string out = "'";
     for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -136,12 +139,6 @@ std::filesystem::path ProgramRun::DeviceFile(const std::string& devicePath) cons
     return home_ / "device" / relative;
 }
 
-std::string ProgramRun::AwaitGo(const std::string& name) const {
-    return "await " + std::to_string(kAwaitMs) + " " + File(name).string() + "\n";
-}
-
-void ProgramRun::Go(const std::string& name) const { std::ofstream(File(name)) << "go\n"; }
-
 RunResult ProgramRun::Run(const std::string& script, const std::vector<std::string>& args) {
     std::string text = script;
     for (size_t at; (at = text.find("DUMP")) != std::string::npos;) text.replace(at, 4, DumpPath().string());
@@ -161,6 +158,23 @@ RunResult ProgramRun::Run(const std::string& script, const std::vector<std::stri
     int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+BackgroundRun::BackgroundRun(ProgramRun& run, const std::string& before, const std::string& after,
+                             const std::vector<std::string>& args)
+    : run_(run) {
+    const std::string script =
+        before + "await " + std::to_string(kAwaitMs) + " " + run_.File(kGoFile).string() + "\n" + after;
+    result_ = std::async(std::launch::async, [this, script, args] { return run_.Run(script, args); });
+}
+
+BackgroundRun::~BackgroundRun() {
+    if (result_.valid()) Finish();
+}
+
+RunResult BackgroundRun::Finish() {
+    std::ofstream(run_.File(kGoFile)) << "go\n";
+    return result_.get();
 }
 
 bool WaitForDump(const std::filesystem::path& file) {

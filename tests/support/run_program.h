@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ private:
     std::map<std::string, std::vector<std::string>> lists_;
 };
 
-// How long a script waits for the test's word before it gives up.
+// How long a script waits for the test's word before the run fails.
 inline constexpr int kAwaitMs = 60000;
 
 struct RunResult {
@@ -57,15 +58,28 @@ public:
     std::string PictureTo(const std::string& name) const { return "picture " + File(name).string() + "\n"; }
     Dump ReadDump(const std::string& name) const { return Dump::Read(File(name)); }
 
-    // A script line that holds the run, which meanwhile serves a second
-    // start, until the test calls Go(name); should that not come in
-    // kAwaitMs, the run fails at the line.
-    std::string AwaitGo(const std::string& name) const;
-    void Go(const std::string& name) const;
-
 private:
     std::filesystem::path home_;
     bool owned_ = false;
+};
+
+// A run in the background, for a test that acts while the program waits:
+// the script `before`, then a wait (serving a second start meanwhile) until
+// the test calls Finish(), then `after`. Left unfinished (a failed
+// assertion), it is let go on at once, so no run waits out its deadline.
+class BackgroundRun {
+public:
+    BackgroundRun(ProgramRun& run, const std::string& before, const std::string& after,
+                  const std::vector<std::string>& args = {});
+    ~BackgroundRun();
+    BackgroundRun(const BackgroundRun&) = delete;
+    BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+    RunResult Finish();
+
+private:
+    ProgramRun& run_;
+    std::future<RunResult> result_;
 };
 
 // Waits until the program has written a whole dump at the file.
