@@ -15,12 +15,22 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/platform/wait.h"
 
 namespace testing_support {
 
 namespace {
+
+// How long a look for the window may take before it is looked up again by
+// name (the toolkit may have replaced it).
+constexpr int kFocusPatienceMs = 1000;
+// The pause after each key pressed, so the program's event loop takes the
+// keys one by one as a person's come.
+constexpr auto kKeyInterval = std::chrono::milliseconds(20);
 
 // Set by the error handler: X reports errors after the fact, so a call is
 // checked by syncing and looking here.
@@ -216,34 +226,37 @@ unsigned long XClient::FocusWindow(const char* title, int timeoutMs) {
     Display* d = static_cast<Display*>(display_);
     // A window found by name may not be shown yet, or may be one the toolkit
     // made and left unmapped; focus whichever one takes it.
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        std::vector<Window> windows;
-        lib_->FindNamed(d, lib_->DefaultRootWindow(d), title, windows);
-        for (Window w : windows) {
-            g_xError = false;
-            lib_->SetInputFocus(d, w, RevertToParent, CurrentTime);
-            lib_->Sync(d, False);
-            if (!g_xError) return w;
-        }
-        usleep(20000);
-    }
-    return 0;
+    unsigned long focused = 0;
+    WaitUntil(
+        [&] {
+            std::vector<Window> windows;
+            lib_->FindNamed(d, lib_->DefaultRootWindow(d), title, windows);
+            for (Window w : windows) {
+                g_xError = false;
+                lib_->SetInputFocus(d, w, RevertToParent, CurrentTime);
+                lib_->Sync(d, False);
+                if (!g_xError) focused = w;
+                if (focused) return true;
+            }
+            return false;
+        },
+        std::chrono::milliseconds(timeoutMs));
+    return focused;
 }
 
 unsigned long XClient::WaitUntilShown(const char* title, int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     unsigned long window = 0;
-    while (Clock::now() < deadline) {
-        if (!window || Size(window).first == 0) window = FocusWindow(title, 1000);
-        if (window) {
-            Image image = Capture(window);
+    const bool shown = WaitUntil(
+        [&] {
+            if (!window || Size(window).first == 0) window = FocusWindow(title, kFocusPatienceMs);
+            if (!window) return false;
+            const Image image = Capture(window);
             for (uint32_t p : image.pixels)
-                if (p != image.pixels[0]) return window;
-        }
-        usleep(20000);
-    }
-    return 0;
+                if (p != image.pixels[0]) return true;
+            return false;
+        },
+        std::chrono::milliseconds(timeoutMs));
+    return shown ? window : 0;
 }
 
 void XClient::KeyDown(unsigned long keysym) {
@@ -262,7 +275,7 @@ void XClient::Press(unsigned long keysym, int times) {
     for (int i = 0; i < times; ++i) {
         KeyDown(keysym);
         KeyUp(keysym);
-        usleep(20000);
+        std::this_thread::sleep_for(kKeyInterval);
     }
 }
 

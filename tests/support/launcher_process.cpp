@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/platform/wait.h"
+
 namespace testing_support {
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -45,14 +47,8 @@ pid_t StartLauncher(const Launch& launch, const std::filesystem::path& scratch) 
 Outcome FinishLauncher(pid_t pid, const std::filesystem::path& scratch, int timeoutMs) {
     Outcome outcome;
     int status = 0;
-    bool done = false;
-    for (int waited = 0; waited <= timeoutMs; waited += 10) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            done = true;
-            break;
-        }
-        usleep(10000);
-    }
+    const bool done =
+        WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(timeoutMs));
     if (!done) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);

@@ -6,22 +6,15 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "support/launcher_process.h"
 #include "support/platform/test_device.h"
 #include "support/platform/wait.h"
 
 namespace testing_support {
 
 namespace {
-
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The file whose arrival lets a background run go on.
 constexpr const char* kGoFile = "go";
@@ -66,7 +59,7 @@ std::string ReadString(const std::string& s, size_t& i) {
 }  // namespace
 
 Dump Dump::Read(const std::filesystem::path& file) {
-    std::string s = Slurp(file);
+    std::string s = ReadFile(file);
     if (s.empty()) throw std::runtime_error("no dump at " + file.string());
     Dump dump;
     size_t i = s.find('{');
@@ -179,7 +172,7 @@ RunResult BackgroundRun::Finish() {
 
 bool WaitForDump(const std::filesystem::path& file) {
     return WaitUntil([&] {
-        std::string text = Slurp(file);
+        std::string text = ReadFile(file);
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         return !text.empty() && text.back() == '}';
     });
