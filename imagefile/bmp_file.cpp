@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "imagefile/replacement_file.h"
@@ -89,20 +90,20 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
         return nullptr;
     }
     DWORD blockSize = pixelOffset - kFileHeaderSize;
-    uint8_t* block = new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize];
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize]);
     if (block == nullptr) {
         CloseHandle(file);
         return nullptr;
     }
-    if (!ReadFile(file, block, blockSize, &got, nullptr) || got != blockSize ||
-        !SizeWithinLimit(block, blockSize)) {
-        delete[] block;
+    if (!ReadFile(file, block.get(), blockSize, &got, nullptr) || got != blockSize ||
+        !SizeWithinLimit(block.get(), blockSize)) {
         CloseHandle(file);
         return nullptr;
     }
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block, blockSize, DIB_RGB_COLORS, &pixels);
-    delete[] block;
+    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block.get(), blockSize, DIB_RGB_COLORS, &pixels);
+    // The bitmap keeps its own copy of the header.
+    block.reset();
     BITMAP description = {};
     if (bitmap == nullptr || pixels == nullptr ||
         GetObjectW(bitmap, sizeof(description), &description) == 0) {

@@ -178,7 +178,7 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
     }
     for (int i = 0; i < block.height; ++i) {
         const uint8_t* source = block.bits + static_cast<int64_t>(block.height - 1 - i) * block.bytesPerRow;
-        uint8_t* out = buffer.data + buffer.length;
+        uint8_t* out = buffer.data.get() + buffer.length;
         for (int j = 0; j < block.width; ++j) {
             out[0] = source[2];
             out[1] = source[1];
