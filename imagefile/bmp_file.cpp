@@ -67,8 +67,8 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
     if (path == nullptr) {
         return nullptr;
     }
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -105,8 +105,7 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
     // The bitmap keeps its own copy of the header.
     block.reset();
     BITMAP description = {};
-    if (bitmap == nullptr || pixels == nullptr ||
-        GetObjectW(bitmap, sizeof(description), &description) == 0) {
+    if (bitmap == nullptr || pixels == nullptr || GetObjectW(bitmap, sizeof(description), &description) == 0) {
         if (bitmap != nullptr) {
             DeleteObject(bitmap);
         }
@@ -151,8 +150,7 @@ int WriteBmpFile(const PixelBlock& block, LPCWSTR path) {
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    bool written = WriteAll(file, headers, kFileHeaderSize) &&
-                   WriteAll(file, info, kInfoHeaderSize) &&
+    bool written = WriteAll(file, headers, kFileHeaderSize) && WriteAll(file, info, kInfoHeaderSize) &&
                    WriteAll(file, block.bits, static_cast<DWORD>(pixelBytes));
     if (!written) {
         CloseHandle(file);
@@ -167,8 +165,7 @@ HBITMAP BitmapFromRgbRows(const uint8_t* rgb, int width, int height) {
         return nullptr;
     }
     BITMAP description = {};
-    if (GetObjectW(bitmap, sizeof(description), &description) == 0 ||
-        description.bmBits == nullptr) {
+    if (GetObjectW(bitmap, sizeof(description), &description) == 0 || description.bmBits == nullptr) {
         DeleteObject(bitmap);
         return nullptr;
     }
