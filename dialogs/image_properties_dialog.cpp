@@ -1,6 +1,7 @@
 #include "dialogs/image_properties_dialog.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -19,8 +20,8 @@ constexpr int kMarginY = 2;  // above and below the text
 CImagePropertiesDialog* g_activeDialog = nullptr;
 
 // The text is drawn with prefix processing, so an ampersand in a name is
-// doubled to show as itself. A value goes into a text of `capacity`
-// characters after its label, so what is cut off here would not show.
+// doubled to show as itself. A value stands after its label in a text of
+// `capacity` characters, so what is cut off here would not have shown.
 void CopyDisplayed(LPCWSTR value, LPWSTR out, int capacity) {
     int length = 0;
     for (const WCHAR* p = value; p && *p && length < capacity - 1; ++p) {
@@ -55,7 +56,7 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     case WM_GETDLGCODE: {
         static constexpr int kKeys[] = {VK_UP, VK_DOWN};
-        return IsDialogCodeQueryFor(lParam, kKeys, 2) ? DLGC_WANTARROWS : 0;
+        return IsDialogCodeQueryFor(lParam, kKeys, std::size(kKeys)) ? DLGC_WANTARROWS : 0;
     }
     case WM_KEYDOWN:
         return g_activeDialog && g_activeDialog->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
@@ -93,9 +94,7 @@ CImagePropertiesDialog::~CImagePropertiesDialog() {
 int CImagePropertiesDialog::DoModal() {
     INT_PTR result = RunDialogTemplate(kImagePropertiesTemplate, owner, ImagePropertiesProc, this);
     g_activeDialog = nullptr;
-    if (result == 0) return 0;
-    if (result == -1) return -1;
-    return 1;
+    return DoneOrOtherEnding(result);
 }
 
 void CImagePropertiesDialog::FormatText(LPWSTR out, int capacity) {

@@ -12,6 +12,12 @@ INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* objec
     return DialogBoxIndirectParamW(g_instance, dialog, owner, proc, reinterpret_cast<LPARAM>(object));
 }
 
+int DoneOrOtherEnding(INT_PTR dialogResult) {
+    if (dialogResult == 0) return 0;
+    if (dialogResult == -1) return -1;
+    return 1;
+}
+
 bool SetUpFullScreenDialog(HWND dialog, UINT softKeyBar, LPCWSTR title, bool overrideBackKey) {
     if (!InitSoftKeyDialog(dialog, g_instance, softKeyBar,
                            SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, overrideBackKey)) {

@@ -7,6 +7,9 @@
 // The dialog's result, or -1 when the template is missing or the dialog
 // cannot run. `object` arrives as the creation parameter of WM_INITDIALOG.
 INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object);
+// DoModal's result from a dialog's that ends with 0 for Done: -1 when the
+// dialog could not run, 1 for any other ending.
+int DoneOrOtherEnding(INT_PTR dialogResult);
 
 // The set-up every dialog of the program begins with: full-screen, with its
 // soft-key bar (and optionally the Back key delivered as WM_HOTKEY), and

@@ -76,14 +76,10 @@ INT_PTR NewImageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 CNewImageDialog::CNewImageDialog(HWND owner, int width, int height) : owner(owner), width(width), height(height) {}
 
-CNewImageDialog::~CNewImageDialog() {}
-
 int CNewImageDialog::DoModal() {
     INT_PTR result = RunDialogTemplate(kNewImageTemplate, owner, NewImageDialogProc, this);
     g_activeDialog = nullptr;
     // The font goes with the dialog however it ended.
     DestroyLabelFont();
-    if (result == 0) return 0;
-    if (result == -1) return -1;
-    return 1;
+    return DoneOrOtherEnding(result);
 }
