@@ -8,8 +8,9 @@
 #include <string>
 
 #include "editor/canvas_editor.h"
-#include "platform/windows.h"
+#include "editor/canvas_editor_probe.h"
 #include "platform/device.h"
+#include "platform/windows.h"
 #include "support/platform/test_device.h"
 
 namespace {
@@ -52,9 +53,10 @@ private:
 void BM_CursorStepPartialRefresh(benchmark::State& state) {
     EditorBench bench(240, 320);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
-    editor.cursorX = 100;
-    editor.cursorY = 100;
+    own.cursorX = 100;
+    own.cursorY = 100;
     int direction = 1;
     for (auto _ : state) {
         editor.MoveCursor(direction, 0);
@@ -66,9 +68,10 @@ BENCHMARK(BM_CursorStepPartialRefresh);
 void BM_CursorStepWholeRefresh(benchmark::State& state) {
     EditorBench bench(240, 320);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
-    editor.cursorX = 100;
-    editor.cursorY = 100;
+    own.cursorX = 100;
+    own.cursorY = 100;
     int direction = 1;
     for (auto _ : state) {
         editor.MoveDrawingCursor(direction, 0, editor.ViewRect());
@@ -84,9 +87,10 @@ BENCHMARK(BM_CursorStepWholeRefresh);
 void BM_HeldArrowPenDownWidth8(benchmark::State& state) {
     EditorBench bench(1024, 768);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
     editor.picture.penWidth = 8;
-    editor.cursorY = 100;
+    own.cursorY = 100;
     editor.SetActive(true);
     for (auto _ : state) editor.MoveCursor(6, 0);
     state.SetItemsProcessed(state.iterations());
@@ -96,10 +100,11 @@ BENCHMARK(BM_HeldArrowPenDownWidth8);
 void BM_CommitPaste200(benchmark::State& state) {
     EditorBench bench(1024, 768);
     CCanvasEditor& editor = bench.editor();
-    editor.pasteBuffer.AttachBitmap(CreateBlankBitmap(200, 200));
-    editor.pasteBuffer.FillRect(0, 0, 200, 200, RGB(200, 30, 30));
-    editor.cursorX = 20;
-    editor.cursorY = 20;
+    CanvasEditorProbe own(editor);
+    own.pasteBuffer.AttachBitmap(CreateBlankBitmap(200, 200));
+    own.pasteBuffer.FillRect(0, 0, 200, 200, RGB(200, 30, 30));
+    own.cursorX = 20;
+    own.cursorY = 20;
     for (auto _ : state) {
         editor.SetPasteMode(true);
         editor.SetActive(true);
