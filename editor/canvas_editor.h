@@ -21,9 +21,10 @@ struct PictureRect {
     int height;
 };
 
-// The part of the editor's state that is its own, as the launchers report
-// it (the state dump, the document's name in the title). documentPath is
-// the editor's own string, to be read while the editor stands.
+// The part of the editor's state that is its own, as the launchers read it:
+// the state dump, and the document's path for the desktop window's title
+// and the browser page. documentPath is the editor's own string, to be read
+// while the editor stands.
 struct CanvasEditorSnapshot {
     int32_t cursorX;
     int32_t cursorY;
