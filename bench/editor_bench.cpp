@@ -4,6 +4,7 @@
 
 #include "bench/bench_support.h"
 #include "editor/canvas_editor.h"
+#include "editor/canvas_editor_probe.h"
 #include "platform/windows.h"
 #include "support/platform/test_device.h"
 
@@ -20,9 +21,10 @@ struct EditorOnDevice {
 void BM_CursorStepPartialRefresh(benchmark::State& state) {
     EditorOnDevice bench(240, 320);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
-    editor.cursorX = 100;
-    editor.cursorY = 100;
+    own.cursorX = 100;
+    own.cursorY = 100;
     int direction = 1;
     for (auto _ : state) {
         editor.MoveCursor(direction, 0);
@@ -34,9 +36,10 @@ BENCHMARK(BM_CursorStepPartialRefresh);
 void BM_CursorStepWholeRefresh(benchmark::State& state) {
     EditorOnDevice bench(240, 320);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
-    editor.cursorX = 100;
-    editor.cursorY = 100;
+    own.cursorX = 100;
+    own.cursorY = 100;
     int direction = 1;
     for (auto _ : state) {
         editor.MoveDrawingCursor(direction, 0, editor.ViewRect());
@@ -52,9 +55,10 @@ BENCHMARK(BM_CursorStepWholeRefresh);
 void BM_HeldArrowPenDownWidth8(benchmark::State& state) {
     EditorOnDevice bench(1024, 768);
     CCanvasEditor& editor = bench.editor();
+    CanvasEditorProbe own(editor);
     editor.SelectTool(kToolPen);
     editor.picture.penWidth = 8;
-    editor.cursorY = 100;
+    own.cursorY = 100;
     editor.SetActive(true);
     for (auto _ : state) editor.MoveCursor(6, 0);
     state.SetItemsProcessed(state.iterations());
@@ -64,10 +68,11 @@ BENCHMARK(BM_HeldArrowPenDownWidth8);
 void BM_CommitPaste200(benchmark::State& state) {
     EditorOnDevice bench(1024, 768);
     CCanvasEditor& editor = bench.editor();
-    editor.pasteBuffer.AttachBitmap(CreateBlankBitmap(200, 200));
-    editor.pasteBuffer.FillRect(0, 0, 200, 200, RGB(200, 30, 30));
-    editor.cursorX = 20;
-    editor.cursorY = 20;
+    CanvasEditorProbe own(editor);
+    own.pasteBuffer.AttachBitmap(CreateBlankBitmap(200, 200));
+    own.pasteBuffer.FillRect(0, 0, 200, 200, RGB(200, 30, 30));
+    own.cursorX = 20;
+    own.cursorY = 20;
     for (auto _ : state) {
         editor.SetPasteMode(true);
         editor.SetActive(true);
