@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/windows.h"
+#include "resources/shared_ids.h"
 
 // Written by DetectPlatform only. Once a detection found a Pocket PC the
 // flag stays set for the rest of the run.
@@ -37,9 +38,6 @@ int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStri
 // The popup menu of the soft key buttonCommandId of a soft-key bar; null when
 // there is no bar, the bar has no such key or the key opens no popup.
 HMENU SoftKeyPopup(HWND bar, int buttonCommandId);
-
-// The command of the "Help" entry that AddHelpMenuItem adds.
-constexpr int kHelpCommand = 18055;
 
 // Appends "Help" (kHelpCommand) to the popup of soft key buttonCommandId,
 // except on a Pocket PC. False when nothing was added.

@@ -1,4 +1,4 @@
-// The Save File As dialog (template 18700): a name, a folder of the
+// The Save File As dialog (kSaveFileAsTemplate): a name, a folder of the
 // documents folder, a storage location and a type make the path to write.
 #pragma once
 
