@@ -154,7 +154,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         g_wrapped = false;
         if (!InitSoftKeyDialog(dialog, g_instance, kAboutBar,
                                SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true)) {
-            EndDialog(dialog, -10);
+            EndDialog(dialog, kNoSoftKeyBarResult);
             return FALSE;
         }
         AddHelpMenuItem(dialog, kAboutMenuButton);

@@ -25,9 +25,14 @@ int EndWaitCursor(HCURSOR cursor);
 // panel is on and docked. False when it changed nothing.
 bool FitWindowToVisibleDesktop(HWND window, UINT settingId, UINT settingParam);
 
+// What a dialog of the library ends with when its soft-key bar cannot be
+// made (its confirmation ends it with 1, a cancel with 2).
+constexpr INT_PTR kNoSoftKeyBarResult = -10;
+
 // Full-screen set-up with soft-key bar menuBarId of resourceInstance, and
 // optionally the Back key delivered to the dialog as WM_HOTKEY. False when
-// the bar cannot be made; the dialog then ends itself.
+// the bar cannot be made; the dialog then ends itself with
+// kNoSoftKeyBarResult.
 bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags,
                        bool overrideBackKey);
 

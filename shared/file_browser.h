@@ -26,5 +26,5 @@ int EnumStorageCards(StorageCardCallback callback, void* context);
 
 // The Select dialog (kSelectTemplate); its creation parameter is the request.
 // Ends with 1 when a file was chosen into lpstrFile, 2 when cancelled and
-// -10 when its soft-key bar cannot be made.
+// kNoSoftKeyBarResult when its soft-key bar cannot be made.
 INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -471,7 +471,7 @@ INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         g_request = reinterpret_cast<OPENFILENAMEW*>(lParam);
         if (g_request) KeepState(dialog, std::make_unique<SelectState>());
         if (!g_request || !SetUp(dialog, *StateOf(dialog))) {
-            EndSelect(dialog, -10);
+            EndSelect(dialog, kNoSoftKeyBarResult);
         }
         // The list has been given the focus.
         return FALSE;

@@ -210,7 +210,7 @@ INT_PTR SaveAsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_INITDIALOG:
         g_request = reinterpret_cast<OPENFILENAMEW*>(lParam);
-        if (!g_request || !SetUp(dialog)) EndSaveAs(dialog, -10);
+        if (!g_request || !SetUp(dialog)) EndSaveAs(dialog, kNoSoftKeyBarResult);
         // The name field has been given the focus.
         return FALSE;
     case WM_COMMAND:

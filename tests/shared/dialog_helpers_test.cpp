@@ -311,7 +311,7 @@ INT_PTR InitTestProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         run = reinterpret_cast<InitRun*>(lParam);
         run->result = InitSoftKeyDialog(dialog, g_instance, run->barId, 5, run->overrideBack);
-        if (!run->result) EndDialog(dialog, -10);
+        if (!run->result) EndDialog(dialog, kNoSoftKeyBarResult);
         return TRUE;
     }
     if (message == WM_HOTKEY && HIWORD(lParam) == VK_TBACK) {
@@ -331,9 +331,9 @@ TEST(SoftKeyDialog, BarFromTheResourcesAndTheBackKeyOverride) {
     static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8,
                                           {}};
     InitRun missing{9999, false};
-    EXPECT_EQ(DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc,
-                                      reinterpret_cast<LPARAM>(&missing)),
-              -10);
+    EXPECT_EQ(
+        DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc, reinterpret_cast<LPARAM>(&missing)),
+        kNoSoftKeyBarResult);
     EXPECT_FALSE(missing.result);
 
     InitRun withBack{122, true};

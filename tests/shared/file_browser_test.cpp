@@ -316,6 +316,36 @@ TEST(SelectDialogTest, MenuSortsAndMovesBetweenPlaces) {
     std::filesystem::remove_all(card);
 }
 
+// The folder, the order and the soft key belong to one run: the next starts
+// in the pictures folder, by name, with "Up Folder".
+TEST(SelectDialogTest, EachRunStartsAfresh) {
+    Phone phone("smartphone-2003");
+    MakePictures(phone);
+    auto command = [](int id) { SendMessageW(GetActiveWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); };
+    std::u16string changedKey;
+    phone.OnDump("change", [&] {
+        command(kSortBySizeCommand);
+        command(kMyDocumentsCommand);
+    });
+    phone.OnDump("changed", [&] { changedKey = platform::CurrentScreenFacts().softKey1; });
+    phone.Script("dump change\nkey DOWN\ndump changed\nkey BACK\n");
+    OpenRequest first(kImageTypes);
+    EXPECT_FALSE(CFileBrowser::ShowOpen(first.request));
+    EXPECT_EQ(changedKey, u"Expand");
+
+    std::vector<std::u16string> rows;
+    std::u16string softKey;
+    phone.OnDump("again", [&] {
+        rows = Rows();
+        softKey = platform::CurrentScreenFacts().softKey1;
+    });
+    phone.Script("dump again\nkey BACK\n");
+    OpenRequest second(kImageTypes);
+    EXPECT_FALSE(CFileBrowser::ShowOpen(second.request));
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Alpha\\", u"zeta\\", u"a.bmp", u"b.BMP"}));
+    EXPECT_EQ(softKey, u"Up Folder");
+}
+
 TEST(SelectDialogTest, RefusesAPathLongerThanTheBuffer) {
     Phone phone("smartphone-2003");
     MakePictures(phone);
