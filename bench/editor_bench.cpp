@@ -14,17 +14,22 @@ namespace {
 struct EditorOnDevice {
     EditorOnDevice(int pictureWidth, int pictureHeight) : view(pictureWidth, pictureHeight) {}
     CCanvasEditor& editor() { return view.editor(); }
+    // The editor with the Pen chosen and the cursor at (x, y).
+    CCanvasEditor& PenAt(int x, int y) {
+        CCanvasEditor& editor = view.editor();
+        CanvasEditorProbe own(editor);
+        editor.SelectTool(kToolPen);
+        own.cursorX = x;
+        own.cursorY = y;
+        return editor;
+    }
     testing_support::TestDevice device;
     bench_support::EditorBench view;
 };
 
 void BM_CursorStepPartialRefresh(benchmark::State& state) {
     EditorOnDevice bench(240, 320);
-    CCanvasEditor& editor = bench.editor();
-    CanvasEditorProbe own(editor);
-    editor.SelectTool(kToolPen);
-    own.cursorX = 100;
-    own.cursorY = 100;
+    CCanvasEditor& editor = bench.PenAt(100, 100);
     int direction = 1;
     for (auto _ : state) {
         editor.MoveCursor(direction, 0);
@@ -35,11 +40,7 @@ BENCHMARK(BM_CursorStepPartialRefresh);
 
 void BM_CursorStepWholeRefresh(benchmark::State& state) {
     EditorOnDevice bench(240, 320);
-    CCanvasEditor& editor = bench.editor();
-    CanvasEditorProbe own(editor);
-    editor.SelectTool(kToolPen);
-    own.cursorX = 100;
-    own.cursorY = 100;
+    CCanvasEditor& editor = bench.PenAt(100, 100);
     int direction = 1;
     for (auto _ : state) {
         editor.MoveDrawingCursor(direction, 0, editor.ViewRect());
