@@ -8,15 +8,11 @@
 #include "platform/resource.h"
 #include "resources/module.h"
 #include "resources/resource_ids.h"
+#include "resources/shared_ids.h"
 
 namespace testing_support {
 
 namespace {
-
-// The About screen's soft-key menu, and the string the program names the
-// "Help" item it appends with.
-constexpr UINT kAboutMenuResource = 18054;
-constexpr UINT kHelpString = 18905;
 
 // Number keys reach the first nine items that are not separators.
 constexpr int kNumberedItems = 9;
@@ -35,7 +31,7 @@ std::span<const platform::res::MenuItem> TopLevel(UINT resource) {
 std::u16string_view HelpText() {
     for (const platform::res::ResourceSet* set : tintora::kModule.sets) {
         for (const platform::res::String& string : set->strings) {
-            if (string.id == kHelpString) return string.text;
+            if (string.id == static_cast<UINT>(kHelpString)) return string.text;
         }
     }
     ADD_FAILURE() << "no string " << kHelpString;
@@ -45,7 +41,7 @@ std::u16string_view HelpText() {
 }  // namespace
 
 const SoftKeyMenu kMainMenu = {static_cast<UINT>(kMainMenuBar), true};
-const SoftKeyMenu kAboutMenu = {kAboutMenuResource, true};
+const SoftKeyMenu kAboutMenu = {static_cast<UINT>(kAboutBarMenu), true};
 
 std::string MenuKeys(const SoftKeyMenu& menu, std::initializer_list<std::u16string_view> path) {
     std::string keys = "key SOFT2\n";
