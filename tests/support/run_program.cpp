@@ -156,6 +156,8 @@ RunResult ProgramRun::Run(const std::string& script, const std::vector<std::stri
 BackgroundRun::BackgroundRun(ProgramRun& run, const std::string& before, const std::string& after,
                              const std::vector<std::string>& args)
     : run_(run) {
+    std::error_code ec;
+    std::filesystem::remove(run_.File(kGoFile), ec);  // the word of an earlier run
     const std::string script =
         before + "await " + std::to_string(kAwaitMs) + " " + run_.File(kGoFile).string() + "\n" + after;
     result_ = std::async(std::launch::async, [this, script, args] { return run_.Run(script, args); });
