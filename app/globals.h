@@ -8,4 +8,6 @@
 
 extern CCanvasEditor g_editor;
 extern CCursorAccelerator g_accelerator;
+// The main window's soft-key menu bar; the editor's menuBar is the same
+// handle, and the main window's creation and destruction set the two together.
 extern HWND g_menuBar;

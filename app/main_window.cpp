@@ -16,6 +16,13 @@ namespace {
 
 SHACTIVATEINFO g_activateInfo;
 
+// The menu bar's handle is kept for the program (g_menuBar) and for the
+// editor (its menuBar); both are set here and only here.
+void KeepMenuBar(HWND bar) {
+    g_menuBar = bar;
+    g_editor.menuBar = bar;
+}
+
 // The popup of the "Menu" soft key, which holds the check marks.
 HMENU MenuPopup(HWND window) { return SoftKeyPopup(SHFindMenuBar(window), kMenuButton); }
 
@@ -203,16 +210,14 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:
         g_activateInfo = {};
         g_activateInfo.cbSize = kActivateInfoSize;
-        g_menuBar = CreateMenuBar(window);
-        g_editor.menuBar = g_menuBar;
+        KeepMenuBar(CreateMenuBar(window));
         AddHelpMenuItem(window, kMenuButton);
         FitWindowToVisibleDesktop(window, SPI_SETSIPINFO, 0);
         return 0;
     case WM_DESTROY:
         SaveSettings();
         if (g_menuBar) DestroyWindow(g_menuBar);
-        g_menuBar = nullptr;
-        g_editor.menuBar = nullptr;
+        KeepMenuBar(nullptr);
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:

@@ -6,13 +6,12 @@
 // hands out the keys and counts the steps.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "bench/bench_support.h"
 #include "editor/image_surface.h"
 #include "imagefile/bmp_file.h"
 #include "platform/device.h"
@@ -26,6 +25,7 @@ namespace {
 constexpr int kPictureWidth = 1024;
 constexpr int kPictureHeight = 768;
 constexpr DWORD kPenWidth = 8;
+constexpr uint8_t kGrey = 200;
 // The steps of one run: the program's globals live once per process, so
 // the benchmark runs once, for a fixed count.
 constexpr int kSteps = 20000;
@@ -69,12 +69,10 @@ void BM_HeldArrowStepOfTheProgram(benchmark::State& state) {
     RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", 0, nullptr, 0, 0, nullptr, &key, nullptr);
     RegSetValueExW(key, u"Pen Size", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPenWidth), sizeof kPenWidth);
     RegCloseKey(key);
-    PixelBlock block = {kPictureWidth, kPictureHeight, kPictureWidth * 3, 24, nullptr};
-    block.bits = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(block.bytesPerRow) * kPictureHeight));
-    std::memset(block.bits, 200, static_cast<size_t>(block.bytesPerRow) * kPictureHeight);
+    PixelBlock block = bench_support::NewBlock(kPictureWidth, kPictureHeight,
+                                               [](int, int, uint8_t* bgr) { bgr[0] = bgr[1] = bgr[2] = kGrey; });
     const char16_t path[] = u"\\My Documents\\held.bmp";
     WriteBmpFile(block, path);
-    std::free(block.bits);
 
     device.device().SetBackend(std::make_unique<HeldArrowBackend>(state));
     HINSTANCE instance = platform::RegisterModule(tintora::kModule);

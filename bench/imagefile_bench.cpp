@@ -3,13 +3,6 @@
 // by a plain file copy, so the figures of one run compare directly.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,15 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/image_surface.h"
+#include "bench/bench_support.h"
+#include "bench/run_tool.h"
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
-#include "platform/device.h"
-#include "bench/run_tool.h"
-#include "support/platform/test_device.h"
 #include "platform/windows.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,34 +23,6 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
 namespace fs = std::filesystem;
-
-// Pixels with the mix of smooth areas, edges and grain of a photograph.
-PixelBlock MakePhoto() {
-    PixelBlock block{};
-    block.width = kWidth;
-    block.height = kHeight;
-    block.bytesPerRow = (24 * kWidth + 31) / 32 * 4;
-    block.bitsPerPixel = 24;
-    block.bits = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(block.bytesPerRow) * kHeight));
-    uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* row = block.bits + static_cast<size_t>(kHeight - 1 - y) * block.bytesPerRow;
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            int grain = static_cast<int>(seed >> 28) - 8;
-            double sky = 0.5 + 0.5 * std::sin(x * 0.0021 + std::cos(y * 0.0017) * 3.0);
-            double hills = y > 1200 + 300 * std::sin(x * 0.003) ? 1.0 : 0.0;
-            double leaves = 0.5 + 0.5 * std::sin(x * 0.05) * std::cos(y * 0.045);
-            int r = static_cast<int>(60 + 150 * sky * (1 - hills) + 70 * hills * leaves) + grain;
-            int g = static_cast<int>(90 + 110 * sky * (1 - hills) + 120 * hills * leaves) + grain;
-            int b = static_cast<int>(140 + 110 * sky * (1 - hills) + 30 * hills) + grain;
-            row[3 * x] = static_cast<uint8_t>(std::clamp(b, 0, 255));
-            row[3 * x + 1] = static_cast<uint8_t>(std::clamp(g, 0, 255));
-            row[3 * x + 2] = static_cast<uint8_t>(std::clamp(r, 0, 255));
-        }
-    }
-    return block;
-}
 
 // The pixels as a binary PPM, the input of the library's compressor.
 void WritePpm(const PixelBlock& block, const fs::path& path) {
@@ -79,32 +40,22 @@ void WritePpm(const PixelBlock& block, const fs::path& path) {
     }
 }
 
-// A device whose "\Bench" folder holds the test pictures, made on first use
+// A device whose "\\Bench" folder holds the test pictures, made on first use
 // and kept between runs: photo.jpg (quality 75), photo.bmp, photo.ppm.
 class FileBench {
 public:
     FileBench() {
-        folder_ = fs::temp_directory_path() / ("tintora-imagefile-bench-" + std::to_string(getuid()));
-        fs::create_directories(folder_);
-        device_ = std::make_unique<testing_support::TestDevice>(
-            "smartphone", std::vector<platform::Mount>{{u"\\Bench", folder_}});
-        if (!fs::exists(folder_ / "photo.ppm") || !fs::exists(folder_ / "photo.jpg") ||
-            !fs::exists(folder_ / "photo.bmp")) {
-            PixelBlock photo = MakePhoto();
+        if (!folder_.Holds({"photo.ppm", "photo.jpg", "photo.bmp"})) {
+            PixelBlock photo = bench_support::PhotoBlock(kWidth, kHeight);
             WriteJpegFile(photo, u"\\Bench\\photo.jpg");
             WriteBmpFile(photo, u"\\Bench\\photo.bmp");
-            WritePpm(photo, folder_ / "photo.ppm");
-            std::free(photo.bits);
+            WritePpm(photo, folder_.Host("photo.ppm"));
         }
     }
-    ~FileBench() {
-        device_.reset();
-    }
-    fs::path Host(const char* name) const { return folder_ / name; }
+    fs::path Host(const char* name) const { return folder_.Host(name); }
 
 private:
-    fs::path folder_;
-    std::unique_ptr<testing_support::TestDevice> device_;
+    bench_support::PictureFolder folder_{"imagefile-photo", u"\\Bench"};
 };
 
 PixelBlock LoadPhotoBlock() {
@@ -117,7 +68,8 @@ PixelBlock LoadPhotoBlock() {
     block.bytesPerRow = description.bmWidthBytes;
     block.bitsPerPixel = description.bmBitsPixel;
     size_t size = static_cast<size_t>(block.bytesPerRow) * block.height;
-    block.bits = static_cast<uint8_t*>(std::malloc(size));
+    block.storage = std::make_unique<uint8_t[]>(size);
+    block.bits = block.storage.get();
     std::memcpy(block.bits, description.bmBits, size);
     DeleteObject(bitmap);
     return block;
@@ -175,7 +127,6 @@ void BM_WriteJpegFile(benchmark::State& state) {
     for (auto _ : state) {
         if (WriteJpegFile(block, u"\\Bench\\out.jpg") != 1) state.SkipWithError("the picture was not saved");
     }
-    std::free(block.bits);
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_WriteJpegFile)->Unit(benchmark::kMillisecond);
@@ -208,7 +159,6 @@ void BM_WriteBmpFile(benchmark::State& state) {
     for (auto _ : state) {
         if (WriteBmpFile(block, u"\\Bench\\out.bmp") != 1) state.SkipWithError("the picture was not saved");
     }
-    std::free(block.bits);
     state.SetBytesProcessed(state.iterations() * (static_cast<int64_t>(kWidth) * 3 * kHeight + 54));
 }
 BENCHMARK(BM_WriteBmpFile)->Unit(benchmark::kMillisecond);

@@ -3,105 +3,36 @@
 // held arrow scrolling the view across one.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
 
+#include "bench/bench_support.h"
+#include "bench/run_tool.h"
 #include "editor/canvas_editor.h"
 #include "editor/image_surface.h"
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
-#include "platform/device.h"
 #include "platform/windows.h"
-#include "bench/run_tool.h"
-#include "support/platform/test_device.h"
-
-extern char** environ;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
 
-// Smooth gradients with a fine grid: a JPEG of it is neither trivial nor
-// all noise.
-PixelBlock MakeLargePicture() {
-    PixelBlock block{};
-    block.width = kWidth;
-    block.height = kHeight;
-    block.bytesPerRow = (24 * kWidth + 31) / 32 * 4;
-    block.bitsPerPixel = 24;
-    block.bits = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(block.bytesPerRow) * kHeight));
-    for (int y = 0; y < kHeight; ++y) {
-        uint8_t* row = block.bits + static_cast<size_t>(y) * block.bytesPerRow;
-        for (int x = 0; x < kWidth; ++x) {
-            bool grid = x % 64 == 0 || y % 64 == 0;
-            row[3 * x] = static_cast<uint8_t>(grid ? 0 : x * 255 / kWidth);
-            row[3 * x + 1] = static_cast<uint8_t>(grid ? 0 : y * 255 / kHeight);
-            row[3 * x + 2] = static_cast<uint8_t>(grid ? 0 : (x + y) & 0xFF);
-        }
-    }
-    return block;
-}
-
-LRESULT BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A device whose "\Large" folder holds large.jpg and large.bmp, made on
-// first use and kept between runs, and a phone-sized window for an editor.
+// A device whose "\\Large" folder holds large.jpg and large.bmp, views of
+// the photo-like scene made on first use and kept between runs.
 class LargeBench {
 public:
     LargeBench() {
-        folder_ = fs::temp_directory_path() / ("tintora-large-bench-" + std::to_string(getuid()));
-        fs::create_directories(folder_);
-        device_ = std::make_unique<testing_support::TestDevice>(
-            "smartphone", std::vector<platform::Mount>{{u"\\Large", folder_}});
-        if (!fs::exists(folder_ / "large.jpg") || !fs::exists(folder_ / "large.bmp")) {
-            PixelBlock picture = MakeLargePicture();
+        if (!folder_.Holds({"large.jpg", "large.bmp"})) {
+            PixelBlock picture = bench_support::PhotoBlock(kWidth, kHeight);
             WriteJpegFile(picture, u"\\Large\\large.jpg");
             WriteBmpFile(picture, u"\\Large\\large.bmp");
-            std::free(picture.bits);
         }
     }
-    ~LargeBench() {
-        editor_.reset();
-        if (window_) DestroyWindow(window_);
-        device_.reset();
-    }
-    fs::path Host(const char* name) const { return folder_ / name; }
-
-    // An editor in a 240 x 320 window showing the large BMP.
-    CCanvasEditor& Editor() {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = BenchWindowProc;
-        windowClass.lpszClassName = u"LargeBenchWindow";
-        RegisterClassW(&windowClass);
-        window_ = CreateWindowExW(0, u"LargeBenchWindow", u"bench", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320, nullptr,
-                                  nullptr, nullptr, nullptr);
-        editor_ = std::make_unique<CCanvasEditor>();
-        for (int type = 0; type < 5; ++type) editor_->AddToolboxItem(type, nullptr, nullptr, 0);
-        editor_->Layout(window_);
-        editor_->NewPicture(240, 320);
-        editor_->picture.AttachBitmap(ReadBmpFile(u"\\Large\\large.bmp"));
-        editor_->SetCursorWrap(true);
-        return *editor_;
-    }
+    std::filesystem::path Host(const char* name) const { return folder_.Host(name); }
 
 private:
-    fs::path folder_;
-    std::unique_ptr<testing_support::TestDevice> device_;
-    HWND window_ = nullptr;
-    std::unique_ptr<CCanvasEditor> editor_;
+    bench_support::PictureFolder folder_{"large-photo", u"\\Large"};
 };
 
 void BM_ReadJpegFile8000x6000(benchmark::State& state) {
@@ -151,7 +82,9 @@ BENCHMARK(BM_ReadBmpFile8000x6000_Reference_cat)->Unit(benchmark::kMillisecond)-
 // the picture's, so the figure is the mean over a whole sweep.
 void BM_HeldArrowScroll8000x6000(benchmark::State& state) {
     LargeBench bench;
-    CCanvasEditor& editor = bench.Editor();
+    bench_support::EditorBench view(240, 320);
+    CCanvasEditor& editor = view.editor();
+    editor.picture.AttachBitmap(ReadBmpFile(u"\\Large\\large.bmp"));
     editor.SelectTool(kToolPen);
     int dx = static_cast<int>(state.range(0));
     int dy = static_cast<int>(state.range(1));

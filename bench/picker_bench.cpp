@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "editor/image_surface.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/windows.h"
@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 200;
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 480;
 
 // 640 x 480 photo-sized pictures, a different colour each, kept between runs.
 fs::path PictureFolder() {
@@ -29,19 +31,13 @@ fs::path PictureFolder() {
     fs::create_directories(folder);
     testing_support::TestDevice device("smartphone", {{u"\\Bench", folder}});
     for (int n = 0; n < kPictures; ++n) {
-        PixelBlock block = {640, 480, 640 * 3, 24, nullptr};
-        block.bits = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(block.bytesPerRow) * block.height));
-        for (int y = 0; y < block.height; ++y) {
-            for (int x = 0; x < block.width; ++x) {
-                uint8_t* p = block.bits + y * block.bytesPerRow + x * 3;
-                p[0] = static_cast<uint8_t>(x + n * 7);
-                p[1] = static_cast<uint8_t>(y + n * 13);
-                p[2] = static_cast<uint8_t>((x ^ y) + n);
-            }
-        }
+        PixelBlock block = bench_support::NewBlock(kPictureWidth, kPictureHeight, [n](int x, int y, uint8_t* bgr) {
+            bgr[0] = static_cast<uint8_t>(x + n * 7);
+            bgr[1] = static_cast<uint8_t>(y + n * 13);
+            bgr[2] = static_cast<uint8_t>((x ^ y) + n);
+        });
         std::u16string name = u"\\Bench\\p" + platform::Utf8ToWide(std::to_string(n)) + u".jpg";
         WriteJpegFile(block, name.c_str());
-        std::free(block.bits);
     }
     return folder;
 }

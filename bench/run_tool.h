@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 // Runs a command to completion with its standard output going to outPath;
 // true when it exited with 0.
 inline bool RunTool(std::vector<std::string> args, const std::filesystem::path& outPath) {

@@ -41,10 +41,13 @@ endfunction()
 
 # A library of one folder of the program. Its headers are seen by those who
 # link it, and it sees only the folders of what it links (`USES`), so an
-# include of a folder above it does not compile.
+# include of a folder above it does not compile. `HEADERS` names single
+# headers of another folder that it may include without linking that folder
+# (header-only constants); they sit on its header root beside its own folder,
+# so those who link it see them too, and nothing else of that folder.
 function(tintora_program_library folder)
-  cmake_parse_arguments(arg "" "" "USES;LIBS" ${ARGN})
-  tintora_header_root(root program/${folder} ${CMAKE_SOURCE_DIR} ${folder})
+  cmake_parse_arguments(arg "" "" "USES;LIBS;HEADERS" ${ARGN})
+  tintora_header_root(root program/${folder} ${CMAKE_SOURCE_DIR} ${folder} ${arg_HEADERS})
   tintora_sources(srcs ${folder})
   add_library(tintora_${folder} STATIC ${srcs})
   target_include_directories(tintora_${folder} PUBLIC ${root})

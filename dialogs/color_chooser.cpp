@@ -1,11 +1,9 @@
 #include "dialogs/color_chooser.h"
 
-#include <new>
+#include <iterator>
 
-#include "dialogs/modal_dialog.h"
+#include "dialogs/chooser_dialog.h"
 #include "resources/resource_ids.h"
-#include "shared/dialog_helpers.h"
-#include "shared/instance.h"
 
 namespace {
 
@@ -16,14 +14,12 @@ constexpr int kInfoTextMargin = 2;      // pixels between the text and the bar's
 constexpr int kSmallestInfoHeight = 6;  // pixels; below this no text is readable anyway
 
 constexpr COLORREF kFixedColors[CColorChooser::kColumns] = {
-    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),
-    RGB(0, 255, 255),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(128, 0, 0),     RGB(128, 128, 0),
-    RGB(0, 128, 0),     RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 0, 128),   RGB(224, 224, 224),
-    RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+    RGB(0, 0, 0),   RGB(255, 255, 255), RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),     RGB(0, 255, 255),
+    RGB(0, 0, 255), RGB(255, 0, 255),   RGB(128, 0, 0),     RGB(128, 128, 0),   RGB(0, 128, 0),     RGB(0, 128, 128),
+    RGB(0, 0, 128), RGB(128, 0, 128),   RGB(224, 224, 224), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
 };
 
-// One chooser runs at a time; its dialog procedure finds it here.
-CColorChooser* g_activeChooser = nullptr;
+constexpr int kGridKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
 
 RECT Grown(RECT rect, int by) { return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by}; }
 
@@ -33,52 +29,11 @@ void FillWith(HDC dc, const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
-INT_PTR ColorChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        g_activeChooser = reinterpret_cast<CColorChooser*>(lParam);
-        if (!g_activeChooser || !g_activeChooser->SetUp(dialog)) EndDialog(dialog, -1);
-        return TRUE;
-    }
-    CColorChooser* chooser = g_activeChooser;
-    if (!chooser) return FALSE;
-
-    switch (message) {
-    case WM_SIZE: {
-        RECT client;
-        GetClientRect(dialog, &client);
-        HDC dc = GetDC(dialog);
-        chooser->Layout(dc, client);
-        ReleaseDC(dialog, dc);
-        return TRUE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(dialog, &paint);
-        chooser->Draw(dc);
-        EndPaint(dialog, &paint);
-        return TRUE;
-    }
-    case WM_GETDLGCODE: {
-        static constexpr int kKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
-        return IsDialogCodeQueryFor(lParam, kKeys, 5) ? DLGC_WANTARROWS : 0;
-    }
-    case WM_KEYUP:
-        return chooser->KeyUp(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
-    case WM_COMMAND:
-        if (IsChooserDone(wParam)) chooser->color = chooser->palette[chooser->selected];
-        return EndChooserOnSoftKey(dialog, wParam) ? TRUE : FALSE;
-    case WM_LBUTTONDOWN:
-        chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return TRUE;
-    case WM_LBUTTONUP:
-        chooser->StylusUp(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
 }  // namespace
+
+// The frame moves once a key press, on its release.
+const ChooserKind CColorChooser::kKind = {kColorChooserTemplate, kColorChooserBar, u"Choose Color", WM_KEYUP, kGridKeys,
+                                          std::size(kGridKeys)};
 
 double ColorBrightness(COLORREF color) {
     return 0.59 * static_cast<double>(GetGValue(color)) + 0.11 * static_cast<double>(GetBValue(color)) +
@@ -89,43 +44,28 @@ CColorChooser::CColorChooser(HWND owner, COLORREF initialColor)
     : owner(owner),
       font(nullptr),
       infoFont(nullptr),
-      cellRects(new (std::nothrow) RECT[kCellCount]()),
-      palette(new (std::nothrow) COLORREF[kCellCount]()),
+      cellRects{},
+      palette{},
       infoRect{},
       gridBitmap(nullptr),
       color(initialColor),
       selected(0),
       gridOrigin{} {
-    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Tahoma", 12, FW_NORMAL);
+    font = CreateDialogFont(owner, u"Tahoma", 12);
 }
 
 CColorChooser::~CColorChooser() {
-    delete[] cellRects;
-    delete[] palette;
     if (font) DeleteObject(font);
     if (infoFont) DeleteObject(infoFont);
     if (gridBitmap) DeleteObject(gridBitmap);
 }
 
-int CColorChooser::DoModal() {
-    if (!cellRects || !palette) return -1;
-    INT_PTR result = RunDialogTemplate(kColorChooserTemplate, owner, ColorChooserProc, this);
-    g_activeChooser = nullptr;
-    if (result == 0) return 0;
-    if (result == 1) return 1;
-    return -1;
-}
+int CColorChooser::DoModal() { return RunChooser(*this); }
 
-bool CColorChooser::SetUp(HWND dialog) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kColorChooserBar,
-                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
-        return false;
-    }
-    SetWindowTextW(dialog, u"Choose Color");
+void CColorChooser::SetUp(HWND dialog) {
     FillPalette();
     selected = NearestCell(color);
     LayoutWindow(dialog);
-    return true;
 }
 
 void CColorChooser::FillPalette() {
@@ -274,12 +214,22 @@ void CColorChooser::Draw(HDC dc) {
 
 RECT CColorChooser::FrameArea(int cell) const { return Grown(cellRects[cell], 2); }
 
-int CColorChooser::CellAt(int x, int y) const {
-    for (int i = 0; i < kCellCount; ++i) {
-        const RECT& cell = cellRects[i];
-        if (cell.left <= x && x < cell.right && cell.top <= y && y < cell.bottom) return i;
+int CColorChooser::ItemAt(int x, int y) const { return RectangleAt(cellRects, kCellCount, x, y); }
+
+int CColorChooser::NextItem(int key) const {
+    const int column = selected % kColumns;
+    switch (key) {
+    case VK_LEFT:
+        return column == 0 ? selected + kColumns - 1 : selected - 1;
+    case VK_RIGHT:
+        return column == kColumns - 1 ? selected - (kColumns - 1) : selected + 1;
+    case VK_UP:
+        return (selected + kCellCount - kColumns) % kCellCount;
+    case VK_DOWN:
+        return (selected + kColumns) % kCellCount;
+    default:
+        return -1;
     }
-    return -1;
 }
 
 void CColorChooser::InvalidateSelection(HWND dialog) {
@@ -288,50 +238,16 @@ void CColorChooser::InvalidateSelection(HWND dialog) {
     InvalidateRect(dialog, &infoRect, FALSE);
 }
 
-void CColorChooser::MoveSelection(HWND dialog, int cell) {
+void CColorChooser::Select(HWND dialog, int cell) {
     InvalidateSelection(dialog);
     selected = cell;
     InvalidateSelection(dialog);
 }
 
-bool CColorChooser::KeyUp(HWND dialog, int key) {
-    InvalidateSelection(dialog);
-    const int column = selected % kColumns;
-    switch (key) {
-    case VK_RETURN:
-        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
-        return true;
-    case VK_LEFT:
-        selected = column == 0 ? selected + kColumns - 1 : selected - 1;
-        break;
-    case VK_RIGHT:
-        selected = column == kColumns - 1 ? selected - (kColumns - 1) : selected + 1;
-        break;
-    case VK_UP:
-        selected = (selected + kCellCount - kColumns) % kCellCount;
-        break;
-    case VK_DOWN:
-        selected = (selected + kColumns) % kCellCount;
-        break;
-    default:
-        return false;
-    }
-    InvalidateSelection(dialog);
+void CColorChooser::KeepChoice() { color = palette[selected]; }
+
+bool CColorChooser::HandleMessage(HWND dialog, UINT message, WPARAM) {
+    if (message != WM_SIZE) return false;
+    LayoutWindow(dialog);
     return true;
-}
-
-void CColorChooser::StylusDown(HWND dialog, int x, int y) {
-    int cell = CellAt(x, y);
-    if (cell >= 0 && cell != selected) MoveSelection(dialog, cell);
-}
-
-void CColorChooser::StylusUp(HWND dialog, int x, int y) {
-    int cell = CellAt(x, y);
-    if (cell < 0) return;
-    if (cell == selected) {
-        InvalidateSelection(dialog);
-        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
-    } else {
-        MoveSelection(dialog, cell);
-    }
 }

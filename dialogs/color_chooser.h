@@ -6,6 +6,8 @@
 
 #include "platform/windows.h"
 
+struct ChooserKind;
+
 class CColorChooser {
 public:
     static constexpr int kColumns = 18;
@@ -20,8 +22,10 @@ public:
     // 0 Done (`color` holds the choice), 1 Cancel, -1 when it cannot run.
     int DoModal();
 
-    // The steps of the running dialog, callable on their own.
-    bool SetUp(HWND dialog);
+    // The chooser's part of the mechanism that dialogs/chooser_dialog.h
+    // describes, and the steps of the running dialog, callable on their own.
+    static const ChooserKind kKind;
+    void SetUp(HWND dialog);
     void FillPalette();
     // The cell of that colour, else the one nearest to it (lowest index on ties).
     int NearestCell(COLORREF target) const;
@@ -30,18 +34,23 @@ public:
     void Draw(HDC dc);
     // Frame area: the cell grown by the two rings of the selection frame.
     RECT FrameArea(int cell) const;
-    int CellAt(int x, int y) const;
-    bool KeyUp(HWND dialog, int key);
-    void StylusDown(HWND dialog, int x, int y);
-    void StylusUp(HWND dialog, int x, int y);
+    int ItemAt(int x, int y) const;
+    // Left and right wrap within the row, up and down from the first row to
+    // the last and back.
+    int NextItem(int key) const;
+    void Select(HWND dialog, int cell);
+    // The frame area and the information bar.
+    void InvalidateSelection(HWND dialog);
+    void KeepChoice();
+    bool HandleMessage(HWND dialog, UINT message, WPARAM wParam);
 
     HWND owner;
     HFONT font;
     // The information text's font: none while the text fits in `font`,
     // otherwise a smaller size of the same face, made by the layout.
     HFONT infoFont;
-    RECT* cellRects;
-    COLORREF* palette;
+    RECT cellRects[kCellCount];
+    COLORREF palette[kCellCount];
     RECT infoRect;
     HBITMAP gridBitmap;
     COLORREF color;
@@ -51,8 +60,6 @@ public:
 private:
     void LayoutWindow(HWND dialog);
     void FitInfoFont(HDC dc);
-    void MoveSelection(HWND dialog, int cell);
-    void InvalidateSelection(HWND dialog);
 };
 
 // How light a colour looks, 0 to 255: the chooser writes white on colours

@@ -1,14 +1,13 @@
 #include "dialogs/image_properties_dialog.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <new>
-#include <string>
 
 #include "dialogs/modal_dialog.h"
 #include "imagefile/image_types.h"
 #include "resources/resource_ids.h"
-#include "shared/dialog_helpers.h"
-#include "shared/instance.h"
 
 namespace {
 
@@ -21,14 +20,15 @@ constexpr int kMarginY = 2;  // above and below the text
 CImagePropertiesDialog* g_activeDialog = nullptr;
 
 // The text is drawn with prefix processing, so an ampersand in a name is
-// doubled to show as itself.
-std::u16string Displayed(LPCWSTR value) {
-    std::u16string out;
-    for (const WCHAR* p = value; p && *p; ++p) {
-        out += *p;
-        if (*p == u'&') out += u'&';
+// doubled to show as itself. A value stands after its label in a text of
+// `capacity` characters, so what is cut off here would not have shown.
+void CopyDisplayed(LPCWSTR value, LPWSTR out, int capacity) {
+    int length = 0;
+    for (const WCHAR* p = value; p && *p && length < capacity - 1; ++p) {
+        out[length++] = *p;
+        if (*p == u'&' && length < capacity - 1) out[length++] = u'&';
     }
-    return out;
+    out[length] = 0;
 }
 
 INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -45,13 +45,10 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_INITDIALOG:
         g_activeDialog = reinterpret_cast<CImagePropertiesDialog*>(lParam);
-        if (!g_activeDialog ||
-            !InitSoftKeyDialog(dialog, g_instance, kImagePropertiesBar,
-                               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
+        if (!g_activeDialog || !SetUpFullScreenDialog(dialog, kImagePropertiesBar, u"Image Properties", false)) {
             EndDialog(dialog, -1);
             return FALSE;
         }
-        SetWindowTextW(dialog, u"Image Properties");
         g_activeDialog->LayOutText(dialog);
         return TRUE;
     case WM_SIZE:
@@ -59,7 +56,7 @@ INT_PTR ImagePropertiesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     case WM_GETDLGCODE: {
         static constexpr int kKeys[] = {VK_UP, VK_DOWN};
-        return IsDialogCodeQueryFor(lParam, kKeys, 2) ? DLGC_WANTARROWS : 0;
+        return IsDialogCodeQueryFor(lParam, kKeys, std::size(kKeys)) ? DLGC_WANTARROWS : 0;
     }
     case WM_KEYDOWN:
         return g_activeDialog && g_activeDialog->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
@@ -85,51 +82,58 @@ CImagePropertiesDialog::CImagePropertiesDialog(HWND owner, const CTextString& fi
     this->fileName.Assign(fileName);
     this->path.Assign(path);
 
-    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Nina", 12, FW_NORMAL);
+    font = CreateDialogFont(owner, u"Nina", 12);
 }
 
+// The strings go after the font, fileName first: in the reverse order of
+// their fields.
 CImagePropertiesDialog::~CImagePropertiesDialog() {
     if (font) DeleteObject(font);
-    fileName.Clear();
-    path.Clear();
 }
 
 int CImagePropertiesDialog::DoModal() {
     INT_PTR result = RunDialogTemplate(kImagePropertiesTemplate, owner, ImagePropertiesProc, this);
     g_activeDialog = nullptr;
-    if (result == 0) return 0;
-    if (result == -1) return -1;
-    return 1;
+    return DoneOrOtherEnding(result);
 }
 
 void CImagePropertiesDialog::FormatText(LPWSTR out, int capacity) {
     if (capacity <= 0) return;
-    std::u16string name = Displayed(fileName.GetWide());
-    std::u16string fullPath = Displayed(path.GetWide());
+    std::unique_ptr<WCHAR[]> name(new (std::nothrow) WCHAR[capacity]);
+    std::unique_ptr<WCHAR[]> fullPath(new (std::nothrow) WCHAR[capacity]);
+    if (!name || !fullPath) {
+        out[0] = 0;
+        return;
+    }
+    CopyDisplayed(fileName.GetWide(), name.get(), capacity);
+    CopyDisplayed(path.GetWide(), fullPath.get(), capacity);
     _snwprintf16(out, static_cast<size_t>(capacity),
-                 u"File name:\n\t%s\nPath:\n\t%s\nWidth && height:\n\t%d x %d\nImage type:\n\t%s", name.c_str(),
-                 fullPath.c_str(), width, height, ImageTypeName(type));
+                 u"File name:\n\t%s\nPath:\n\t%s\nWidth && height:\n\t%d x %d\nImage type:\n\t%s", name.get(),
+                 fullPath.get(), width, height, ImageTypeName(type));
     out[capacity - 1] = 0;
 }
 
+std::unique_ptr<WCHAR[]> CImagePropertiesDialog::Text() {
+    std::unique_ptr<WCHAR[]> text(new (std::nothrow) WCHAR[kTextCapacity]);
+    if (text) FormatText(text.get(), kTextCapacity);
+    return text;
+}
+
 void CImagePropertiesDialog::Draw(HDC dc, const RECT& client) {
-    WCHAR* text = new (std::nothrow) WCHAR[kTextCapacity];
+    const std::unique_ptr<WCHAR[]> text = Text();
     if (!text) return;
-    FormatText(text, kTextCapacity);
     // Scrolled, the text runs on below the client area, which clips it.
     const int shownHeight = std::max(textHeight, static_cast<int>(client.bottom - client.top));
     RECT rect = {client.left + kMarginX, client.top + kMarginY - scrollY, client.right - kMarginX,
                  client.top - scrollY + shownHeight - kMarginY};
     HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    DrawTextW(dc, text, -1, &rect, kTextFormat);
+    DrawTextW(dc, text.get(), -1, &rect, kTextFormat);
     if (previousFont) SelectObject(dc, previousFont);
-    delete[] text;
 }
 
 void CImagePropertiesDialog::LayOutText(HWND dialog) {
-    WCHAR* text = new (std::nothrow) WCHAR[kTextCapacity];
+    const std::unique_ptr<WCHAR[]> text = Text();
     if (!text) return;
-    FormatText(text, kTextCapacity);
     // Showing the bar narrows the text, which may then wrap to more lines;
     // the WM_SIZE that the bar brings measures it again.
     RECT client;
@@ -142,15 +146,14 @@ void CImagePropertiesDialog::LayOutText(HWND dialog) {
     HDC measure = CreateCompatibleDC(dc);
     ReleaseDC(dialog, dc);
     HGDIOBJ previousFont = font ? SelectObject(measure, font) : nullptr;
-    const int measured = DrawTextW(measure, text, -1, &rect, kTextFormat);
+    const int measured = DrawTextW(measure, text.get(), -1, &rect, kTextFormat);
     if (previousFont) SelectObject(measure, previousFont);
     DeleteDC(measure);
     textHeight = measured + 2 * kMarginY;
     const int page = client.bottom - client.top;
-    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, textHeight - 1, static_cast<UINT>(page > 0 ? page : 0),
-                       scrollY, 0};
+    SCROLLINFO info = {
+        sizeof(SCROLLINFO), SIF_ALL, 0, textHeight - 1, static_cast<UINT>(page > 0 ? page : 0), scrollY, 0};
     scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
-    delete[] text;
     InvalidateRect(dialog, nullptr, TRUE);
 }
 

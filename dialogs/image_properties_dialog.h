@@ -2,6 +2,8 @@
 // being edited, drawn as text in a full-screen dialog with a Done soft key.
 #pragma once
 
+#include <memory>
+
 #include "imagefile/text_string.h"
 #include "platform/windows.h"
 
@@ -22,6 +24,9 @@ public:
     // The text the dialog shows, ready for DrawText with prefix processing;
     // a picture without a file shows empty values.
     void FormatText(LPWSTR out, int capacity);
+    // The text formatted in a new buffer of kTextCapacity characters; null
+    // when there is no memory for it.
+    std::unique_ptr<WCHAR[]> Text();
     void Draw(HDC dc, const RECT& client);
     // Measures the text for the dialog's client area and, when it is taller,
     // shows the scroll bar; Up and Down then scroll a line at a time.

@@ -1,6 +1,6 @@
 #include "dialogs/modal_dialog.h"
 
-#include "resources/resource_ids.h"
+#include "shared/dialog_helpers.h"
 #include "shared/instance.h"
 
 INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* object) {
@@ -10,6 +10,25 @@ INT_PTR RunDialogTemplate(UINT templateId, HWND owner, DLGPROC proc, void* objec
     const auto* dialog = static_cast<const DLGTEMPLATE*>(LockResource(loaded));
     if (!dialog) return -1;
     return DialogBoxIndirectParamW(g_instance, dialog, owner, proc, reinterpret_cast<LPARAM>(object));
+}
+
+int DoneOrOtherEnding(INT_PTR dialogResult) {
+    if (dialogResult == 0) return 0;
+    if (dialogResult == -1) return -1;
+    return 1;
+}
+
+bool SetUpFullScreenDialog(HWND dialog, UINT softKeyBar, LPCWSTR title, bool overrideBackKey) {
+    if (!InitSoftKeyDialog(dialog, g_instance, softKeyBar,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, overrideBackKey)) {
+        return false;
+    }
+    SetWindowTextW(dialog, title);
+    return true;
+}
+
+HFONT CreateDialogFont(HWND owner, LPCWSTR face, int points) {
+    return CreatePointFont(ScreenPixelsPerInch(owner), face, points, FW_NORMAL);
 }
 
 bool IsDialogCodeQueryFor(LPARAM message, const int* keys, int keyCount) {
@@ -54,21 +73,4 @@ int ScrollForBar(HWND dialog, WPARAM request, int position, int line) {
     }
     SCROLLINFO info = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, wanted, 0};
     return SetScrollInfo(dialog, SB_VERT, &info, TRUE);
-}
-
-bool IsChooserDone(WPARAM commandParam) {
-    const int command = LOWORD(commandParam);
-    return command == IDOK || command == kDoneCommand;
-}
-
-bool EndChooserOnSoftKey(HWND dialog, WPARAM commandParam) {
-    if (IsChooserDone(commandParam)) {
-        EndDialog(dialog, 0);
-        return true;
-    }
-    if (LOWORD(commandParam) == kCancelCommand) {
-        EndDialog(dialog, 1);
-        return true;
-    }
-    return false;
 }

@@ -3,7 +3,6 @@
 #include "dialogs/modal_dialog.h"
 #include "resources/resource_ids.h"
 #include "shared/dialog_helpers.h"
-#include "shared/instance.h"
 
 namespace {
 
@@ -18,11 +17,7 @@ void DestroyLabelFont() {
 }
 
 bool SetUp(HWND dialog, const CNewImageDialog& object) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kNewImageBar,
-                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true)) {
-        return false;
-    }
-    SetWindowTextW(dialog, u"New Image");
+    if (!SetUpFullScreenDialog(dialog, kNewImageBar, u"New Image", true)) return false;
     if (!SetDlgItemInt(dialog, kWidthField, static_cast<UINT>(object.width), FALSE) ||
         !SetDlgItemInt(dialog, kHeightField, static_cast<UINT>(object.height), FALSE)) {
         return false;
@@ -81,14 +76,10 @@ INT_PTR NewImageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 CNewImageDialog::CNewImageDialog(HWND owner, int width, int height) : owner(owner), width(width), height(height) {}
 
-CNewImageDialog::~CNewImageDialog() {}
-
 int CNewImageDialog::DoModal() {
     INT_PTR result = RunDialogTemplate(kNewImageTemplate, owner, NewImageDialogProc, this);
     g_activeDialog = nullptr;
     // The font goes with the dialog however it ended.
     DestroyLabelFont();
-    if (result == 0) return 0;
-    if (result == -1) return -1;
-    return 1;
+    return DoneOrOtherEnding(result);
 }

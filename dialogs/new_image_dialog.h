@@ -11,7 +11,7 @@ public:
     static constexpr int kMaxHeight = 768;
 
     CNewImageDialog(HWND owner, int width, int height);
-    virtual ~CNewImageDialog();
+    virtual ~CNewImageDialog() = default;
 
     // 0 Done (width and height hold the size entered), 1 Cancel, -1 when
     // the dialog cannot run.

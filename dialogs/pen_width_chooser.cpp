@@ -1,16 +1,14 @@
 #include "dialogs/pen_width_chooser.h"
 
-#include <new>
+#include <iterator>
 
+#include "dialogs/chooser_dialog.h"
 #include "dialogs/modal_dialog.h"
 #include "resources/resource_ids.h"
-#include "shared/dialog_helpers.h"
-#include "shared/instance.h"
 
 namespace {
 
-// One chooser runs at a time; its dialog procedure finds it here.
-CPenWidthChooser* g_activeChooser = nullptr;
+constexpr int kListKeys[] = {VK_UP, VK_DOWN, VK_RETURN};
 
 int StartingRow(int initialWidth) {
     if (initialWidth < 1) return 0;
@@ -18,85 +16,28 @@ int StartingRow(int initialWidth) {
     return initialWidth - 1;
 }
 
-INT_PTR PenWidthChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        g_activeChooser = reinterpret_cast<CPenWidthChooser*>(lParam);
-        if (!g_activeChooser || !g_activeChooser->SetUp(dialog)) EndDialog(dialog, -1);
-        return TRUE;
-    }
-    CPenWidthChooser* chooser = g_activeChooser;
-    if (!chooser) return FALSE;
-
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(dialog, &paint);
-        chooser->Draw(dc);
-        EndPaint(dialog, &paint);
-        return TRUE;
-    }
-    case WM_GETDLGCODE: {
-        static constexpr int kKeys[] = {VK_UP, VK_DOWN, VK_RETURN};
-        return IsDialogCodeQueryFor(lParam, kKeys, 3) ? DLGC_WANTARROWS : 0;
-    }
-    case WM_KEYDOWN:
-        return chooser->KeyDown(dialog, static_cast<int>(wParam)) ? TRUE : FALSE;
-    case WM_VSCROLL:
-        chooser->Scroll(dialog, wParam);
-        return TRUE;
-    case WM_COMMAND:
-        if (IsChooserDone(wParam)) chooser->width = chooser->selected + 1;
-        return EndChooserOnSoftKey(dialog, wParam) ? TRUE : FALSE;
-    case WM_LBUTTONDOWN:
-        chooser->StylusDown(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return TRUE;
-    case WM_LBUTTONUP:
-        chooser->StylusUp(dialog, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
 }  // namespace
 
+// Holding a key moves the highlight on at the key repeat rate.
+const ChooserKind CPenWidthChooser::kKind = {
+    kPenWidthChooserTemplate, kPenWidthChooserBar, u"Choose Pen Width", WM_KEYDOWN, kListKeys, std::size(kListKeys)};
+
 CPenWidthChooser::CPenWidthChooser(HWND owner, int initialWidth)
-    : owner(owner),
-      font(nullptr),
-      rowRects(nullptr),
-      width(initialWidth),
-      selected(StartingRow(initialWidth)),
-      scrollY(0) {
-    font = CreatePointFont(ScreenPixelsPerInch(owner), u"Nina", 8, FW_NORMAL);
-    rowRects = new (std::nothrow) RECT[kRowCount]();
+    : owner(owner), font(nullptr), rowRects{}, width(initialWidth), selected(StartingRow(initialWidth)), scrollY(0) {
+    font = CreateDialogFont(owner, u"Nina", 8);
 }
 
 CPenWidthChooser::~CPenWidthChooser() {
     if (font) DeleteObject(font);
-    delete[] rowRects;
 }
 
-int CPenWidthChooser::DoModal() {
-    if (!rowRects) return -1;
-    INT_PTR result = RunDialogTemplate(kPenWidthChooserTemplate, owner, PenWidthChooserProc, this);
-    g_activeChooser = nullptr;
-    if (result == 0) return 0;
-    if (result == 1) return 1;
-    return -1;
-}
+int CPenWidthChooser::DoModal() { return RunChooser(*this); }
 
-bool CPenWidthChooser::SetUp(HWND dialog) {
-    if (!InitSoftKeyDialog(dialog, g_instance, kPenWidthChooserBar,
-                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, false)) {
-        return false;
-    }
-    SetWindowTextW(dialog, u"Choose Pen Width");
-
+void CPenWidthChooser::SetUp(HWND dialog) {
     RECT client;
     GetClientRect(dialog, &client);
     Layout(client, FontHeightIn(dialog, font));
     KeepSelectedInView(dialog);
-    return true;
 }
 
 void CPenWidthChooser::Layout(const RECT& client, int fontHeight) {
@@ -122,8 +63,8 @@ void CPenWidthChooser::KeepSelectedInView(HWND dialog) {
     int wanted = scrollY;
     if (row.bottom + margin - wanted > client.bottom) wanted = row.bottom + margin - client.bottom;
     if (row.top - margin - wanted < client.top) wanted = row.top - margin - client.top;
-    SCROLLINFO info = {sizeof(SCROLLINFO), SIF_ALL, 0, contentHeight - 1, static_cast<UINT>(page > 0 ? page : 0),
-                       wanted, 0};
+    SCROLLINFO info = {
+        sizeof(SCROLLINFO), SIF_ALL, 0, contentHeight - 1, static_cast<UINT>(page > 0 ? page : 0), wanted, 0};
     scrollY = SetScrollInfo(dialog, SB_VERT, &info, TRUE);
 }
 
@@ -177,49 +118,31 @@ void CPenWidthChooser::Draw(HDC dc) {
     }
 }
 
-int CPenWidthChooser::RowAt(int x, int y) const {
-    for (int i = 0; i < kRowCount; ++i) {
-        const RECT row = ShownRow(i);
-        if (row.left <= x && x < row.right && row.top <= y && y < row.bottom) return i;
-    }
-    return -1;
-}
+int CPenWidthChooser::ItemAt(int x, int y) const { return RectangleAt(rowRects, kRowCount, x, y + scrollY); }
 
-bool CPenWidthChooser::KeyDown(HWND dialog, int key) {
-    InvalidateRect(dialog, nullptr, TRUE);
+int CPenWidthChooser::NextItem(int key) const {
     switch (key) {
-    case VK_RETURN:
-        PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0);
-        return true;
     case VK_UP:
-        selected = (selected + kRowCount - 1) % kRowCount;
-        KeepSelectedInView(dialog);
-        return true;
+        return (selected + kRowCount - 1) % kRowCount;
     case VK_DOWN:
-        selected = (selected + 1) % kRowCount;
-        KeepSelectedInView(dialog);
-        return true;
+        return (selected + 1) % kRowCount;
     default:
-        return false;
+        return -1;
     }
 }
 
-void CPenWidthChooser::StylusDown(HWND dialog, int x, int y) {
-    int row = RowAt(x, y);
-    if (row < 0 || row == selected) return;
+void CPenWidthChooser::Select(HWND dialog, int row) {
     selected = row;
     KeepSelectedInView(dialog);
-    InvalidateRect(dialog, nullptr, TRUE);
+    InvalidateSelection(dialog);
 }
 
-void CPenWidthChooser::StylusUp(HWND dialog, int x, int y) {
-    int row = RowAt(x, y);
-    if (row < 0) return;
-    if (row == selected) {
-        KeyDown(dialog, VK_RETURN);
-    } else {
-        selected = row;
-        KeepSelectedInView(dialog);
-        InvalidateRect(dialog, nullptr, TRUE);
-    }
+void CPenWidthChooser::InvalidateSelection(HWND dialog) { InvalidateRect(dialog, nullptr, TRUE); }
+
+void CPenWidthChooser::KeepChoice() { width = selected + 1; }
+
+bool CPenWidthChooser::HandleMessage(HWND dialog, UINT message, WPARAM wParam) {
+    if (message != WM_VSCROLL) return false;
+    Scroll(dialog, wParam);
+    return true;
 }

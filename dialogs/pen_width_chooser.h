@@ -5,6 +5,8 @@
 
 #include "platform/windows.h"
 
+struct ChooserKind;
+
 class CPenWidthChooser {
 public:
     static constexpr int kRowCount = 8;
@@ -18,8 +20,10 @@ public:
     // 0 Done (`width` holds the choice), 1 Cancel, -1 when it cannot run.
     int DoModal();
 
-    // The steps of the running dialog, callable on their own.
-    bool SetUp(HWND dialog);
+    // The chooser's part of the mechanism that dialogs/chooser_dialog.h
+    // describes, and the steps of the running dialog, callable on their own.
+    static const ChooserKind kKind;
+    void SetUp(HWND dialog);
     // Rows of fontHeight-pixel text (at least 8) laid out in `client`.
     void Layout(const RECT& client, int fontHeight);
     // Scrolls, when the rows are taller than the screen, so that the
@@ -30,14 +34,19 @@ public:
     // Row i where it shows in the client area, scrolled.
     RECT ShownRow(int i) const;
     void Draw(HDC dc);
-    int RowAt(int x, int y) const;
-    bool KeyDown(HWND dialog, int key);
-    void StylusDown(HWND dialog, int x, int y);
-    void StylusUp(HWND dialog, int x, int y);
+    // The row shown at a client point, or -1.
+    int ItemAt(int x, int y) const;
+    // Up and down wrap from the first row to the last and back.
+    int NextItem(int key) const;
+    void Select(HWND dialog, int row);
+    // The whole window: a move may scroll the list.
+    void InvalidateSelection(HWND dialog);
+    void KeepChoice();
+    bool HandleMessage(HWND dialog, UINT message, WPARAM wParam);
 
     HWND owner;
     HFONT font;
-    RECT* rowRects;
+    RECT rowRects[kRowCount];
     int width;
     int selected;
     int scrollY;  // how far the rows are scrolled up, in pixels

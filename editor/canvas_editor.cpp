@@ -453,6 +453,20 @@ void CCanvasEditor::NoteSegment(int fromX, int fromY, int toX, int toY) {
     refreshExtent = Union(refreshExtent, segment);
 }
 
+CanvasEditorSnapshot CCanvasEditor::Snapshot() const {
+    return {.cursorX = cursorX,
+            .cursorY = cursorY,
+            .anchorX = anchorX,
+            .anchorY = anchorY,
+            .scrollX = scrollX,
+            .scrollY = scrollY,
+            .pasteMode = pasteMode != 0,
+            .pasteWidth = pasteBuffer.width,
+            .pasteHeight = pasteBuffer.height,
+            .documentPath = documentPath,
+            .documentType = documentType};
+}
+
 void CCanvasEditor::SetCursorWrap(bool on) { cursorWrap = on ? 1 : 0; }
 
 int CCanvasEditor::NewPicture(int width, int height) {

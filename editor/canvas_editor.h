@@ -21,6 +21,24 @@ struct PictureRect {
     int height;
 };
 
+// The part of the editor's state that is its own, as the launchers read it:
+// the state dump, and the document's path for the desktop window's title
+// and the browser page. documentPath is the editor's own string, to be read
+// while the editor stands.
+struct CanvasEditorSnapshot {
+    int32_t cursorX;
+    int32_t cursorY;
+    int32_t anchorX;
+    int32_t anchorY;
+    int32_t scrollX;
+    int32_t scrollY;
+    bool pasteMode;
+    int pasteWidth;
+    int pasteHeight;
+    const CTextString& documentPath;
+    int documentType;
+};
+
 class CCanvasEditor {
 public:
     static constexpr int kScrollStep = 15;
@@ -60,16 +78,10 @@ public:
     void SetActive(bool on);
     void PenStrokeToCursor();
     void EraserStrokeToCursor();
-    // With the pen as it is set: the stroke's first dot at the cursor, and a
-    // segment from the pen point to the cursor.
-    void DotAtCursor();
-    void SegmentToCursor();
     int AddToolboxItem(int type, HICON icon, ToolboxSelectProc onSelect, int userData);
 
     // Selection and the paste block. Copy and Clear return 1 when they acted.
     int CopySelection();
-    // The held selection in picture pixels: anchor and cursor both lie inside.
-    PictureRect SelectionRect() const;
     int ClearSelection();
     void SetPasteMode(bool on);
     int CommitPaste();
@@ -86,13 +98,82 @@ public:
     int NewDocument();
     int OpenDocument(bool intoPasteBuffer);
     int OpenPath(const CTextString& path);
-    int LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut);
     int Save();
     int SaveAs(bool selectionOnly);
-    int SavePicture(const CTextString& path, bool selectionOnly, int* typeOut);
     int CopyTo();
     int PasteFrom();
     int ShowProperties();
+
+    CanvasEditorSnapshot Snapshot() const;
+
+    // The fields keep a fixed order, which splits some of their groups, and
+    // the access changes along it: public are the fields the main window,
+    // start-up, the settings and the choosers work with.
+
+    // The view. Of displayFlags only kShowToolbox means something: the strip
+    // is drawn; whoever changes it changes the toolbox's own visibility with
+    // it. menuBar is the same handle as the program's g_menuBar: the main
+    // window sets both when it is made and clears both when it is destroyed.
+    uint32_t displayFlags;
+    HWND menuBar;
+    HWND window;
+
+private:
+    int32_t cursorX;
+    int32_t cursorY;
+    // The fixed corner of a selection, part of the action under way; it
+    // moves with the view when the view scrolls.
+    int32_t anchorX;
+    int32_t anchorY;
+    int32_t scrollX;
+    int32_t scrollY;
+
+public:
+    // Drawing resources: the cursor icons, which start-up gives their images.
+    CCursorIcon selectCursor;
+    CCursorIcon penDownCursor;
+    CCursorIcon penUpCursor;
+    CCursorIcon eraserCursor;
+
+    // The action under way: a selection drawn or held, or the pen down
+    // (active); the paste block floating at the cursor (pasteMode). At most
+    // one of them is set.
+    int32_t active;
+
+private:
+    int32_t pasteMode;
+
+public:
+    // Back to the view: whether the cursor wraps at the picture's edges.
+    int32_t cursorWrap;
+
+private:
+    // Drawing resources the editor makes and owns; the toolbox draws its
+    // labels with labelFont.
+    HFONT labelFont;
+    HPEN selectionPen;
+    HFONT smallFont;
+
+    // The paste block, kept until the next Copy or Paste From.
+    CImageSurface pasteBuffer;
+
+public:
+    // The document's pixels, with the pen: its penWidth and penColor are the
+    // current pen width and colour, which the choosers and the settings set.
+    CImageSurface picture;
+    // The strip; its selected item's type is the current tool.
+    CToolbox toolbox;
+
+private:
+    // The rest of the document: the path Save writes to (empty: Save asks)
+    // and the image type last read or written, -1 before any.
+    CTextString documentPath;
+    int documentType;
+
+    // Client pixels the next refresh copies again besides the square around
+    // the cursor: where the overlay was last drawn (icon, outline, frame or
+    // eraser square), and what the pen has drawn since.
+    RECT refreshExtent;
 
     RECT ClientRect();
     int StripTop();
@@ -109,35 +190,21 @@ public:
     // two picture points can touch: a stylus drag or a wrap draws far from
     // the cursor's square.
     void NoteSegment(int fromX, int fromY, int toX, int toY);
+    // With the pen as it is set: the stroke's first dot at the cursor, and a
+    // segment from the pen point to the cursor.
+    void DotAtCursor();
+    void SegmentToCursor();
+    // The held selection in picture pixels: anchor and cursor both lie inside.
+    PictureRect SelectionRect() const;
+    // Under the document commands: target is picture or pasteBuffer, typeOut
+    // documentType or null.
+    int LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut);
+    int SavePicture(const CTextString& path, bool selectionOnly, int* typeOut);
 
-    uint32_t displayFlags;
-    HWND menuBar;
-    HWND window;
-    int32_t cursorX;
-    int32_t cursorY;
-    int32_t anchorX;
-    int32_t anchorY;
-    int32_t scrollX;
-    int32_t scrollY;
-    CCursorIcon selectCursor;
-    CCursorIcon penDownCursor;
-    CCursorIcon penUpCursor;
-    CCursorIcon eraserCursor;
-    int32_t active;
-    int32_t pasteMode;
-    int32_t cursorWrap;
-    HFONT labelFont;
-    HPEN selectionPen;
-    HFONT smallFont;
-    CImageSurface pasteBuffer;
-    CImageSurface picture;
-    CToolbox toolbox;
-    CTextString documentPath;
-    int documentType;
-    // Client pixels the next refresh copies again besides the square around
-    // the cursor: where the overlay was last drawn (icon, outline, frame or
-    // eraser square), and what the pen has drawn since.
-    RECT refreshExtent;
+    friend int DrawPenWidthLabel(HDC dc, const RECT* rect, void* editor);
+    // The editor's unit tests and benchmarks set up views and documents
+    // through it.
+    friend class CanvasEditorProbe;
 };
 
 // Toolbox draw callbacks; drawData is the editor.

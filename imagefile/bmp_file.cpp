@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "imagefile/replacement_file.h"
@@ -66,8 +67,8 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
     if (path == nullptr) {
         return nullptr;
     }
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return nullptr;
     }
@@ -89,23 +90,22 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
         return nullptr;
     }
     DWORD blockSize = pixelOffset - kFileHeaderSize;
-    uint8_t* block = new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize];
+    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize]);
     if (block == nullptr) {
         CloseHandle(file);
         return nullptr;
     }
-    if (!ReadFile(file, block, blockSize, &got, nullptr) || got != blockSize ||
-        !SizeWithinLimit(block, blockSize)) {
-        delete[] block;
+    if (!ReadFile(file, block.get(), blockSize, &got, nullptr) || got != blockSize ||
+        !SizeWithinLimit(block.get(), blockSize)) {
         CloseHandle(file);
         return nullptr;
     }
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block, blockSize, DIB_RGB_COLORS, &pixels);
-    delete[] block;
+    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block.get(), blockSize, DIB_RGB_COLORS, &pixels);
+    // The bitmap keeps its own copy of the header.
+    block.reset();
     BITMAP description = {};
-    if (bitmap == nullptr || pixels == nullptr ||
-        GetObjectW(bitmap, sizeof(description), &description) == 0) {
+    if (bitmap == nullptr || pixels == nullptr || GetObjectW(bitmap, sizeof(description), &description) == 0) {
         if (bitmap != nullptr) {
             DeleteObject(bitmap);
         }
@@ -150,8 +150,7 @@ int WriteBmpFile(const PixelBlock& block, LPCWSTR path) {
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    bool written = WriteAll(file, headers, kFileHeaderSize) &&
-                   WriteAll(file, info, kInfoHeaderSize) &&
+    bool written = WriteAll(file, headers, kFileHeaderSize) && WriteAll(file, info, kInfoHeaderSize) &&
                    WriteAll(file, block.bits, static_cast<DWORD>(pixelBytes));
     if (!written) {
         CloseHandle(file);
@@ -166,8 +165,7 @@ HBITMAP BitmapFromRgbRows(const uint8_t* rgb, int width, int height) {
         return nullptr;
     }
     BITMAP description = {};
-    if (GetObjectW(bitmap, sizeof(description), &description) == 0 ||
-        description.bmBits == nullptr) {
+    if (GetObjectW(bitmap, sizeof(description), &description) == 0 || description.bmBits == nullptr) {
         DeleteObject(bitmap);
         return nullptr;
     }

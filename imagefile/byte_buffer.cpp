@@ -3,14 +3,13 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr int kGrowthStep = 116160;
 }
 
 CByteBuffer::CByteBuffer() : capacity(0), growBy(kGrowthStep), length(0), data(new (std::nothrow) uint8_t[0]) {}
-
-CByteBuffer::~CByteBuffer() { Release(); }
 
 int CByteBuffer::Grow() { return Reserve(static_cast<int64_t>(capacity) + 1); }
 
@@ -23,15 +22,14 @@ int CByteBuffer::Reserve(int64_t total) {
     if (size > INT_MAX) {
         return 0;
     }
-    uint8_t* grown = new (std::nothrow) uint8_t[size];
+    std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[size]);
     if (grown == nullptr) {
         return 0;
     }
     if (length > 0) {
-        std::memcpy(grown, data, length);
+        std::memcpy(grown.get(), data.get(), length);
     }
-    delete[] data;
-    data = grown;
+    data = std::move(grown);
     capacity = static_cast<int>(size);
     return 1;
 }
@@ -54,15 +52,14 @@ int CByteBuffer::Append(const void* source, int count) {
         return 0;
     }
     if (count > 0) {
-        std::memcpy(data + length, source, count);
+        std::memcpy(data.get() + length, source, count);
     }
     length += count;
     return 1;
 }
 
 void CByteBuffer::Release() {
-    delete[] data;
-    data = nullptr;
+    data.reset();
     capacity = 0;
     length = 0;
 }

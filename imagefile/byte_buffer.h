@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class CByteBuffer {
 public:
     CByteBuffer();
-    ~CByteBuffer();
     CByteBuffer(const CByteBuffer&) = delete;
     CByteBuffer& operator=(const CByteBuffer&) = delete;
 
@@ -26,5 +26,6 @@ public:
     int capacity;
     int growBy;
     int length;
-    uint8_t* data;
+    // At first a zero-length allocation, after Release none.
+    std::unique_ptr<uint8_t[]> data;
 };

@@ -2,16 +2,16 @@
 
 LPCWSTR ImageTypeName(int type) {
     switch (type) {
-        case IMAGE_TYPE_BMP:
-            return u"Windows bitmap";
-        case IMAGE_TYPE_JPEG:
-            return u"JPEG";
-        case IMAGE_TYPE_PNG:
-            return u"PNG";
-        case IMAGE_TYPE_GIF:
-            return u"GIF";
-        default:
-            return u"Unknown";
+    case IMAGE_TYPE_BMP:
+        return u"Windows bitmap";
+    case IMAGE_TYPE_JPEG:
+        return u"JPEG";
+    case IMAGE_TYPE_PNG:
+        return u"PNG";
+    case IMAGE_TYPE_GIF:
+        return u"GIF";
+    default:
+        return u"Unknown";
     }
 }
 

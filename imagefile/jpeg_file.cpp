@@ -36,17 +36,17 @@ void StopScanFlood(j_common_ptr common) {
 // are converted here.
 void ChooseOutputSpace(jpeg_decompress_struct& info) {
     switch (info.jpeg_color_space) {
-        case JCS_GRAYSCALE:
-        case JCS_RGB:
-        case JCS_YCbCr:
-            info.out_color_space = JCS_EXT_BGR;
-            break;
-        case JCS_CMYK:
-        case JCS_YCCK:
-            info.out_color_space = JCS_CMYK;
-            break;
-        default:
-            break;
+    case JCS_GRAYSCALE:
+    case JCS_RGB:
+    case JCS_YCbCr:
+        info.out_color_space = JCS_EXT_BGR;
+        break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+        info.out_color_space = JCS_CMYK;
+        break;
+    default:
+        break;
     }
 }
 
@@ -155,8 +155,8 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
             jpeg_read_scanlines(&info, rows, count);
         }
     } else {
-        JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                   width * components, 1);
+        JSAMPARRAY row =
+            (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, width * components, 1);
         bool invertedInk = info.saw_Adobe_marker != FALSE;
         while (info.output_scanline < height) {
             uint8_t* target = rowOf(info.output_scanline);
@@ -178,7 +178,7 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
     }
     for (int i = 0; i < block.height; ++i) {
         const uint8_t* source = block.bits + static_cast<int64_t>(block.height - 1 - i) * block.bytesPerRow;
-        uint8_t* out = buffer.data + buffer.length;
+        uint8_t* out = buffer.data.get() + buffer.length;
         for (int j = 0; j < block.width; ++j) {
             out[0] = source[2];
             out[1] = source[1];
@@ -192,8 +192,8 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
 }
 
 int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 ||
-        block.height <= 0 || block.bytesPerRow < block.width * 3) {
+    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 || block.height <= 0 ||
+        block.bytesPerRow < block.width * 3) {
         return 0;
     }
     CReplacementFile output(path);

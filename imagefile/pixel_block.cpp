@@ -57,8 +57,8 @@ HBITMAP CreateBitmapFromBlock(const PixelBlock& block) {
     GetObjectW(bitmap, sizeof facts, &facts);
     // Copy row by row so that a block whose rows are laid out differently
     // from the new bitmap's never reads or writes past either.
-    const size_t rowBytes = static_cast<size_t>(block.bytesPerRow < facts.bmWidthBytes ? block.bytesPerRow
-                                                                                        : facts.bmWidthBytes);
+    const size_t rowBytes =
+        static_cast<size_t>(block.bytesPerRow < facts.bmWidthBytes ? block.bytesPerRow : facts.bmWidthBytes);
     auto* target = static_cast<uint8_t*>(pixels);
     for (int row = 0; row < block.height; ++row) {
         std::memcpy(target + static_cast<size_t>(row) * facts.bmWidthBytes,

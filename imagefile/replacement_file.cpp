@@ -27,11 +27,11 @@ HANDLE CreateNewFile(LPCWSTR path) {
 
 FILE* CreateNewStream(LPCWSTR path) { return _wfopen(path, u"wbx"); }
 
-WCHAR* CopyOf(LPCWSTR text) {
+std::unique_ptr<WCHAR[]> CopyOf(LPCWSTR text) {
     int count = lstrlenW(text);
-    WCHAR* out = new (std::nothrow) WCHAR[count + 1];
+    std::unique_ptr<WCHAR[]> out(new (std::nothrow) WCHAR[count + 1]);
     if (out != nullptr) {
-        lstrcpyW(out, text);
+        lstrcpyW(out.get(), text);
     }
     return out;
 }
@@ -39,26 +39,22 @@ WCHAR* CopyOf(LPCWSTR text) {
 }  // namespace
 
 CReplacementFile::CReplacementFile(LPCWSTR targetPath)
-    : target(targetPath != nullptr ? CopyOf(targetPath) : nullptr), temporary(nullptr), created(false) {
+    : target(targetPath != nullptr ? CopyOf(targetPath) : nullptr), temporary(), created(false) {
     if (target == nullptr) {
         return;
     }
     // The target's own name with a suffix keeps the file in the same folder,
     // so the final move is a rename within one store.
-    temporary = new (std::nothrow) WCHAR[lstrlenW(target) + kSuffixRoom];
+    temporary.reset(new (std::nothrow) WCHAR[lstrlenW(target.get()) + kSuffixRoom]);
 }
 
-CReplacementFile::~CReplacementFile() {
-    Discard();
-    delete[] target;
-    delete[] temporary;
-}
+CReplacementFile::~CReplacementFile() { Discard(); }
 
 bool CReplacementFile::TargetWritable() const {
     if (target == nullptr || temporary == nullptr || target[0] == 0) {
         return false;
     }
-    DWORD attributes = GetFileAttributesW(target);
+    DWORD attributes = GetFileAttributesW(target.get());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
@@ -74,35 +70,34 @@ bool CReplacementFile::Begin() {
 }
 
 void CReplacementFile::DrawTemporaryName() {
-    _snwprintf16(temporary, lstrlenW(target) + kSuffixRoom, u"%s.~%08x.tmp", target, Random());
+    _snwprintf16(temporary.get(), lstrlenW(target.get()) + kSuffixRoom, u"%s.~%08x.tmp", target.get(), Random());
 }
 
 void CReplacementFile::RemoveStaleTemporaries() {
-    int targetLength = lstrlenW(target);
+    int targetLength = lstrlenW(target.get());
     int folderLength = targetLength;
     while (folderLength > 0 && target[folderLength - 1] != u'\\') {
         --folderLength;
     }
-    WCHAR* path = new (std::nothrow) WCHAR[targetLength + MAX_PATH + kSuffixRoom];
+    std::unique_ptr<WCHAR[]> path(new (std::nothrow) WCHAR[targetLength + MAX_PATH + kSuffixRoom]);
     if (path == nullptr) {
         return;
     }
-    _snwprintf16(path, targetLength + kSuffixRoom, u"%s%s", target, kTemporaryPattern);
+    _snwprintf16(path.get(), targetLength + kSuffixRoom, u"%s%s", target.get(), kTemporaryPattern);
     FILETIME now = {};
     GetSystemTimeAsFileTime(&now);
     WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFileW(path, &found);
+    HANDLE search = FindFirstFileW(path.get(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 Ticks(now) - Ticks(found.ftLastWriteTime) > kStaleTemporaryTicks) {
-                lstrcpynW(path + folderLength, found.cFileName, MAX_PATH);
-                DeleteFileW(path);
+                lstrcpynW(path.get() + folderLength, found.cFileName, MAX_PATH);
+                DeleteFileW(path.get());
             }
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    delete[] path;
 }
 
 template <typename File>
@@ -112,7 +107,7 @@ File CReplacementFile::CreateAtFreshName(File (*create)(LPCWSTR path), File fail
     }
     for (int i = 0; i < kTemporaryNameTries; ++i) {
         DrawTemporaryName();
-        File file = create(temporary);
+        File file = create(temporary.get());
         if (file != failed) {
             created = true;
             return file;
@@ -146,7 +141,8 @@ bool CReplacementFile::CommitStream(FILE* stream) {
     }
     // The stream's own flush reaches the system only; the store is flushed
     // through a handle of the same file.
-    HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(temporary.get(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return MoveIntoPlace(false);
     }
@@ -157,7 +153,7 @@ bool CReplacementFile::MoveIntoPlace(bool ready) {
     if (!created) {
         return false;
     }
-    if (!ready || !MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
+    if (!ready || !MoveFileExW(temporary.get(), target.get(), MOVEFILE_REPLACE_EXISTING)) {
         Discard();
         return false;
     }
@@ -167,7 +163,7 @@ bool CReplacementFile::MoveIntoPlace(bool ready) {
 
 void CReplacementFile::Discard() {
     if (created) {
-        DeleteFileW(temporary);
+        DeleteFileW(temporary.get());
         created = false;
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/windows.h"
 
@@ -42,7 +43,7 @@ private:
     void RemoveStaleTemporaries();
     bool MoveIntoPlace(bool ready);
 
-    WCHAR* target;
-    WCHAR* temporary;
+    std::unique_ptr<WCHAR[]> target;
+    std::unique_ptr<WCHAR[]> temporary;
     bool created;
 };

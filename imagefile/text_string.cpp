@@ -2,17 +2,18 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 const int kTextSpareCapacity = 32;
 
 namespace {
 
-WCHAR* CopyWide(const WCHAR* source, int count) {
-    WCHAR* out = new (std::nothrow) WCHAR[count + 1];
+std::unique_ptr<WCHAR[]> CopyWide(const WCHAR* source, int count) {
+    std::unique_ptr<WCHAR[]> out(new (std::nothrow) WCHAR[count + 1]);
     if (out == nullptr) {
         return nullptr;
     }
-    std::memcpy(out, source, sizeof(WCHAR) * count);
+    std::memcpy(out.get(), source, sizeof(WCHAR) * count);
     out[count] = 0;
     return out;
 }
@@ -23,38 +24,36 @@ bool NarrowHolds(const char* narrow, const WCHAR* wide, int count) {
     if (count == 0) {
         return true;
     }
-    WCHAR* back = new (std::nothrow) WCHAR[count];
+    std::unique_ptr<WCHAR[]> back(new (std::nothrow) WCHAR[count]);
     if (back == nullptr) {
         return false;
     }
-    int converted = MultiByteToWideChar(CP_ACP, 0, narrow, count, back, count);
-    bool same = converted == count && std::memcmp(back, wide, sizeof(WCHAR) * count) == 0;
-    delete[] back;
-    return same;
+    int converted = MultiByteToWideChar(CP_ACP, 0, narrow, count, back.get(), count);
+    return converted == count && std::memcmp(back.get(), wide, sizeof(WCHAR) * count) == 0;
 }
 
 }  // namespace
 
-char* WideToNarrow(LPCWSTR text, int count) {
+std::unique_ptr<char[]> WideToNarrow(LPCWSTR text, int count) {
     if (text == nullptr) {
         return nullptr;
     }
     if (count < 0) {
         count = lstrlenW(text);
     }
-    char* out = new (std::nothrow) char[count + 1];
+    std::unique_ptr<char[]> out(new (std::nothrow) char[count + 1]);
     if (out == nullptr) {
         return nullptr;
     }
-    std::memset(out, 0, count + 1);
+    std::memset(out.get(), 0, count + 1);
     if (count > 0) {
-        WideCharToMultiByte(CP_ACP, 0, text, count, out, count + 1, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, text, count, out.get(), count + 1, nullptr, nullptr);
     }
     out[count] = 0;
     return out;
 }
 
-CTextString::CTextString() : text(nullptr), wideCache(nullptr), length(0), capacity(0), wideSource(nullptr) {}
+CTextString::CTextString() : text(), wideCache(), length(0), capacity(0), wideSource() {}
 
 CTextString::CTextString(LPCWSTR source) : CTextString() {
     if (source == nullptr) {
@@ -75,8 +74,6 @@ CTextString& CTextString::operator=(const CTextString& other) {
     return *this;
 }
 
-CTextString::~CTextString() { Clear(); }
-
 void CTextString::Assign(const CTextString& other) {
     if (this == &other) {
         return;
@@ -91,11 +88,11 @@ void CTextString::AssignNarrow(const char* narrow) {
         return;
     }
     int count = static_cast<int>(std::strlen(narrow));
-    text = new (std::nothrow) char[count + kTextSpareCapacity + 1];
+    text.reset(new (std::nothrow) char[count + kTextSpareCapacity + 1]);
     if (text == nullptr) {
         return;
     }
-    std::memcpy(text, narrow, count + 1);
+    std::memcpy(text.get(), narrow, count + 1);
     length = count;
     capacity = count + kTextSpareCapacity;
 }
@@ -109,35 +106,31 @@ void CTextString::AssignWide(LPCWSTR wide) {
 }
 
 void CTextString::Clear() {
-    delete[] text;
-    delete[] wideCache;
-    delete[] wideSource;
-    text = nullptr;
-    wideCache = nullptr;
-    wideSource = nullptr;
+    text.reset();
+    wideCache.reset();
+    wideSource.reset();
     length = 0;
     capacity = 0;
 }
 
 LPCWSTR CTextString::GetWide() {
-    delete[] wideCache;
-    wideCache = nullptr;
+    wideCache.reset();
     if (text == nullptr) {
         return nullptr;
     }
     if (wideSource != nullptr) {
-        wideCache = CopyWide(wideSource, length);
-        return wideCache;
+        wideCache = CopyWide(wideSource.get(), length);
+        return wideCache.get();
     }
-    WCHAR* wide = new (std::nothrow) WCHAR[length + 1];
+    std::unique_ptr<WCHAR[]> wide(new (std::nothrow) WCHAR[length + 1]);
     if (wide == nullptr) {
         return nullptr;
     }
-    std::memset(wide, 0, sizeof(WCHAR) * (length + 1));
-    MultiByteToWideChar(CP_ACP, 0, text, length + 1, wide, length + 1);
+    std::memset(wide.get(), 0, sizeof(WCHAR) * (length + 1));
+    MultiByteToWideChar(CP_ACP, 0, text.get(), length + 1, wide.get(), length + 1);
     wide[length] = 0;
-    wideCache = wide;
-    return wideCache;
+    wideCache = std::move(wide);
+    return wideCache.get();
 }
 
 CTextString CTextString::SplitAtLast(char separator, bool takeBefore) const {
@@ -162,22 +155,22 @@ CTextString CTextString::SplitAtLast(char separator, bool takeBefore) const {
     int start = takeBefore ? 0 : found + 1;
     int count = takeBefore ? found : length - found - 1;
     if (takeBefore) {
-        part.text = new (std::nothrow) char[count + kTextSpareCapacity + 1];
+        part.text.reset(new (std::nothrow) char[count + kTextSpareCapacity + 1]);
         if (part.text == nullptr) {
             return CTextString();
         }
-        std::memcpy(part.text, text, count);
+        std::memcpy(part.text.get(), text.get(), count);
         part.text[count] = 0;
         part.length = count;
         part.capacity = count + kTextSpareCapacity;
     } else {
-        part.AssignNarrow(text + start);
+        part.AssignNarrow(text.get() + start);
         if (part.text == nullptr) {
             return CTextString();
         }
     }
-    if (wideSource != nullptr && !NarrowHolds(part.text, wideSource + start, count)) {
-        part.wideSource = CopyWide(wideSource + start, count);
+    if (wideSource != nullptr && !NarrowHolds(part.text.get(), wideSource.get() + start, count)) {
+        part.wideSource = CopyWide(wideSource.get() + start, count);
         if (part.wideSource == nullptr) {
             return CTextString();
         }
@@ -189,16 +182,16 @@ void CTextString::CopyFrom(const CTextString& other) {
     if (other.text == nullptr || other.capacity == 0) {
         return;
     }
-    text = new (std::nothrow) char[other.capacity + 1];
+    text.reset(new (std::nothrow) char[other.capacity + 1]);
     if (text == nullptr) {
         return;
     }
-    std::memcpy(text, other.text, other.length);
+    std::memcpy(text.get(), other.text.get(), other.length);
     text[other.length] = 0;
     length = other.length;
     capacity = other.capacity;
     if (other.wideSource != nullptr) {
-        wideSource = CopyWide(other.wideSource, other.length);
+        wideSource = CopyWide(other.wideSource.get(), other.length);
         if (wideSource == nullptr) {
             Clear();
         }
@@ -212,7 +205,7 @@ void CTextString::TakeWide(LPCWSTR source, int count) {
     }
     length = count;
     capacity = count;
-    if (!NarrowHolds(text, source, count)) {
+    if (!NarrowHolds(text.get(), source, count)) {
         wideSource = CopyWide(source, count);
         if (wideSource == nullptr) {
             Clear();

@@ -7,15 +7,17 @@
 // the code page's replacement byte in those places.
 #pragma once
 
+#include <memory>
+
 #include "platform/windows.h"
 
 // Characters reserved beyond the length by narrow assignment and by the
 // prefix taken by SplitAtLast.
 extern const int kTextSpareCapacity;
 
-// A new narrow buffer of count + 1 bytes (count < 0: the whole text), owned by
-// the caller and freed with delete[]; null for null text.
-char* WideToNarrow(LPCWSTR text, int count);
+// A new narrow buffer of count + 1 bytes (count < 0: the whole text); null
+// for null text.
+std::unique_ptr<char[]> WideToNarrow(LPCWSTR text, int count);
 
 class CTextString {
 public:
@@ -23,7 +25,7 @@ public:
     explicit CTextString(LPCWSTR source);
     CTextString(const CTextString& other);
     CTextString& operator=(const CTextString& other);
-    virtual ~CTextString();
+    virtual ~CTextString() = default;
 
     void Assign(const CTextString& other);
     void AssignNarrow(const char* narrow);
@@ -38,13 +40,13 @@ public:
     // string when it does not occur.
     CTextString SplitAtLast(char separator, bool takeBefore) const;
 
-    char* text;
-    WCHAR* wideCache;
+    std::unique_ptr<char[]> text;
+    std::unique_ptr<WCHAR[]> wideCache;
     int length;
     int capacity;
     // The wide text the string was made from, kept only when the narrow form
     // could not hold it; `length` characters and a terminator.
-    WCHAR* wideSource;
+    std::unique_ptr<WCHAR[]> wideSource;
 
 private:
     void CopyFrom(const CTextString& other);

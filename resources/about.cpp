@@ -1,49 +1,47 @@
-// The about screen's resources: template 18300, soft-key bar 18003 with its
-// menu 18054, the help topic and web address strings, and the background
-// picture 18302.
+// The about screen's resources: its template, its soft-key bar with the
+// bar's menu, the help topic, web address and failure strings, and the
+// background picture.
 #include <array>
 #include <cmath>
 
 #include "platform/resource.h"
-#include "platform/shell.h"
+#include "resources/shared_ids.h"
+#include "resources/soft_keys.h"
 
 namespace tintora {
 
 namespace {
 
 using platform::res::MenuItem;
-using platform::res::SoftKeyButton;
 
 constexpr DLGTEMPLATE kAbout = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"About", u"System", 8, {}};
 
 constexpr std::array kDialogs = {
-    platform::res::Dialog{18300, &kAbout},
+    platform::res::Dialog{kAboutTemplate, &kAbout},
 };
 
 constexpr std::array kAboutPopup = {
     MenuItem{MF_STRING, 1, u"Done", {}},
-    MenuItem{MF_STRING, 18052, u"Next", {}},
-    MenuItem{MF_STRING, 18056, u"Visit Website", {}},
+    MenuItem{MF_STRING, kNextCommand, u"Next", {}},
+    MenuItem{MF_STRING, kVisitWebsiteCommand, u"Visit Website", {}},
 };
-constexpr std::array kAboutMenu = {
-    MenuItem{MF_STRING, 0, u"Menu", kAboutPopup},
-};
+constexpr std::array kAboutMenuItems = MenuKeyMenu(kAboutPopup);
 constexpr std::array kMenus = {
-    platform::res::Menu{18054, kAboutMenu},
+    platform::res::Menu{kAboutBarMenu, kAboutMenuItems},
 };
 
 constexpr std::array kAboutButtons = {
-    SoftKeyButton{0xFFFE, 18052, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, 18903, 0, 0xFFFF},
-    SoftKeyButton{0xFFFE, 18054, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, 18900, 0, 0},
+    CommandKey(kNextCommand, kNextString),
+    MenuKey(kAboutMenuButton),
 };
 constexpr std::array kBars = {
-    platform::res::SoftKeyBar{18003, 18054, kAboutButtons},
+    platform::res::SoftKeyBar{kAboutBar, kAboutBarMenu, kAboutButtons},
 };
 
 constexpr std::array kStrings = {
-    platform::res::String{18300, u"about"},
-    platform::res::String{18956, u"https://www.brivok.example/"},
-    platform::res::String{18957, u"Unable to open About Screen."},
+    platform::res::String{kAboutHelpTopicString, u"about"},
+    platform::res::String{kWebsiteString, u"https://www.brivok.example/"},
+    platform::res::String{kCannotOpenAboutString, u"Unable to open About Screen."},
 };
 
 // The background: a night-blue sky that lightens towards the bottom, with a
@@ -80,7 +78,7 @@ HBITMAP CreateAboutBackground() {
 }
 
 constexpr std::array kBitmaps = {
-    platform::res::Bitmap{18302, CreateAboutBackground},
+    platform::res::Bitmap{kAboutBackgroundBitmap, CreateAboutBackground},
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "platform/resource.h"
-#include "platform/shell.h"
 #include "resources/resource_ids.h"
+#include "resources/soft_keys.h"
 
 namespace tintora {
 
@@ -56,18 +56,15 @@ constexpr std::array kMenuPopup = {
     MenuItem{MF_STRING, 0, u"Options", kOptionsMenu},
 };
 
-// The bar's menu resource: one popup per soft key that opens one.
-constexpr std::array kMainMenu = {
-    MenuItem{MF_STRING, 0, u"Menu", kMenuPopup},
-};
+constexpr std::array kMainMenu = MenuKeyMenu(kMenuPopup);
 
 constexpr std::array kMenus = {
     platform::res::Menu{kMainMenuBar, kMainMenu},
 };
 
 constexpr std::array kMainBarButtons = {
-    platform::res::SoftKeyButton{0xFFFE, kSaveCommand, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, kSaveString, 0, 0xFFFF},
-    platform::res::SoftKeyButton{0xFFFE, kMenuButton, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, 18900, 0, 0},
+    CommandKey(kSaveCommand, kSaveString),
+    MenuKey(kMenuButton),
 };
 
 constexpr std::array kBars = {

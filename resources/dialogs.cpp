@@ -5,15 +5,14 @@
 
 #include "platform/commctrl.h"
 #include "platform/resource.h"
-#include "platform/shell.h"
 #include "resources/resource_ids.h"
+#include "resources/soft_keys.h"
 
 namespace tintora {
 
 namespace {
 
 using platform::res::MenuItem;
-using platform::res::SoftKeyButton;
 
 constexpr DWORD kDialogStyle = DS_SETFONT | WS_POPUP | WS_CAPTION;
 
@@ -60,11 +59,11 @@ constexpr std::array kMenus = {
 };
 
 constexpr std::array kDoneCancelButtons = {
-    SoftKeyButton{0xFFFE, kDoneCommand, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, kDoneString, 0, 0xFFFF},
-    SoftKeyButton{0xFFFE, kCancelCommand, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, kCancelString, 0, 0xFFFF},
+    CommandKey(kDoneCommand, kDoneString),
+    CommandKey(kCancelCommand, kCancelString),
 };
 constexpr std::array kDoneButton = {
-    SoftKeyButton{0xFFFE, kDoneCommand, TBSTATE_ENABLED, TBSTYLE_AUTOSIZE, kDoneString, 0, 0xFFFF},
+    CommandKey(kDoneCommand, kDoneString),
 };
 
 constexpr std::array kBars = {

@@ -3,17 +3,22 @@
 #include <array>
 
 #include "platform/resource.h"
+#include "resources/shared_ids.h"
 
 namespace tintora {
 
 namespace {
 
 constexpr std::array kStrings = {
-    platform::res::String{18007, u"Up Folder"}, platform::res::String{18900, u"Menu"},
-    platform::res::String{18901, u"Cancel"},    platform::res::String{18902, u"Done"},
-    platform::res::String{18903, u"Next"},      platform::res::String{18905, u"Help"},
-    platform::res::String{18907, u"Save"},      platform::res::String{18908, u"Expand"},
-    platform::res::String{18909, u"Select"},
+    platform::res::String{kUpFolderString, u"Up Folder"},
+    platform::res::String{kMenuString, u"Menu"},
+    platform::res::String{kLibraryCancelString, u"Cancel"},
+    platform::res::String{kLibraryDoneString, u"Done"},
+    platform::res::String{kNextString, u"Next"},
+    platform::res::String{kHelpString, u"Help"},
+    platform::res::String{kLibrarySaveString, u"Save"},
+    platform::res::String{kExpandString, u"Expand"},
+    platform::res::String{kSelectString, u"Select"},
 };
 
 }  // namespace

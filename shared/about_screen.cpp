@@ -1,23 +1,14 @@
 #include "shared/about_screen.h"
 
-#include <cstdlib>
+#include <memory>
+#include <new>
 
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
 #include "shared/instance.h"
 
 namespace {
-
-constexpr UINT kAboutTemplate = 18300;
-constexpr UINT kAboutBar = 18003;
-constexpr int kMenuButton = 18054;
-constexpr int kNextCommand = 18052;
-constexpr int kDoneCommand = 18051;
-constexpr int kWebsiteCommand = 18056;
-constexpr UINT kHelpTopic = 18300;
-constexpr UINT kWebsiteString = 18956;
-constexpr UINT kCannotOpenString = 18957;
-constexpr UINT kBackgroundBitmap = 18302;
 
 const WCHAR kMakerWebsite[] = u"https://www.brivok.example/";
 
@@ -82,35 +73,34 @@ void LoadVersionTexts(HINSTANCE, AboutInfo* info) {
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     DWORD handle = 0;
     DWORD size = GetFileVersionInfoSizeW(module, &handle);
-    void* block = nullptr;
+    std::unique_ptr<BYTE[]> block;
     if (size == 0) {
         WCHAR text[200];
         wsprintfW(text, u"Unable to GetFileInfoVersionSize\r\nError: %d\r\nBetcha the ID is the same as a string somewhere",
                   static_cast<int>(GetLastError()));
         MessageBoxW(GetActiveWindow(), text, u"Resource Not Found", MB_OK | MB_ICONINFORMATION);
     } else {
-        block = std::malloc(size);
+        block.reset(new (std::nothrow) BYTE[size]);
     }
-    if (block && GetFileVersionInfoW(module, handle, size, block)) {
+    if (block && GetFileVersionInfoW(module, handle, size, block.get())) {
         void* value = nullptr;
         UINT length = 0;
-        if (VerQueryValueW(block, u"\\", &value, &length) && value && length >= sizeof(VS_FIXEDFILEINFO)) {
+        if (VerQueryValueW(block.get(), u"\\", &value, &length) && value && length >= sizeof(VS_FIXEDFILEINFO)) {
             const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
             wsprintfW(version, u"%d.%d.%d", HIWORD(fixed->dwProductVersionMS), LOWORD(fixed->dwProductVersionMS),
                       HIWORD(fixed->dwProductVersionLS));
             if (fixed->dwFileFlags & VS_FF_DEBUG) lstrcatW(version, u" [DBG]");
             if (fixed->dwFileFlags & VS_FF_PRERELEASE) lstrcatW(version, u" [BETA]");
         }
-        if (VerQueryValueW(block, u"\\VarFileInfo\\Translation", &value, &length) && value && length >= 4) {
+        if (VerQueryValueW(block.get(), u"\\VarFileInfo\\Translation", &value, &length) && value && length >= 4) {
             const WORD* translation = static_cast<const WORD*>(value);
-            QueryVersionString(block, translation, u"ProductName", product, kAboutPageLength);
-            QueryVersionString(block, translation, u"LegalCopyright", info->pages[0], kAboutPageLength);
-            QueryVersionString(block, translation, u"LegalTrademarks", info->pages[1], kAboutPageLength);
-            QueryVersionString(block, translation, u"CompanyName", company, kAboutPageLength);
-            QueryVersionString(block, translation, u"Comments", info->pages[2], kAboutPageLength);
+            QueryVersionString(block.get(), translation, u"ProductName", product, kAboutPageLength);
+            QueryVersionString(block.get(), translation, u"LegalCopyright", info->pages[0], kAboutPageLength);
+            QueryVersionString(block.get(), translation, u"LegalTrademarks", info->pages[1], kAboutPageLength);
+            QueryVersionString(block.get(), translation, u"CompanyName", company, kAboutPageLength);
+            QueryVersionString(block.get(), translation, u"Comments", info->pages[2], kAboutPageLength);
         }
     }
-    std::free(block);
 
     _snwprintf16(info->header, kAboutHeaderLength, u"%s, by %s\r\nFor Windows Mobile\r\nVersion %s\r\n\r\n", product,
                  company, version);
@@ -125,7 +115,7 @@ void DrawAboutScreen(HWND, HDC dc, const AboutInfo* info, const RECT* clientRect
     lstrcpyW(text, info->header);
     lstrcatW(text, info->pages[info->page]);
 
-    HBITMAP picture = LoadBitmapW(g_instance, MAKEINTRESOURCE(kBackgroundBitmap));
+    HBITMAP picture = LoadBitmapW(g_instance, MAKEINTRESOURCE(kAboutBackgroundBitmap));
     HDC pictureDC = CreateCompatibleDC(dc);
     HGDIOBJ previousBitmap = picture ? SelectObject(pictureDC, picture) : nullptr;
     if (picture) StretchBlt(dc, 0, 0, w, h, pictureDC, 0, 0, 128, 128, SRCCOPY);
@@ -162,11 +152,12 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         g_about = reinterpret_cast<AboutInfo*>(lParam);
         g_wrapped = false;
-        if (!InitSoftKeyDialog(dialog, g_instance, kAboutBar, 13, true)) {
-            EndDialog(dialog, -10);
+        if (!InitSoftKeyDialog(dialog, g_instance, kAboutBar,
+                               SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, true)) {
+            EndDialog(dialog, kNoSoftKeyBarResult);
             return FALSE;
         }
-        AddHelpMenuItem(dialog, kMenuButton);
+        AddHelpMenuItem(dialog, kAboutMenuButton);
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_ACTIVE && HIWORD(wParam) == 0 && GetFocus() != dialog) SetFocus(dialog);
@@ -183,7 +174,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(dialog, &paint);
         if (g_wrapped) {
             g_wrapped = false;
-            SetSoftKey(dialog, kDoneCommand, kNextCommand, 18902);
+            SetSoftKey(dialog, kLibraryDoneCommand, kNextCommand, kLibraryDoneString);
         }
         return TRUE;
     }
@@ -212,13 +203,13 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
         return TRUE;
     case WM_HELP:
-        ShowHelp(dialog, kHelpTopic);
+        ShowHelp(dialog, kAboutHelpTopicString);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
         case IDCANCEL:
-        case kDoneCommand:
+        case kLibraryDoneCommand:
             EndDialog(dialog, 1);
             return TRUE;
         case kNextCommand:
@@ -226,9 +217,9 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(dialog, nullptr, FALSE);
             return TRUE;
         case kHelpCommand:
-            ShowHelp(dialog, kHelpTopic);
+            ShowHelp(dialog, kAboutHelpTopicString);
             return TRUE;
-        case kWebsiteCommand:
+        case kVisitWebsiteCommand:
             VisitWebsite();
             return TRUE;
         default:
@@ -253,7 +244,7 @@ void OpenAboutScreen(HWND owner, HINSTANCE instance) {
     g_about = nullptr;
     if (result == -1) {
         WCHAR text[MAX_PATH] = {};
-        if (!LoadStringW(info.instance, kCannotOpenString, text, MAX_PATH)) {
+        if (!LoadStringW(info.instance, kCannotOpenAboutString, text, MAX_PATH)) {
             lstrcpyW(text, u"Unable to open About Screen.");
         }
         MessageBoxW(owner, text, u"About", MB_OK);

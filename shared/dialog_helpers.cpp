@@ -10,7 +10,6 @@ namespace {
 constexpr int kPointsPerInch = 72;
 
 constexpr int kPlatformTypeChars = 64;
-constexpr UINT kHelpStringId = 18905;
 constexpr int kStaticLabelId = 65535;
 constexpr int kSoftKeyTextChars = 260;
 
@@ -124,7 +123,7 @@ bool AddHelpMenuItem(HWND window, int buttonCommandId) {
     if (!popup) return false;
 
     WCHAR text[kSoftKeyTextChars + 1] = {};
-    if (LoadStringW(g_instance, kHelpStringId, text, kSoftKeyTextChars + 1) <= 0) lstrcpyW(text, u"Help");
+    if (LoadStringW(g_instance, kHelpString, text, kSoftKeyTextChars + 1) <= 0) lstrcpyW(text, u"Help");
     return AppendMenuW(popup, MF_STRING, kHelpCommand, text) != FALSE;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/windows.h"
+#include "resources/shared_ids.h"
 
 // Written by DetectPlatform only. Once a detection found a Pocket PC the
 // flag stays set for the rest of the run.
@@ -24,9 +25,14 @@ int EndWaitCursor(HCURSOR cursor);
 // panel is on and docked. False when it changed nothing.
 bool FitWindowToVisibleDesktop(HWND window, UINT settingId, UINT settingParam);
 
+// What a dialog of the library ends with when its soft-key bar cannot be
+// made (its confirmation ends it with 1, a cancel with 2).
+constexpr INT_PTR kNoSoftKeyBarResult = -10;
+
 // Full-screen set-up with soft-key bar menuBarId of resourceInstance, and
 // optionally the Back key delivered to the dialog as WM_HOTKEY. False when
-// the bar cannot be made; the dialog then ends itself.
+// the bar cannot be made; the dialog then ends itself with
+// kNoSoftKeyBarResult.
 bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags,
                        bool overrideBackKey);
 
@@ -37,9 +43,6 @@ int SetSoftKey(HWND window, int newCommandId, int buttonCommandId, UINT textStri
 // The popup menu of the soft key buttonCommandId of a soft-key bar; null when
 // there is no bar, the bar has no such key or the key opens no popup.
 HMENU SoftKeyPopup(HWND bar, int buttonCommandId);
-
-// The command of the "Help" entry that AddHelpMenuItem adds.
-constexpr int kHelpCommand = 18055;
 
 // Appends "Help" (kHelpCommand) to the popup of soft key buttonCommandId,
 // except on a Pocket PC. False when nothing was added.

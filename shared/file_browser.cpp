@@ -1,13 +1,12 @@
 #include "shared/file_browser.h"
 
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/instance.h"
 #include "shared/save_as_dialog.h"
 
 namespace {
 
-constexpr UINT kSelectTemplate = 18800;
-constexpr UINT kSaveAsTemplate = 18700;
 constexpr LPCWSTR kSharedKey = u"Software\\Brivok\\Shared\\1.0";
 
 INT_PTR RunTemplate(HINSTANCE instance, UINT templateId, HWND owner, DLGPROC proc, OPENFILENAMEW& request) {
@@ -83,7 +82,7 @@ bool CFileBrowser::ShowSave(OPENFILENAMEW& request) {
     DetectPlatform();
     if (g_isPocketPC) return GetSaveFileNameW(&request) != FALSE;
     HINSTANCE instance = request.hInstance ? request.hInstance : g_instance;
-    return RunTemplate(instance, kSaveAsTemplate, request.hwndOwner, SaveAsDialogProc, request) == 1;
+    return RunTemplate(instance, kSaveFileAsTemplate, request.hwndOwner, SaveAsDialogProc, request) == 1;
 }
 
 void SplitPath(LPCWSTR path, LPWSTR drive, LPWSTR folder, LPWSTR name, LPWSTR extension) {

@@ -24,7 +24,7 @@ void EnsureSharedKey();
 typedef void (*StorageCardCallback)(void* context, LPCWSTR cardName);
 int EnumStorageCards(StorageCardCallback callback, void* context);
 
-// The Select dialog (template 18800); its creation parameter is the request.
+// The Select dialog (kSelectTemplate); its creation parameter is the request.
 // Ends with 1 when a file was chosen into lpstrFile, 2 when cancelled and
-// -10 when its soft-key bar cannot be made.
+// kNoSoftKeyBarResult when its soft-key bar cannot be made.
 INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,31 +1,17 @@
 // The Select dialog: one folder's sub-folders and the files of the chosen
 // type, walked with "Expand" and "Up Folder" and picked with "Select".
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 #include "shared/instance.h"
 
 namespace {
 
-constexpr UINT kSoftKeyBar = 18008;
-constexpr int kFileList = 18501;
-constexpr int kNameField = 18701;
-constexpr int kMenuButton = 18075;
-constexpr int kDoneCommand = 18051;
-constexpr int kSortByName = 18066;
-constexpr int kSortByDate = 18067;
-constexpr int kSortBySize = 18068;
-constexpr int kSortByType = 18069;
-constexpr int kUpFolder = 18072;
-constexpr int kMyDevice = 18076;
-constexpr int kStorageCard = 18077;
-constexpr int kMyDocuments = 18078;
-constexpr UINT kUpFolderString = 18007;
-constexpr UINT kExpandString = 18908;
-constexpr UINT kSelectString = 18909;
 constexpr DWORD kListExtendedStyle = LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE | 0x20000000;
 
 struct Row {
@@ -35,17 +21,33 @@ struct Row {
     ULONGLONG size;
 };
 
+// In the order of the "Sort By" commands.
 enum class SortOrder { Name, Date, Size, Type };
 
-// One Select dialog runs at a time: its request, label font and the folder
-// it shows.
+// One Select dialog runs at a time: its request and label font.
 OPENFILENAMEW* g_request = nullptr;
 HFONT g_labelFont = nullptr;
-std::u16string g_folder;  // "\" for the root, otherwise without a trailing separator
-std::vector<Row> g_rows;
-SortOrder g_sortOrder = SortOrder::Name;
-bool g_upFolderKey = true;  // the left soft key reads "Up Folder"
-int g_storageCards = 0;
+
+// What one run of the dialog shows, kept with its window from the
+// initialisation message until the window is destroyed.
+struct SelectState {
+    std::u16string folder;  // "\" for the root, otherwise without a trailing separator
+    std::vector<Row> rows;
+    SortOrder sortOrder = SortOrder::Name;
+    bool upFolderKey = true;  // the left soft key reads "Up Folder"
+    int storageCards = 0;
+};
+
+void KeepState(HWND dialog, std::unique_ptr<SelectState> state) {
+    SetWindowLongW(dialog, DWL_USER, reinterpret_cast<LONG_PTR>(state.release()));
+}
+
+// Null before the initialisation message and once the window is going.
+SelectState* StateOf(HWND dialog) { return reinterpret_cast<SelectState*>(GetWindowLongW(dialog, DWL_USER)); }
+
+std::unique_ptr<SelectState> TakeState(HWND dialog) {
+    return std::unique_ptr<SelectState>(reinterpret_cast<SelectState*>(SetWindowLongW(dialog, DWL_USER, 0)));
+}
 
 void DestroyLabelFont() {
     if (g_labelFont) DeleteObject(g_labelFont);
@@ -62,8 +64,8 @@ std::u16string WithoutTrailingSeparator(std::u16string folder) {
     return folder;
 }
 
-std::u16string ChildPath(const std::u16string& name) {
-    return g_folder == u"\\" ? u"\\" + name : g_folder + u"\\" + name;
+std::u16string ChildPath(const SelectState& state, const std::u16string& name) {
+    return state.folder == u"\\" ? u"\\" + name : state.folder + u"\\" + name;
 }
 
 std::u16string SpecialFolder(int id) {
@@ -129,10 +131,10 @@ ULONGLONG TimeOf(const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-bool RowBefore(const Row& a, const Row& b) {
+bool RowBefore(const Row& a, const Row& b, SortOrder sortOrder) {
     if (a.folder != b.folder) return a.folder;
     int order = 0;
-    switch (g_sortOrder) {
+    switch (sortOrder) {
     case SortOrder::Name:
         break;
     case SortOrder::Date:
@@ -152,10 +154,15 @@ bool RowBefore(const Row& a, const Row& b) {
     return lstrcmpW(a.name.c_str(), b.name.c_str()) < 0;
 }
 
-void ReadFolder() {
-    g_rows.clear();
+void SortRows(SelectState& state) {
+    std::sort(state.rows.begin(), state.rows.end(),
+              [order = state.sortOrder](const Row& a, const Row& b) { return RowBefore(a, b, order); });
+}
+
+void ReadFolder(SelectState& state) {
+    state.rows.clear();
     LPCWSTR pattern = FilterPair(*g_request, true);
-    std::u16string search = ChildPath(u"*");
+    std::u16string search = ChildPath(state, u"*");
     WIN32_FIND_DATAW entry = {};
     HANDLE find = FindFirstFileW(search.c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -165,24 +172,25 @@ void ReadFolder() {
         bool folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (!folder && !MatchesPattern(pattern, name.c_str())) continue;
         ULONGLONG size = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-        g_rows.push_back(Row{name, folder, entry.ftLastWriteTime, size});
+        state.rows.push_back(Row{name, folder, entry.ftLastWriteTime, size});
     } while (FindNextFileW(find, &entry));
     FindClose(find);
-    std::sort(g_rows.begin(), g_rows.end(), RowBefore);
+    SortRows(state);
 }
 
 HMENU SelectMenu(HWND dialog) {
     HWND bar = SHFindMenuBar(dialog);
     if (!bar) return nullptr;
-    return reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kMenuButton));
+    return reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kSelectMenuButton));
 }
 
-void UpdateMenu(HWND dialog) {
+void UpdateMenu(HWND dialog, const SelectState& state) {
     HMENU menu = SelectMenu(dialog);
     if (!menu) return;
-    EnableMenuItem(menu, kUpFolder, MF_BYCOMMAND | (g_folder == u"\\" ? MF_GRAYED : MF_ENABLED));
-    EnableMenuItem(menu, kStorageCard, MF_BYCOMMAND | (g_storageCards > 0 ? MF_ENABLED : MF_GRAYED));
-    CheckMenuRadioItem(menu, kSortByName, kSortByType, kSortByName + static_cast<int>(g_sortOrder), MF_BYCOMMAND);
+    EnableMenuItem(menu, kUpFolderCommand, MF_BYCOMMAND | (state.folder == u"\\" ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(menu, kStorageCardCommand, MF_BYCOMMAND | (state.storageCards > 0 ? MF_ENABLED : MF_GRAYED));
+    CheckMenuRadioItem(menu, kSortByNameCommand, kSortByTypeCommand,
+                       kSortByNameCommand + static_cast<int>(state.sortOrder), MF_BYCOMMAND);
 }
 
 int FocusedRow(HWND dialog) {
@@ -199,58 +207,59 @@ void FocusRow(HWND dialog, int row) {
     SendDlgItemMessageW(dialog, kFileList, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
 }
 
-void ShowUpFolderKey(HWND dialog) {
-    g_upFolderKey = true;
+void ShowUpFolderKey(HWND dialog, SelectState& state) {
+    state.upFolderKey = true;
     SetSoftKey(dialog, 1, 1, kUpFolderString);
 }
 
 // Shows the rows of `folder`, with the row named `focusName` focused when
 // there is one. The name field names the focused row, so it is empty until
 // a row takes the focus.
-void ShowFolder(HWND dialog, const std::u16string& folder, const std::u16string& focusName) {
-    g_folder = folder;
-    ReadFolder();
+void ShowFolder(HWND dialog, SelectState& state, const std::u16string& folder, const std::u16string& focusName) {
+    state.folder = folder;
+    ReadFolder(state);
     SendDlgItemMessageW(dialog, kFileList, LVM_DELETEALLITEMS, 0, 0);
-    SendDlgItemMessageW(dialog, kFileList, LVM_SETITEMCOUNT, g_rows.size(), 0);
-    SetDlgItemTextW(dialog, kNameField, u"");
-    ShowUpFolderKey(dialog);
-    UpdateMenu(dialog);
-    for (size_t i = 0; i < g_rows.size(); ++i) {
-        if (!focusName.empty() && !g_rows[i].folder && g_rows[i].name == focusName) {
+    SendDlgItemMessageW(dialog, kFileList, LVM_SETITEMCOUNT, state.rows.size(), 0);
+    SetDlgItemTextW(dialog, kSelectNameField, u"");
+    ShowUpFolderKey(dialog, state);
+    UpdateMenu(dialog, state);
+    for (size_t i = 0; i < state.rows.size(); ++i) {
+        if (!focusName.empty() && !state.rows[i].folder && state.rows[i].name == focusName) {
             FocusRow(dialog, static_cast<int>(i));
             break;
         }
     }
 }
 
-void Resort(HWND dialog, SortOrder order) {
+void Resort(HWND dialog, SelectState& state, SortOrder order) {
     int focused = FocusedRow(dialog);
-    std::u16string name = focused >= 0 && focused < static_cast<int>(g_rows.size()) ? g_rows[focused].name : u"";
-    g_sortOrder = order;
-    std::sort(g_rows.begin(), g_rows.end(), RowBefore);
+    std::u16string name =
+        focused >= 0 && focused < static_cast<int>(state.rows.size()) ? state.rows[focused].name : u"";
+    state.sortOrder = order;
+    SortRows(state);
     SendDlgItemMessageW(dialog, kFileList, LVM_DELETEALLITEMS, 0, 0);
-    SendDlgItemMessageW(dialog, kFileList, LVM_SETITEMCOUNT, g_rows.size(), 0);
-    ShowUpFolderKey(dialog);
-    UpdateMenu(dialog);
-    for (size_t i = 0; i < g_rows.size(); ++i) {
-        if (!name.empty() && g_rows[i].name == name) {
+    SendDlgItemMessageW(dialog, kFileList, LVM_SETITEMCOUNT, state.rows.size(), 0);
+    ShowUpFolderKey(dialog, state);
+    UpdateMenu(dialog, state);
+    for (size_t i = 0; i < state.rows.size(); ++i) {
+        if (!name.empty() && state.rows[i].name == name) {
             FocusRow(dialog, static_cast<int>(i));
             break;
         }
     }
 }
 
-void GoUp(HWND dialog) {
-    if (g_folder == u"\\") {
+void GoUp(HWND dialog, SelectState& state) {
+    if (state.folder == u"\\") {
         MessageBeep(MB_OK);
         return;
     }
-    size_t cut = g_folder.find_last_of(u'\\');
-    std::u16string parent = cut == 0 || cut == std::u16string::npos ? u"\\" : g_folder.substr(0, cut);
-    std::u16string left = g_folder.substr(cut == std::u16string::npos ? 0 : cut + 1);
-    ShowFolder(dialog, parent, u"");
-    for (size_t i = 0; i < g_rows.size(); ++i) {
-        if (g_rows[i].folder && g_rows[i].name == left) {
+    size_t cut = state.folder.find_last_of(u'\\');
+    std::u16string parent = cut == 0 || cut == std::u16string::npos ? u"\\" : state.folder.substr(0, cut);
+    std::u16string left = state.folder.substr(cut == std::u16string::npos ? 0 : cut + 1);
+    ShowFolder(dialog, state, parent, u"");
+    for (size_t i = 0; i < state.rows.size(); ++i) {
+        if (state.rows[i].folder && state.rows[i].name == left) {
             FocusRow(dialog, static_cast<int>(i));
             break;
         }
@@ -262,12 +271,12 @@ void FirstCard(void* context, LPCWSTR name) {
     if (card->empty()) *card = name;
 }
 
-void GoTo(HWND dialog, const std::u16string& folder) {
+void GoTo(HWND dialog, SelectState& state, const std::u16string& folder) {
     if (folder.empty() || !IsFolder(folder)) {
         MessageBeep(MB_OK);
         return;
     }
-    ShowFolder(dialog, folder, u"");
+    ShowFolder(dialog, state, folder, u"");
 }
 
 void EndSelect(HWND dialog, INT_PTR result) {
@@ -276,12 +285,12 @@ void EndSelect(HWND dialog, INT_PTR result) {
 }
 
 // "Expand" enters the row's folder; "Select" takes its file.
-void TakeRow(HWND dialog, int row) {
-    if (row < 0 || row >= static_cast<int>(g_rows.size())) return;
-    const Row& chosen = g_rows[row];
-    std::u16string path = ChildPath(chosen.name);
+void TakeRow(HWND dialog, SelectState& state, int row) {
+    if (row < 0 || row >= static_cast<int>(state.rows.size())) return;
+    const Row& chosen = state.rows[row];
+    std::u16string path = ChildPath(state, chosen.name);
     if (chosen.folder) {
-        ShowFolder(dialog, path, u"");
+        ShowFolder(dialog, state, path, u"");
         return;
     }
     if (!g_request->lpstrFile || path.size() + 1 > g_request->nMaxFile) {
@@ -292,12 +301,12 @@ void TakeRow(HWND dialog, int row) {
     EndSelect(dialog, 1);
 }
 
-void Confirm(HWND dialog) {
-    if (g_upFolderKey) {
-        GoUp(dialog);
+void Confirm(HWND dialog, SelectState& state) {
+    if (state.upFolderKey) {
+        GoUp(dialog, state);
         return;
     }
-    TakeRow(dialog, FocusedRow(dialog));
+    TakeRow(dialog, state, FocusedRow(dialog));
 }
 
 std::u16string StartFolder(const OPENFILENAMEW& request, std::u16string& name) {
@@ -332,13 +341,12 @@ void FitFileList(HWND dialog) {
     SetWindowPos(list, nullptr, 0, 0, width > 0 ? width : 0, height > 0 ? height : 0, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-bool SetUp(HWND dialog) {
-    if (!InitSoftKeyDialog(dialog, g_request->hInstance, kSoftKeyBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN,
+bool SetUp(HWND dialog, SelectState& state) {
+    if (!InitSoftKeyDialog(dialog, g_request->hInstance, kSelectBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN,
                            true)) {
         return false;
     }
     g_labelFont = CreateLabelFont();
-    g_sortOrder = SortOrder::Name;
 
     WCHAR selectText[MAX_PATH] = {};
     if (LoadStringW(g_instance, kSelectString, selectText, MAX_PATH) <= 0) lstrcpyW(selectText, u"Select");
@@ -348,7 +356,7 @@ bool SetUp(HWND dialog) {
 
     std::u16string name;
     std::u16string folder = StartFolder(*g_request, name);
-    EnableWindow(GetDlgItem(dialog, kNameField), FALSE);
+    EnableWindow(GetDlgItem(dialog, kSelectNameField), FALSE);
 
     HWND list = GetDlgItem(dialog, kFileList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, kListExtendedStyle, kListExtendedStyle);
@@ -361,19 +369,19 @@ bool SetUp(HWND dialog) {
     column.cx = (window.right - window.left) - GetSystemMetrics(SM_CXVSCROLL);
     column.pszText = columnText;
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    g_storageCards = EnumStorageCards(nullptr, nullptr);
+    state.storageCards = EnumStorageCards(nullptr, nullptr);
     FitDialogControls(dialog, g_labelFont);
     FitFileList(dialog);
     SetFocus(list);
-    ShowFolder(dialog, folder, name);
-    if (!name.empty() && FocusedRow(dialog) < 0) SetDlgItemTextW(dialog, kNameField, name.c_str());
+    ShowFolder(dialog, state, folder, name);
+    if (!name.empty() && FocusedRow(dialog) < 0) SetDlgItemTextW(dialog, kSelectNameField, name.c_str());
     return true;
 }
 
-void AnswerRowText(NMLVDISPINFOW& info) {
+void AnswerRowText(const SelectState& state, NMLVDISPINFOW& info) {
     LVITEMW& item = info.item;
-    if (item.iItem < 0 || item.iItem >= static_cast<int>(g_rows.size())) return;
-    const Row& row = g_rows[item.iItem];
+    if (item.iItem < 0 || item.iItem >= static_cast<int>(state.rows.size())) return;
+    const Row& row = state.rows[item.iItem];
     if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
         std::u16string text = row.folder ? row.name + u"\\" : row.name;
         lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
@@ -381,33 +389,32 @@ void AnswerRowText(NMLVDISPINFOW& info) {
     if (item.mask & LVIF_IMAGE) item.iImage = 0;
 }
 
-void RowChanged(HWND dialog, const NMLISTVIEW& change) {
-    if (!(change.uNewState & LVIS_FOCUSED) || change.iItem < 0 ||
-        change.iItem >= static_cast<int>(g_rows.size())) {
+void RowChanged(HWND dialog, SelectState& state, const NMLISTVIEW& change) {
+    if (!(change.uNewState & LVIS_FOCUSED) || change.iItem < 0 || change.iItem >= static_cast<int>(state.rows.size())) {
         return;
     }
-    const Row& row = g_rows[change.iItem];
-    g_upFolderKey = false;
+    const Row& row = state.rows[change.iItem];
+    state.upFolderKey = false;
     SetSoftKey(dialog, 1, 1, row.folder ? kExpandString : kSelectString);
-    SetDlgItemTextW(dialog, kNameField, row.folder ? ChildPath(row.name).c_str() : row.name.c_str());
+    SetDlgItemTextW(dialog, kSelectNameField, row.folder ? ChildPath(state, row.name).c_str() : row.name.c_str());
 }
 
-LRESULT Notify(HWND dialog, const NMHDR& header) {
+LRESULT Notify(HWND dialog, SelectState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_GETDISPINFOW:
-        AnswerRowText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        AnswerRowText(state, *reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
         return 0;
     case LVN_KEYDOWN: {
         const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
-        if (key.wVKey == VK_UP && FocusedRow(dialog) <= 0) ShowUpFolderKey(dialog);
+        if (key.wVKey == VK_UP && FocusedRow(dialog) <= 0) ShowUpFolderKey(dialog, state);
         if (key.wVKey == VK_TBACK) EndSelect(dialog, 2);
         return 0;
     }
     case LVN_ITEMCHANGED:
-        RowChanged(dialog, reinterpret_cast<const NMLISTVIEW&>(header));
+        RowChanged(dialog, state, reinterpret_cast<const NMLISTVIEW&>(header));
         return 0;
     case LVN_ITEMACTIVATE:
-        TakeRow(dialog, reinterpret_cast<const NMLISTVIEW&>(header).iItem);
+        TakeRow(dialog, state, reinterpret_cast<const NMLISTVIEW&>(header).iItem);
         return 0;
     case LVN_ODSTATECHANGED: {
         const auto& range = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
@@ -421,35 +428,35 @@ LRESULT Notify(HWND dialog, const NMHDR& header) {
     }
 }
 
-bool Command(HWND dialog, int command) {
+bool Command(HWND dialog, SelectState& state, int command) {
     switch (command) {
     case 1:
-    case kDoneCommand:
-        Confirm(dialog);
+    case kLibraryDoneCommand:
+        Confirm(dialog, state);
         return true;
     case 2:
         EndSelect(dialog, 2);
         return true;
-    case kSortByName:
-    case kSortByDate:
-    case kSortBySize:
-    case kSortByType:
-        Resort(dialog, static_cast<SortOrder>(command - kSortByName));
+    case kSortByNameCommand:
+    case kSortByDateCommand:
+    case kSortBySizeCommand:
+    case kSortByTypeCommand:
+        Resort(dialog, state, static_cast<SortOrder>(command - kSortByNameCommand));
         return true;
-    case kUpFolder:
-        GoUp(dialog);
+    case kUpFolderCommand:
+        GoUp(dialog, state);
         return true;
-    case kMyDevice:
-        GoTo(dialog, u"\\");
+    case kMyDeviceCommand:
+        GoTo(dialog, state, u"\\");
         return true;
-    case kStorageCard: {
+    case kStorageCardCommand: {
         std::u16string card;
         EnumStorageCards(FirstCard, &card);
-        GoTo(dialog, card.empty() ? card : u"\\" + card);
+        GoTo(dialog, state, card.empty() ? card : u"\\" + card);
         return true;
     }
-    case kMyDocuments:
-        GoTo(dialog, WithoutTrailingSeparator(SpecialFolder(CSIDL_PERSONAL)));
+    case kMyDocumentsCommand:
+        GoTo(dialog, state, WithoutTrailingSeparator(SpecialFolder(CSIDL_PERSONAL)));
         return true;
     default:
         return false;
@@ -462,14 +469,16 @@ INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_INITDIALOG:
         g_request = reinterpret_cast<OPENFILENAMEW*>(lParam);
-        if (!g_request || !SetUp(dialog)) {
-            EndSelect(dialog, -10);
+        if (g_request) KeepState(dialog, std::make_unique<SelectState>());
+        if (!g_request || !SetUp(dialog, *StateOf(dialog))) {
+            EndSelect(dialog, kNoSoftKeyBarResult);
         }
         // The list has been given the focus.
         return FALSE;
     case WM_NOTIFY: {
-        if (!g_request || wParam != kFileList) return FALSE;
-        LRESULT answer = Notify(dialog, *reinterpret_cast<const NMHDR*>(lParam));
+        SelectState* state = StateOf(dialog);
+        if (!g_request || !state || wParam != kFileList) return FALSE;
+        LRESULT answer = Notify(dialog, *state, *reinterpret_cast<const NMHDR*>(lParam));
         SetWindowLongW(dialog, DWL_MSGRESULT, answer);
         return TRUE;
     }
@@ -477,15 +486,17 @@ INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         FitDialogControls(dialog, g_labelFont);
         FitFileList(dialog);
         return TRUE;
-    case WM_COMMAND:
-        if (!g_request) return FALSE;
-        return Command(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+    case WM_COMMAND: {
+        SelectState* state = StateOf(dialog);
+        if (!g_request || !state) return FALSE;
+        return Command(dialog, *state, LOWORD(wParam)) ? TRUE : FALSE;
+    }
     case WM_HOTKEY:
         if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
         return TRUE;
     case WM_DESTROY:
         g_request = nullptr;
-        g_rows.clear();
+        TakeState(dialog).reset();
         return FALSE;
     default:
         return FALSE;

@@ -2,18 +2,13 @@
 
 #include <string>
 
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 #include "shared/instance.h"
 
 namespace {
 
-constexpr UINT kSoftKeyBar = 18006;
-constexpr int kNameField = 18109;
-constexpr int kFolderList = 18701;
-constexpr int kTypeList = 18702;
-constexpr int kLocationList = 18703;
-constexpr int kDoneCommand = 18051;
 constexpr LPCWSTR kNoFolder = u"None";
 constexpr LPCWSTR kMainMemory = u"Main Memory";
 constexpr LPCWSTR kCaption = u"Save As";
@@ -116,7 +111,7 @@ void FillLocations(HWND dialog, LPCWSTR folderPart) {
 
 bool SetUp(HWND dialog) {
     HINSTANCE instance = g_request->hInstance ? g_request->hInstance : g_instance;
-    if (!InitSoftKeyDialog(dialog, instance, kSoftKeyBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN, true)) {
+    if (!InitSoftKeyDialog(dialog, instance, kSaveFileAsBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN, true)) {
         return false;
     }
     g_labelFont = CreateLabelFont();
@@ -124,14 +119,14 @@ bool SetUp(HWND dialog) {
 
     WCHAR drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH], extension[MAX_PATH];
     SplitPath(g_request->lpstrFile ? g_request->lpstrFile : u"", drive, folder, name, extension);
-    SetDlgItemTextW(dialog, kNameField, name);
+    SetDlgItemTextW(dialog, kFileNameField, name);
     if (!*extension && g_request->lpstrDefExt) lstrcpynW(extension, g_request->lpstrDefExt, MAX_PATH);
-    SendDlgItemMessageW(dialog, kNameField, EM_LIMITTEXT, MAX_PATH, 0);
+    SendDlgItemMessageW(dialog, kFileNameField, EM_LIMITTEXT, MAX_PATH, 0);
 
     FillFolders(dialog, folder);
     FillTypes(dialog, extension);
     FillLocations(dialog, folder);
-    SetFocus(GetDlgItem(dialog, kNameField));
+    SetFocus(GetDlgItem(dialog, kFileNameField));
     return true;
 }
 
@@ -184,7 +179,7 @@ void Confirm(HWND dialog) {
     if (Selected(dialog, kFolderList) > 0) target += SelectedText(dialog, kFolderList) + u"\\";
 
     WCHAR name[MAX_PATH + 1] = {};
-    GetDlgItemTextW(dialog, kNameField, name, MAX_PATH + 1);
+    GetDlgItemTextW(dialog, kFileNameField, name, MAX_PATH + 1);
     int type = Selected(dialog, kTypeList);
     if (type < 0) type = 0;
     std::u16string path = target + name + TypeExtension(type);
@@ -215,14 +210,14 @@ INT_PTR SaveAsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_INITDIALOG:
         g_request = reinterpret_cast<OPENFILENAMEW*>(lParam);
-        if (!g_request || !SetUp(dialog)) EndSaveAs(dialog, -10);
+        if (!g_request || !SetUp(dialog)) EndSaveAs(dialog, kNoSoftKeyBarResult);
         // The name field has been given the focus.
         return FALSE;
     case WM_COMMAND:
         if (!g_request) return FALSE;
         switch (LOWORD(wParam)) {
         case 1:
-        case kDoneCommand:
+        case kLibraryDoneCommand:
             Confirm(dialog);
             return TRUE;
         case 2:

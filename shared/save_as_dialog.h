@@ -1,4 +1,4 @@
-// The Save File As dialog (template 18700): a name, a folder of the
+// The Save File As dialog (kSaveFileAsTemplate): a name, a folder of the
 // documents folder, a storage location and a type make the path to write.
 #pragma once
 
@@ -6,5 +6,5 @@
 
 // Its creation parameter is the request. Ends with 1 when confirmed (the
 // path in lpstrFile, the type's number in nFilterIndex), 2 when cancelled
-// and -10 when its soft-key bar cannot be made.
+// and kNoSoftKeyBarResult when its soft-key bar cannot be made.
 INT_PTR SaveAsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

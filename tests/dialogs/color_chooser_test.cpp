@@ -165,8 +165,8 @@ TEST_F(ColorChooserTest, LayoutLeavesOnePixelBetweenCells) {
     EXPECT_EQ(chooser.cellRects[1].left, 17);
     EXPECT_EQ(chooser.cellRects[233].right, 237);
     EXPECT_EQ(chooser.cellRects[233].bottom, 202);
-    EXPECT_EQ(chooser.CellAt(16, 10), -1);
-    EXPECT_EQ(chooser.CellAt(17, 10), 1);
+    EXPECT_EQ(chooser.ItemAt(16, 10), -1);
+    EXPECT_EQ(chooser.ItemAt(17, 10), 1);
     EXPECT_EQ(chooser.infoRect.bottom, 268);
     EXPECT_LT(chooser.cellRects[233].bottom, chooser.infoRect.top);
 }

@@ -47,6 +47,21 @@ TEST_F(PenWidthChooserTest, RowHeightFollowsTheFontButNotBelowFourteen) {
     }
 }
 
+// A tap finds the row where it shows: scrolled, the rows lie higher up.
+TEST_F(PenWidthChooserTest, TapsFindTheRowsWhereTheyShow) {
+    CPenWidthChooser chooser(nullptr, 1);
+    chooser.Layout(kClient, 8);
+    const RECT& row3 = chooser.rowRects[3];
+    for (int scrollY : {0, 25}) {
+        SCOPED_TRACE(scrollY);
+        chooser.scrollY = scrollY;
+        EXPECT_EQ(chooser.ItemAt(row3.left, row3.top - scrollY), 3);
+        EXPECT_EQ(chooser.ItemAt(row3.right - 1, row3.bottom - 1 - scrollY), 3);
+        EXPECT_EQ(chooser.ItemAt(row3.right, row3.top - scrollY), -1);
+        EXPECT_EQ(chooser.ItemAt(row3.left, row3.bottom - scrollY), -1);  // the gap between rows
+    }
+}
+
 TEST_F(PenWidthChooserTest, SampleLinesAreExactlyTheirWidthThick) {
     OffscreenSurface surface(240, 268);
     CPenWidthChooser chooser(nullptr, 3);

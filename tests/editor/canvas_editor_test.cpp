@@ -21,7 +21,7 @@ class CanvasEditorTest : public EditorFixture {};
 TEST_F(CanvasEditorTest, ViewIsThePictureCutAtTheStrip) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 80);
     EXPECT_EQ(editor().toolbox.GetHeight(), kStrip);
-    EXPECT_EQ(editor().StripTop(), kClientHeight - kStrip);
+    EXPECT_EQ(editor().toolbox.bounds.top, kClientHeight - kStrip);
     RECT view = editor().ViewRect();
     EXPECT_EQ(view.right, 100);
     EXPECT_EQ(view.bottom, 80);
@@ -34,14 +34,14 @@ TEST_F(CanvasEditorTest, ViewIsThePictureCutAtTheStrip) {
 
 TEST_F(CanvasEditorTest, NewPicturePlacesTheCursorAndKeepsThePictureOnFailure) {
     SetUpEditor(kClientWidth, kClientHeight, 240, 200);
-    EXPECT_EQ(editor().cursorX, 120);
-    EXPECT_EQ(editor().cursorY, 100 - kStrip / 2);
+    EXPECT_EQ(own().cursorX, 120);
+    EXPECT_EQ(own().cursorY, 100 - kStrip / 2);
     // The vertical position is capped by half the picture's width.
-    editor().scrollX = 7;
+    own().scrollX = 7;
     ASSERT_EQ(editor().NewPicture(40, 300), 0);
-    EXPECT_EQ(editor().cursorX, 20);
-    EXPECT_EQ(editor().cursorY, 20);
-    EXPECT_EQ(editor().scrollX, 0);
+    EXPECT_EQ(own().cursorX, 20);
+    EXPECT_EQ(own().cursorY, 20);
+    EXPECT_EQ(own().scrollX, 0);
     editor().active = 1;
     HBITMAP held = editor().picture.bitmap;
     EXPECT_EQ(editor().NewPicture(0, 10), -1);
@@ -80,16 +80,16 @@ TEST_F(CanvasEditorTest, DrawingCursorClampsScrollsAndWraps) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(editor().NewPicture(c.pictureWidth, 80), 0);
         editor().SetCursorWrap(c.wrap);
-        editor().cursorX = c.startX;
-        editor().cursorY = 40;
-        editor().scrollX = c.startScroll;
+        own().cursorX = c.startX;
+        own().cursorY = 40;
+        own().scrollX = c.startScroll;
         const int pointBefore = c.startScroll + c.startX + c.dx;
         EXPECT_EQ(editor().MoveDrawingCursor(c.dx, 0, editor().ViewRect()), c.moved);
-        EXPECT_EQ(editor().cursorX, c.endX);
-        EXPECT_EQ(editor().scrollX, c.endScroll);
-        EXPECT_EQ(editor().cursorY, 40);
+        EXPECT_EQ(own().cursorX, c.endX);
+        EXPECT_EQ(own().scrollX, c.endScroll);
+        EXPECT_EQ(own().cursorY, 40);
         if (c.endScroll != c.startScroll && c.endX != 0 && c.endX != 239) {
-            EXPECT_EQ(editor().scrollX + editor().cursorX, pointBefore - c.dx) << "over the same picture point";
+            EXPECT_EQ(own().scrollX + own().cursorX, pointBefore - c.dx) << "over the same picture point";
         }
     }
 }
@@ -97,50 +97,50 @@ TEST_F(CanvasEditorTest, DrawingCursorClampsScrollsAndWraps) {
 TEST_F(CanvasEditorTest, DrawingCursorScrollsVertically) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 400);
     editor().SetCursorWrap(false);
-    editor().cursorY = 170;
+    own().cursorY = 170;
     EXPECT_TRUE(editor().MoveDrawingCursor(0, 1, editor().ViewRect()));
-    EXPECT_EQ(editor().cursorY, 155);
-    EXPECT_EQ(editor().scrollY, 15);
-    editor().scrollY = 229;
-    editor().cursorY = 170;
+    EXPECT_EQ(own().cursorY, 155);
+    EXPECT_EQ(own().scrollY, 15);
+    own().scrollY = 229;
+    own().cursorY = 170;
     editor().SetCursorWrap(true);
     EXPECT_TRUE(editor().MoveDrawingCursor(0, 2, editor().ViewRect()));
-    EXPECT_EQ(editor().cursorY, 0);
-    EXPECT_EQ(editor().scrollY, 0);
+    EXPECT_EQ(own().cursorY, 0);
+    EXPECT_EQ(own().scrollY, 0);
 }
 
 TEST_F(CanvasEditorTest, SelectionCursorOnNarrowAndWidePictures) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 80);
     // The whole width is visible: the cursor may leave the picture.
-    editor().cursorX = 99;
-    editor().anchorX = 10;
+    own().cursorX = 99;
+    own().anchorX = 10;
     EXPECT_FALSE(editor().MoveSelectionCursor(5, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().cursorX, 104);
-    EXPECT_EQ(editor().anchorX, 10);
+    EXPECT_EQ(own().cursorX, 104);
+    EXPECT_EQ(own().anchorX, 10);
 
     ASSERT_EQ(editor().NewPicture(400, 80), 0);
-    editor().cursorX = 239;
-    editor().anchorX = 100;
+    own().cursorX = 239;
+    own().anchorX = 100;
     EXPECT_TRUE(editor().MoveSelectionCursor(1, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().scrollX, 15);
-    EXPECT_EQ(editor().cursorX, 224);
-    EXPECT_EQ(editor().anchorX, 85) << "the anchor stays on its picture point";
-    editor().scrollX = 160;
-    editor().cursorX = 239;
+    EXPECT_EQ(own().scrollX, 15);
+    EXPECT_EQ(own().cursorX, 224);
+    EXPECT_EQ(own().anchorX, 85) << "the anchor stays on its picture point";
+    own().scrollX = 160;
+    own().cursorX = 239;
     EXPECT_FALSE(editor().MoveSelectionCursor(3, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().cursorX, 239);
-    EXPECT_EQ(editor().anchorX, 85);
-    editor().scrollX = 10;
-    editor().cursorX = 0;
+    EXPECT_EQ(own().cursorX, 239);
+    EXPECT_EQ(own().anchorX, 85);
+    own().scrollX = 10;
+    own().cursorX = 0;
     EXPECT_TRUE(editor().MoveSelectionCursor(-4, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().scrollX, 0);
-    EXPECT_EQ(editor().cursorX, 10);
-    EXPECT_EQ(editor().anchorX, 95);
+    EXPECT_EQ(own().scrollX, 0);
+    EXPECT_EQ(own().cursorX, 10);
+    EXPECT_EQ(own().anchorX, 95);
     // Wrapping never applies to a selection.
     editor().SetCursorWrap(true);
-    editor().cursorX = 0;
+    own().cursorX = 0;
     EXPECT_FALSE(editor().MoveSelectionCursor(-1, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().cursorX, 0);
+    EXPECT_EQ(own().cursorX, 0);
 }
 
 struct BlockMove {
@@ -153,7 +153,7 @@ struct BlockMove {
 
 TEST_F(CanvasEditorTest, PasteBlockKeepsOneColumnVisible) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 80);
-    editor().pasteBuffer.AttachBitmap(CreateBlankBitmap(20, 10));
+    own().pasteBuffer.AttachBitmap(CreateBlankBitmap(20, 10));
     const BlockMove cases[] = {
         {"inside", false, 50, 5, 55},
         {"right, no wrap", false, 99, 1, 99},
@@ -165,34 +165,34 @@ TEST_F(CanvasEditorTest, PasteBlockKeepsOneColumnVisible) {
     for (const BlockMove& c : cases) {
         SCOPED_TRACE(c.name);
         editor().SetCursorWrap(c.wrap);
-        editor().cursorX = c.startX;
-        editor().cursorY = 30;
-        editor().scrollX = 0;
+        own().cursorX = c.startX;
+        own().cursorY = 30;
+        own().scrollX = 0;
         editor().MovePasteBlock(c.dx, 0, editor().ViewRect());
-        EXPECT_EQ(editor().cursorX, c.endX);
-        EXPECT_EQ(editor().scrollX, 0);
+        EXPECT_EQ(own().cursorX, c.endX);
+        EXPECT_EQ(own().scrollX, 0);
     }
     // On a wider picture the view scrolls instead.
     ASSERT_EQ(editor().NewPicture(400, 80), 0);
-    editor().cursorX = 239;
-    editor().scrollX = 0;
+    own().cursorX = 239;
+    own().scrollX = 0;
     EXPECT_TRUE(editor().MovePasteBlock(1, 0, editor().ViewRect()));
-    EXPECT_EQ(editor().scrollX, 15);
-    EXPECT_EQ(editor().cursorX, 225);
+    EXPECT_EQ(own().scrollX, 15);
+    EXPECT_EQ(own().cursorX, 225);
 }
 
 TEST_F(CanvasEditorTest, HidingTheStripLowersTheScrollOnlyOnATallPicture) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 400);
-    editor().scrollY = 400 - (kClientHeight - kStrip);
+    own().scrollY = 400 - (kClientHeight - kStrip);
     editor().SetDisplayFlags(editor().displayFlags & ~2u);
-    EXPECT_EQ(editor().scrollY, 400 - kClientHeight);
+    EXPECT_EQ(own().scrollY, 400 - kClientHeight);
     EXPECT_EQ(editor().displayFlags, 13u);
 
     editor().SetDisplayFlags(15);
     ASSERT_EQ(editor().NewPicture(100, 190), 0);
-    editor().scrollY = 19;
+    own().scrollY = 19;
     editor().SetDisplayFlags(13);
-    EXPECT_EQ(editor().scrollY, 19);
+    EXPECT_EQ(own().scrollY, 19);
 }
 
 // Draws into a plain surface the size of the client area.
@@ -219,7 +219,7 @@ TEST_F(OverlayTest, WindowShowsPictureAndItsBorders) {
     EXPECT_EQ(PixelAt(target_, 0, 80), kBlack);
     EXPECT_EQ(PixelAt(target_, 101, 0), kWhite) << "beyond the picture the window's background shows";
     EXPECT_EQ(PixelAt(target_, 100, 82), kWhite);
-    EXPECT_EQ(PixelAt(target_, 0, editor().StripTop() - 1), kWhite);
+    EXPECT_EQ(PixelAt(target_, 0, kClientHeight - kStrip - 1), kWhite);
     // The borders meet at the corner and go no further.
     EXPECT_EQ(PixelAt(target_, 100, 81), kWhite);
     EXPECT_EQ(PixelAt(target_, 101, 80), kWhite);
@@ -228,8 +228,8 @@ TEST_F(OverlayTest, WindowShowsPictureAndItsBorders) {
 TEST_F(OverlayTest, EraserSquareHasHalfThePenWidth) {
     editor().SelectTool(kToolEraser);
     editor().picture.penWidth = 6;
-    editor().cursorX = 20;
-    editor().cursorY = 20;
+    own().cursorX = 20;
+    own().cursorY = 20;
     editor().active = 1;
     editor().DrawOverlay(target_.memoryDC);
     EXPECT_EQ(PixelAt(target_, 17, 17), kBlack);
@@ -240,12 +240,12 @@ TEST_F(OverlayTest, EraserSquareHasHalfThePenWidth) {
 }
 
 TEST_F(OverlayTest, FloatingBlockIsFramedAndCutAtTheStrip) {
-    editor().pasteBuffer.AttachBitmap(CreateBlankBitmap(10, 40));
-    editor().pasteBuffer.FillRect(0, 0, 10, 40, RGB(255, 0, 0));
+    own().pasteBuffer.AttachBitmap(CreateBlankBitmap(10, 40));
+    own().pasteBuffer.FillRect(0, 0, 10, 40, RGB(255, 0, 0));
     editor().SetPasteMode(true);
-    ASSERT_TRUE(editor().pasteMode);
-    editor().cursorX = 50;
-    editor().cursorY = 150;
+    ASSERT_TRUE(own().pasteMode);
+    own().cursorX = 50;
+    own().cursorY = 150;
     editor().DrawOverlay(target_.memoryDC);
     const int stripTop = kClientHeight - kStrip;
     int framed = 0;
@@ -273,8 +273,8 @@ TEST_F(RefreshTest, CursorLeavesNoTrailBeyondThePicture) {
     FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     ReleaseDC(window_, dc);
     editor().SelectTool(kToolPen);
-    editor().cursorX = 99;
-    editor().cursorY = 40;
+    own().cursorX = 99;
+    own().cursorY = 40;
     editor().MoveCursor(-1, 0);
     dc = GetDC(window_);
     EXPECT_EQ(GetPixel(dc, 106, 33), kWhite);

@@ -10,6 +10,9 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
 #include "platform/internal/files.h"
+#include "platform/resource.h"
+#include "resources/module.h"
+#include "shared/instance.h"
 
 namespace {
 
@@ -54,92 +57,103 @@ protected:
 TEST_F(DocumentCommandsTest, LoadTriesBmpThenJpegWhateverTheNameAndResetsTheView) {
     WritePicture(u"\\My Documents\\bitmap.jpg", 30, 20, false);
     WritePicture(u"\\My Documents\\photo.bmp", 50, 40, true);
-    editor().scrollX = 9;
-    editor().scrollY = 4;
+    own().scrollX = 9;
+    own().scrollY = 4;
     editor().active = 1;
     ASSERT_EQ(editor().OpenPath(CTextString(u"\\My Documents\\bitmap.jpg")), 0);
-    EXPECT_EQ(editor().documentType, 1);
+    EXPECT_EQ(own().documentType, 1);
     EXPECT_EQ(editor().picture.width, 30);
     EXPECT_EQ(PixelAt(editor().picture, 12, 5), RGB(12, 5, 7));
-    EXPECT_EQ(editor().scrollX, 0);
-    EXPECT_EQ(editor().scrollY, 0);
+    EXPECT_EQ(own().scrollX, 0);
+    EXPECT_EQ(own().scrollY, 0);
     EXPECT_EQ(editor().active, 0);
-    EXPECT_EQ(editor().cursorX, kClientWidth / 2);
-    EXPECT_EQ(editor().cursorY, std::min(kClientWidth / 2, kClientHeight / 2 - kStrip / 2));
+    EXPECT_EQ(own().cursorX, kClientWidth / 2);
+    EXPECT_EQ(own().cursorY, std::min(kClientWidth / 2, kClientHeight / 2 - kStrip / 2));
     // OpenPath leaves the document's path alone.
-    EXPECT_EQ(editor().documentPath.GetWide(), nullptr);
+    EXPECT_EQ(own().documentPath.GetWide(), nullptr);
 
     // Nor does it keep another document's path, which Save would write over.
-    editor().documentPath.AssignWide(u"\\My Documents\\bitmap.jpg");
+    own().documentPath.AssignWide(u"\\My Documents\\bitmap.jpg");
     ASSERT_EQ(editor().OpenPath(CTextString(u"\\My Documents\\photo.bmp")), 0);
-    EXPECT_EQ(editor().documentPath.GetWide(), nullptr);
-    EXPECT_EQ(editor().documentType, 2);
+    EXPECT_EQ(own().documentPath.GetWide(), nullptr);
+    EXPECT_EQ(own().documentType, 2);
     EXPECT_EQ(editor().picture.width, 50);
     EXPECT_EQ(editor().picture.height, 40);
-
-    int pasteType = -5;
-    ASSERT_EQ(editor().LoadPicture(CTextString(u"\\My Documents\\bitmap.jpg"), editor().pasteBuffer, &pasteType), 0);
-    EXPECT_EQ(pasteType, 1);
-    EXPECT_EQ(editor().pasteBuffer.width, 30);
-    EXPECT_EQ(editor().picture.width, 50);
 }
 
 TEST_F(DocumentCommandsTest, FileNeitherReaderTakesChangesNothing) {
     std::ofstream(*platform::files::DeviceToHost(u"\\My Documents\\text.bmp")) << "not a picture";
     HBITMAP held = editor().picture.bitmap;
-    editor().scrollX = 3;
-    editor().cursorX = 17;
-    editor().documentType = 2;
-    editor().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
+    own().scrollX = 3;
+    own().cursorX = 17;
+    own().documentType = 2;
+    own().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
     for (const char16_t* path : {u"\\My Documents\\text.bmp", u"\\My Documents\\missing.jpg", u""}) {
         EXPECT_EQ(editor().OpenPath(CTextString(path)), -1);
     }
     EXPECT_EQ(editor().picture.bitmap, held);
-    EXPECT_EQ(editor().scrollX, 3);
-    EXPECT_EQ(editor().cursorX, 17);
-    EXPECT_EQ(editor().documentType, 2);
-    EXPECT_EQ(std::u16string(editor().documentPath.GetWide()), u"\\My Documents\\kept.bmp");
+    EXPECT_EQ(own().scrollX, 3);
+    EXPECT_EQ(own().cursorX, 17);
+    EXPECT_EQ(own().documentType, 2);
+    EXPECT_EQ(std::u16string(own().documentPath.GetWide()), u"\\My Documents\\kept.bmp");
 }
 
-TEST_F(DocumentCommandsTest, SaveWritesTheTypeTheNameAsksFor) {
+TEST_F(DocumentCommandsTest, SaveWritesTheFormTheNameAsksFor) {
     editor().picture.FillRect(0, 0, 10, 10, RGB(0, 0, 255));
     struct {
         const char16_t* path;
-        int type;
         uint8_t first;
-    } cases[] = {{u"\\My Documents\\a.jpg", 2, 0xFF}, {u"\\My Documents\\a.png", 1, 'B'},
-                 {u"\\My Documents\\a", 1, 'B'}, {u"\\My Documents\\Фото.JPEG", 2, 0xFF}};
+    } cases[] = {{u"\\My Documents\\a.jpg", 0xFF},
+                 {u"\\My Documents\\a.png", 'B'},
+                 {u"\\My Documents\\a", 'B'},
+                 {u"\\My Documents\\Фото.JPEG", 0xFF}};
+    // Save keeps the type the document had: what it writes follows the name alone.
+    own().documentType = 1;
     for (const auto& c : cases) {
-        editor().documentType = -1;
-        ASSERT_EQ(editor().SavePicture(CTextString(c.path), false, &editor().documentType), 0);
-        EXPECT_EQ(editor().documentType, c.type);
+        own().documentPath.AssignWide(c.path);
+        ASSERT_EQ(editor().Save(), 0);
         std::vector<uint8_t> bytes = HostBytes(c.path);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(bytes[0], c.first);
+        EXPECT_EQ(std::u16string(own().documentPath.GetWide()), c.path);
+        EXPECT_EQ(own().documentType, 1);
     }
     HBITMAP reread = ReadJpegFile(u"\\My Documents\\a.jpg");
     ASSERT_NE(reread, nullptr);
     DeleteObject(reread);
-
-    // Save keeps writing to the document's path, in the type its name asks for.
-    editor().documentPath.AssignWide(u"\\My Documents\\a.jpg");
-    editor().documentType = 1;
-    ASSERT_EQ(editor().Save(), 0);
-    EXPECT_EQ(HostBytes(u"\\My Documents\\a.jpg")[0], 0xFF);
-    EXPECT_EQ(std::u16string(editor().documentPath.GetWide()), u"\\My Documents\\a.jpg");
-    EXPECT_EQ(editor().documentType, 1);
 }
 
-TEST_F(DocumentCommandsTest, SelectionSaveTakesTheRectangleWithBothCorners) {
-    for (int x = 0; x < 100; ++x) editor().picture.FillRect(x, 0, 1, 80, RGB(x, 0, 0));
-    editor().scrollX = 10;
-    editor().scrollY = 5;
-    editor().anchorX = 20;
-    editor().anchorY = 30;
-    editor().cursorX = 16;
-    editor().cursorY = 33;
-    ASSERT_EQ(editor().SavePicture(CTextString(u"\\My Documents\\part.bmp"), true, nullptr), 0);
-    HBITMAP part = ReadBmpFile(u"\\My Documents\\part.bmp");
+// Copy To under the name the Save File As dialog proposes: the document's
+// own path.
+class CopyToTest : public DocumentCommandsTest {
+protected:
+    void SetUp() override {
+        DocumentCommandsTest::SetUp();
+        g_instance = platform::RegisterModule(tintora::kModule);
+        for (int x = 0; x < 100; ++x) editor().picture.FillRect(x, 0, 1, 80, RGB(x, 0, 0));
+        editor().SelectTool(kToolSelection);
+    }
+    // Holds the selection between the two client points and saves it.
+    int CopyTo(const char16_t* path, POINT anchor, POINT cursor) {
+        own().documentPath.AssignWide(path);
+        own().anchorX = anchor.x;
+        own().anchorY = anchor.y;
+        own().cursorX = cursor.x;
+        own().cursorY = cursor.y;
+        editor().active = 1;
+        device_.input().AddScript("key SOFT1\n", "copy-to");
+        return editor().CopyTo();
+    }
+};
+
+TEST_F(CopyToTest, WritesTheRectangleWithBothCornersAndMakesItTheDocument) {
+    own().scrollX = 10;
+    own().scrollY = 5;
+    ASSERT_EQ(CopyTo(u"\\My Documents\\part.bmp", {20, 30}, {16, 33}), 0);
+    EXPECT_FALSE(editor().active);
+    const std::u16string written = own().documentPath.GetWide();
+    EXPECT_EQ(written.rfind(u"\\My Documents\\part", 0), 0u) << "the proposed name";
+    HBITMAP part = ReadBmpFile(written.c_str());
     ASSERT_NE(part, nullptr);
     BITMAP d{};
     GetObjectW(part, sizeof(d), &d);
@@ -150,21 +164,19 @@ TEST_F(DocumentCommandsTest, SelectionSaveTakesTheRectangleWithBothCorners) {
     EXPECT_EQ(topLeft[3 * 4 + 2], 30);
     DeleteObject(part);
 
-    editor().anchorX = editor().cursorX;
-    editor().anchorY = editor().cursorY;
-    ASSERT_EQ(editor().SavePicture(CTextString(u"\\My Documents\\dot.bmp"), true, nullptr), 0);
-    EXPECT_EQ(HostBytes(u"\\My Documents\\dot.bmp").size(), 54u + 4);
+    ASSERT_EQ(CopyTo(u"\\My Documents\\dot.bmp", {16, 33}, {16, 33}), 0);
+    EXPECT_EQ(HostBytes(own().documentPath.GetWide()).size(), 54u + 4);
 }
 
 TEST_F(DocumentCommandsTest, FailedSavesReportAndKeepTheDocument) {
-    editor().documentPath.AssignWide(u"\\My Documents\\No Folder\\a.bmp");
-    editor().documentType = 2;
+    own().documentPath.AssignWide(u"\\My Documents\\No Folder\\a.bmp");
+    own().documentType = 2;
     EXPECT_EQ(editor().Save(), -1);
-    EXPECT_EQ(editor().documentType, 2);
-    EXPECT_EQ(std::u16string(editor().documentPath.GetWide()), u"\\My Documents\\No Folder\\a.bmp");
+    EXPECT_EQ(own().documentType, 2);
+    EXPECT_EQ(std::u16string(own().documentPath.GetWide()), u"\\My Documents\\No Folder\\a.bmp");
 
     // A failed write leaves the file that was there.
-    editor().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
+    own().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
     ASSERT_EQ(editor().Save(), 0);
     std::vector<uint8_t> old = HostBytes(u"\\My Documents\\kept.bmp");
     editor().picture.FillRect(0, 0, 50, 50, RGB(255, 0, 0));

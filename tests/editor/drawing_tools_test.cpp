@@ -18,8 +18,8 @@ constexpr int kStripTop = 200 - 29;
 class DrawingToolsTest : public EditorFixture {
 protected:
     void Place(int x, int y) {
-        editor().cursorX = x;
-        editor().cursorY = y;
+        own().cursorX = x;
+        own().cursorY = y;
     }
     // Every pixel of the picture equals the reference surface's.
     void ExpectPictureEquals(CImageSurface& reference) {
@@ -44,8 +44,8 @@ protected:
 TEST_F(DrawingToolsTest, PenDownAndUpMarksOneDotUnderTheCursorInAScrolledView) {
     SetUpEditor(kClientWidth, kClientHeight, 400, 300);
     editor().SelectTool(kToolPen);
-    editor().scrollX = 30;
-    editor().scrollY = 15;
+    own().scrollX = 30;
+    own().scrollY = 15;
     Place(10, 10);
     editor().SetActive(true);
     EXPECT_TRUE(editor().active);
@@ -92,7 +92,7 @@ TEST_F(DrawingToolsTest, WrappingWithThePenDownDrawsAcrossThePicture) {
     Place(99, 40);
     editor().SetActive(true);
     editor().MoveCursor(1, 0);
-    EXPECT_EQ(editor().cursorX, 0);
+    EXPECT_EQ(own().cursorX, 0);
     // A one-pixel line leaves out its last point: the left edge's pixel.
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 99);
     for (int x = 1; x < 100; ++x) EXPECT_EQ(PixelAt(editor().picture, x, 40), kBlack);
@@ -106,7 +106,7 @@ TEST_F(DrawingToolsTest, AtTheEdgeTheStrokeEndsAtTheClampedCursor) {
     editor().SetActive(true);
     editor().MoveCursor(10, 0);
     editor().MoveCursor(0, 3);
-    EXPECT_EQ(editor().cursorX, 99);
+    EXPECT_EQ(own().cursorX, 99);
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 4 + 3);
     EXPECT_EQ(PixelAt(editor().picture, 99, 42), kBlack);
     EXPECT_EQ(PixelAt(editor().picture, 99, 43), kWhite) << "the last point of a one-pixel line";
@@ -128,8 +128,8 @@ TEST_F(DrawingToolsTest, StylusDragDrawsOneSegmentPerMessageAndLiftingEndsIt) {
     editor().StylusMove(9, 8);
     editor().StylusUp(12, 9);
     EXPECT_TRUE(editor().active);
-    EXPECT_EQ(editor().anchorX, 5);
-    EXPECT_EQ(editor().cursorX, 12);
+    EXPECT_EQ(own().anchorX, 5);
+    EXPECT_EQ(own().cursorX, 12);
 }
 
 TEST_F(DrawingToolsTest, StylusPressOnTheStripWaitsForTheRelease) {
@@ -139,10 +139,10 @@ TEST_F(DrawingToolsTest, StylusPressOnTheStripWaitsForTheRelease) {
     editor().SetActive(true);
     editor().StylusDown(30, kStripTop + 5);
     EXPECT_TRUE(editor().active);
-    EXPECT_EQ(editor().cursorY, 30);
+    EXPECT_EQ(own().cursorY, 30);
     EXPECT_EQ(editor().toolbox.GetSelectedType(), kToolPen);
     editor().StylusMove(60, kStripTop + 6);
-    EXPECT_EQ(editor().cursorX, 30);
+    EXPECT_EQ(own().cursorX, 30);
     // The first cell (Selection) spans 14 to 43 of a 240-pixel strip.
     editor().StylusUp(30, kStripTop + 5);
     EXPECT_FALSE(editor().active);
@@ -152,16 +152,16 @@ TEST_F(DrawingToolsTest, StylusPressOnTheStripWaitsForTheRelease) {
 
 TEST_F(DrawingToolsTest, ChangingToolEndsPasteAndSelection) {
     SetUpEditor(kClientWidth, kClientHeight, 100, 80);
-    editor().pasteBuffer.AttachBitmap(CreateBlankBitmap(5, 5));
+    own().pasteBuffer.AttachBitmap(CreateBlankBitmap(5, 5));
     editor().SelectTool(kToolSelection);
     editor().SetActive(true);
     editor().SelectTool(kToolSelection);
     EXPECT_FALSE(editor().active);
     editor().SetPasteMode(true);
-    EXPECT_TRUE(editor().pasteMode);
-    editor().pasteBuffer.FillRect(0, 0, 5, 5, kBlack);
+    EXPECT_TRUE(own().pasteMode);
+    own().pasteBuffer.FillRect(0, 0, 5, 5, kBlack);
     editor().SelectTool(kToolPen);
-    EXPECT_FALSE(editor().pasteMode);
+    EXPECT_FALSE(own().pasteMode);
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 0) << "the block was not placed";
 }
 
@@ -170,7 +170,7 @@ TEST_F(DrawingToolsTest, ColourAndPenWidthToolsDoNotMoveTheCursor) {
     editor().toolbox.Select(3);
     Place(20, 20);
     editor().MoveCursor(5, 5);
-    EXPECT_EQ(editor().cursorX, 20);
+    EXPECT_EQ(own().cursorX, 20);
     editor().SetActive(true);
     editor().SetActive(false);
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 0);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "canvas_editor_probe.h"
 #include "editor/canvas_editor.h"
 #include "platform/windows.h"
 #include "support/platform/test_device.h"
@@ -57,6 +58,7 @@ protected:
         ASSERT_EQ(client.right - client.left, clientWidth);
         ASSERT_EQ(client.bottom - client.top, clientHeight);
         editor_ = std::make_unique<CCanvasEditor>();
+        probe_ = std::make_unique<CanvasEditorProbe>(*editor_);
         editor_->AddToolboxItem(kToolSelection, nullptr, nullptr, 0);
         editor_->AddToolboxItem(kToolPen, nullptr, nullptr, 0);
         editor_->AddToolboxItem(kToolEraser, nullptr, nullptr, 0);
@@ -67,15 +69,19 @@ protected:
     }
 
     void TearDown() override {
+        probe_.reset();
         editor_.reset();
         if (window_) DestroyWindow(window_);
     }
 
     CCanvasEditor& editor() { return *editor_; }
+    // The editor's own fields: cursor, view, paste block, document.
+    CanvasEditorProbe& own() { return *probe_; }
 
     testing_support::TestDevice device_;
     HWND window_ = nullptr;
     std::unique_ptr<CCanvasEditor> editor_;
+    std::unique_ptr<CanvasEditorProbe> probe_;
 };
 
 }  // namespace editor_test

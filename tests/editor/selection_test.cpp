@@ -25,8 +25,8 @@ protected:
         editor().SelectTool(kToolSelection);
     }
     void Select(int anchorX, int anchorY, int cursorX, int cursorY) {
-        editor().cursorX = anchorX;
-        editor().cursorY = anchorY;
+        own().cursorX = anchorX;
+        own().cursorY = anchorY;
         editor().SetActive(true);
         editor().MoveCursor(cursorX - anchorX, cursorY - anchorY);
     }
@@ -42,16 +42,16 @@ struct CopyCase {
 TEST_F(SelectionTest, CopyTakesTheRectangleUnderAnchorAndCursor) {
     for (const CopyCase c : {CopyCase{0, 0, 10, 10}, CopyCase{30, 15, 40, 25}}) {
         SCOPED_TRACE(c.left);
-        editor().scrollX = c.scrollX;
-        editor().scrollY = c.scrollY;
+        own().scrollX = c.scrollX;
+        own().scrollY = c.scrollY;
         Select(12, 11, 10, 10);
         EXPECT_EQ(editor().CopySelection(), 1);
         EXPECT_FALSE(editor().active);
-        ASSERT_EQ(editor().pasteBuffer.width, 3);
-        ASSERT_EQ(editor().pasteBuffer.height, 2);
+        ASSERT_EQ(own().pasteBuffer.width, 3);
+        ASSERT_EQ(own().pasteBuffer.height, 2);
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 3; ++x) {
-                EXPECT_EQ(PixelAt(editor().pasteBuffer, x, y), Marker(c.left + x, c.top + y));
+                EXPECT_EQ(PixelAt(own().pasteBuffer, x, y), Marker(c.left + x, c.top + y));
             }
         }
         EXPECT_EQ(editor().CopySelection(), 0) << "the selection was dropped";
@@ -61,9 +61,9 @@ TEST_F(SelectionTest, CopyTakesTheRectangleUnderAnchorAndCursor) {
 TEST_F(SelectionTest, OnePixelSelectionCopiesOnePixel) {
     Select(7, 9, 7, 9);
     EXPECT_EQ(editor().CopySelection(), 1);
-    EXPECT_EQ(editor().pasteBuffer.width, 1);
-    EXPECT_EQ(editor().pasteBuffer.height, 1);
-    EXPECT_EQ(PixelAt(editor().pasteBuffer, 0, 0), Marker(7, 9));
+    EXPECT_EQ(own().pasteBuffer.width, 1);
+    EXPECT_EQ(own().pasteBuffer.height, 1);
+    EXPECT_EQ(PixelAt(own().pasteBuffer, 0, 0), Marker(7, 9));
 }
 
 TEST_F(SelectionTest, CopyAndClearNeedAHeldSelectionOfTheSelectionTool) {
@@ -72,7 +72,7 @@ TEST_F(SelectionTest, CopyAndClearNeedAHeldSelectionOfTheSelectionTool) {
     editor().SelectTool(kToolPen);
     editor().SetActive(true);
     EXPECT_EQ(editor().CopySelection(), 0);
-    EXPECT_EQ(editor().pasteBuffer.bitmap, nullptr);
+    EXPECT_EQ(own().pasteBuffer.bitmap, nullptr);
 }
 
 TEST_F(SelectionTest, ClearIsWhiteWhateverThePenColour) {
@@ -94,25 +94,25 @@ TEST_F(SelectionTest, PasteTwicePlacesTwoCopies) {
     editor().picture.FillRect(0, 0, 400, 300, kWhite);
     for (const POINT at : {POINT{100, 50}, POINT{120, 70}}) {
         editor().SetPasteMode(true);
-        ASSERT_TRUE(editor().pasteMode);
-        editor().MoveCursor(at.x - editor().cursorX, at.y - editor().cursorY);
+        ASSERT_TRUE(own().pasteMode);
+        editor().MoveCursor(at.x - own().cursorX, at.y - own().cursorY);
         editor().SetActive(true);
-        EXPECT_FALSE(editor().pasteMode);
+        EXPECT_FALSE(own().pasteMode);
         EXPECT_FALSE(editor().active);
     }
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 8);
     EXPECT_EQ(PixelAt(editor().picture, 101, 51), Marker(1, 1));
     EXPECT_EQ(PixelAt(editor().picture, 120, 70), Marker(0, 0));
-    EXPECT_EQ(editor().pasteBuffer.width, 2) << "placing keeps the block";
+    EXPECT_EQ(own().pasteBuffer.width, 2) << "placing keeps the block";
 }
 
 TEST_F(SelectionTest, ABlockPastTheRightEdgeIsCut) {
     Select(0, 0, 4, 0);
     editor().CopySelection();
     editor().picture.FillRect(0, 0, 400, 300, kWhite);
-    editor().scrollX = 160;
-    editor().cursorX = 237;
-    editor().cursorY = 5;
+    own().scrollX = 160;
+    own().cursorX = 237;
+    own().cursorY = 5;
     editor().SetPasteMode(true);
     EXPECT_EQ(editor().CommitPaste(), 1);
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 3);
@@ -128,20 +128,20 @@ TEST_F(SelectionTest, PasteThenBackLeavesThePictureAndKeepsTheBlock) {
     editor().MoveCursor(30, 30);
     editor().SetActive(false);
     editor().SetPasteMode(false);
-    EXPECT_FALSE(editor().pasteMode);
+    EXPECT_FALSE(own().pasteMode);
     EXPECT_EQ(CountOtherThan(editor().picture, kWhite), 0);
-    EXPECT_EQ(editor().pasteBuffer.width, 4);
+    EXPECT_EQ(own().pasteBuffer.width, 4);
 }
 
 TEST_F(SelectionTest, PasteNeedsABlockAndAPicture) {
     editor().SetPasteMode(true);
-    EXPECT_FALSE(editor().pasteMode);
+    EXPECT_FALSE(own().pasteMode);
     EXPECT_EQ(editor().CommitPaste(), 0);
     Select(0, 0, 1, 1);
     editor().CopySelection();
     editor().picture.AttachBitmap(nullptr);
     editor().SetPasteMode(true);
-    EXPECT_FALSE(editor().pasteMode);
+    EXPECT_FALSE(own().pasteMode);
 }
 
 }  // namespace

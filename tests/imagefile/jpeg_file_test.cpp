@@ -348,7 +348,7 @@ TEST(AppendRgbRowsTest, TopRowFirstRedGreenBlueWithoutPadding) {
     ASSERT_EQ(AppendRgbRows(source.block, buffer), 1);
     const uint8_t expected[] = {10, 20, 30, 11, 20, 31, 10, 21, 31, 11, 21, 32};
     ASSERT_EQ(buffer.length, 12);
-    EXPECT_EQ(std::memcmp(buffer.data, expected, 12), 0);
+    EXPECT_EQ(std::memcmp(buffer.data.get(), expected, 12), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -89,7 +90,7 @@ TEST(TextStringTest, CapacitiesFollowHowTheTextCameIn) {
     EXPECT_EQ(narrow.capacity, 42);
     CTextString copy(narrow);
     EXPECT_EQ(copy.capacity, 42);
-    EXPECT_STREQ(copy.text, "\\photo.bmp");
+    EXPECT_STREQ(copy.text.get(), "\\photo.bmp");
     CTextString assigned(u"x");
     assigned.Assign(wide);
     EXPECT_EQ(assigned.capacity, 10);
@@ -113,7 +114,7 @@ TEST(TextStringTest, TextOutsideTheCodePageSurvivesCopiesAndAssignment) {
     const char16_t* path = u"\\My Documents\\Фото 写真 😀.bmp";
     CTextString s(path);
     EXPECT_EQ(s.length, static_cast<int>(std::char_traits<char16_t>::length(path)));
-    EXPECT_EQ(std::strlen(s.text), static_cast<size_t>(s.length));
+    EXPECT_EQ(std::strlen(s.text.get()), static_cast<size_t>(s.length));
     EXPECT_EQ(WideOf(s), path);
     CTextString copy(s);
     EXPECT_EQ(WideOf(copy), path);
@@ -127,20 +128,13 @@ TEST(TextStringTest, TextOutsideTheCodePageSurvivesCopiesAndAssignment) {
 
 TEST(WideToNarrowTest, OneByteAWideCharacter) {
     EXPECT_EQ(WideToNarrow(nullptr, 3), nullptr);
-    char* whole = WideToNarrow(u"abc", -1);
-    EXPECT_STREQ(whole, "abc");
-    delete[] whole;
-    char* part = WideToNarrow(u"abcdef", 2);
-    EXPECT_STREQ(part, "ab");
-    delete[] part;
-    char* none = WideToNarrow(u"abc", 0);
-    EXPECT_STREQ(none, "");
-    delete[] none;
-    char* lossy = WideToNarrow(u"aЖb", -1);
-    EXPECT_EQ(std::strlen(lossy), 3u);
+    EXPECT_STREQ(WideToNarrow(u"abc", -1).get(), "abc");
+    EXPECT_STREQ(WideToNarrow(u"abcdef", 2).get(), "ab");
+    EXPECT_STREQ(WideToNarrow(u"abc", 0).get(), "");
+    std::unique_ptr<char[]> lossy = WideToNarrow(u"aЖb", -1);
+    EXPECT_EQ(std::strlen(lossy.get()), 3u);
     EXPECT_EQ(lossy[0], 'a');
     EXPECT_EQ(lossy[2], 'b');
-    delete[] lossy;
 }
 
 }  // namespace

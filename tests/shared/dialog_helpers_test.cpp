@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "resources/module.h"
 #include "resources/resource_ids.h"
+#include "resources/shared_ids.h"
 #include "support/platform/test_device.h"
 
 namespace {
@@ -142,7 +143,7 @@ TEST(HelpMenuItem, AppendedToTheButtonsPopupExceptOnAPocketPC) {
         const int before = GetMenuItemCount(popup);
         EXPECT_TRUE(AddHelpMenuItem(window, 102));
         ASSERT_EQ(GetMenuItemCount(popup), before + 1);
-        EXPECT_EQ(GetMenuItemID(popup, before), 18055u);
+        EXPECT_EQ(GetMenuItemID(popup, before), static_cast<UINT>(kHelpCommand));
         WCHAR text[32] = {};
         GetMenuStringW(popup, before, text, 32, MF_BYPOSITION);
         EXPECT_EQ(std::u16string(text), u"Help");
@@ -168,14 +169,14 @@ TEST(HelpMenuItem, AppendedToTheButtonsPopupExceptOnAPocketPC) {
 TEST(SoftKeys, RelabelledWithCommandAndString) {
     Phone phone;
     HWND window = MakeWindow(122);
-    EXPECT_EQ(SetSoftKey(window, 5000, kDoneCommand, 18907), 1);
+    EXPECT_EQ(SetSoftKey(window, 5000, kDoneCommand, kLibrarySaveString), 1);
     EXPECT_EQ(ButtonText(window, 5000), u"Save");
     EXPECT_EQ(ButtonText(window, kDoneCommand), u"<no button>");
     EXPECT_EQ(platform::CurrentScreenFacts().softKey1, u"Save");
 
     EXPECT_EQ(SetSoftKey(window, 5001, 5000, 4242), 1);  // no such string
     EXPECT_EQ(ButtonText(window, 5001), u"");
-    EXPECT_EQ(SetSoftKey(MakeWindow(0), 1, kCancelCommand, 18907), 1);
+    EXPECT_EQ(SetSoftKey(MakeWindow(0), 1, kCancelCommand, kLibrarySaveString), 1);
     EXPECT_EQ(ButtonText(window, kCancelCommand), u"Cancel");
     DestroyWindow(window);
 }
@@ -310,7 +311,7 @@ INT_PTR InitTestProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         run = reinterpret_cast<InitRun*>(lParam);
         run->result = InitSoftKeyDialog(dialog, g_instance, run->barId, 5, run->overrideBack);
-        if (!run->result) EndDialog(dialog, -10);
+        if (!run->result) EndDialog(dialog, kNoSoftKeyBarResult);
         return TRUE;
     }
     if (message == WM_HOTKEY && HIWORD(lParam) == VK_TBACK) {
@@ -330,9 +331,9 @@ TEST(SoftKeyDialog, BarFromTheResourcesAndTheBackKeyOverride) {
     static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8,
                                           {}};
     InitRun missing{9999, false};
-    EXPECT_EQ(DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc,
-                                      reinterpret_cast<LPARAM>(&missing)),
-              -10);
+    EXPECT_EQ(
+        DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc, reinterpret_cast<LPARAM>(&missing)),
+        kNoSoftKeyBarResult);
     EXPECT_FALSE(missing.result);
 
     InitRun withBack{122, true};

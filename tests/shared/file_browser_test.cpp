@@ -15,6 +15,7 @@
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
@@ -71,7 +72,7 @@ bool SharedKeyExists() {
 
 // The rows of the active Select dialog as it shows them.
 std::vector<std::u16string> Rows() {
-    HWND list = GetDlgItem(GetActiveWindow(), 18501);
+    HWND list = GetDlgItem(GetActiveWindow(), kFileList);
     std::vector<std::u16string> rows;
     int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -88,7 +89,7 @@ std::vector<std::u16string> Rows() {
 // The Select dialog's name field.
 std::u16string NameField() {
     WCHAR text[MAX_PATH] = {};
-    GetDlgItemTextW(GetActiveWindow(), 18701, text, MAX_PATH);
+    GetDlgItemTextW(GetActiveWindow(), kSelectNameField, text, MAX_PATH);
     return text;
 }
 
@@ -292,15 +293,15 @@ TEST(SelectDialogTest, MenuSortsAndMovesBetweenPlaces) {
     std::vector<std::u16string> bySize, byName, onDevice, onCard, inDocuments;
     auto command = [](int id) { SendMessageW(GetActiveWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); };
     phone.OnDump("sort", [&] {
-        command(18068);
+        command(kSortBySizeCommand);
         bySize = Rows();
-        command(18066);
+        command(kSortByNameCommand);
         byName = Rows();
-        command(18076);
+        command(kMyDeviceCommand);
         onDevice = Rows();
-        command(18077);
+        command(kStorageCardCommand);
         onCard = Rows();
-        command(18078);
+        command(kMyDocumentsCommand);
         inDocuments = Rows();
     });
     phone.Script("dump sort\nkey BACK\n");
@@ -313,6 +314,36 @@ TEST(SelectDialogTest, MenuSortsAndMovesBetweenPlaces) {
     EXPECT_EQ(onCard, (std::vector<std::u16string>{u"card.bmp"}));
     EXPECT_EQ(inDocuments, (std::vector<std::u16string>{u"My Pictures\\"}));
     std::filesystem::remove_all(card);
+}
+
+// The folder, the order and the soft key belong to one run: the next starts
+// in the pictures folder, by name, with "Up Folder".
+TEST(SelectDialogTest, EachRunStartsAfresh) {
+    Phone phone("smartphone-2003");
+    MakePictures(phone);
+    auto command = [](int id) { SendMessageW(GetActiveWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); };
+    std::u16string changedKey;
+    phone.OnDump("change", [&] {
+        command(kSortBySizeCommand);
+        command(kMyDocumentsCommand);
+    });
+    phone.OnDump("changed", [&] { changedKey = platform::CurrentScreenFacts().softKey1; });
+    phone.Script("dump change\nkey DOWN\ndump changed\nkey BACK\n");
+    OpenRequest first(kImageTypes);
+    EXPECT_FALSE(CFileBrowser::ShowOpen(first.request));
+    EXPECT_EQ(changedKey, u"Expand");
+
+    std::vector<std::u16string> rows;
+    std::u16string softKey;
+    phone.OnDump("again", [&] {
+        rows = Rows();
+        softKey = platform::CurrentScreenFacts().softKey1;
+    });
+    phone.Script("dump again\nkey BACK\n");
+    OpenRequest second(kImageTypes);
+    EXPECT_FALSE(CFileBrowser::ShowOpen(second.request));
+    EXPECT_EQ(rows, (std::vector<std::u16string>{u"Alpha\\", u"zeta\\", u"a.bmp", u"b.BMP"}));
+    EXPECT_EQ(softKey, u"Up Folder");
 }
 
 TEST(SelectDialogTest, RefusesAPathLongerThanTheBuffer) {
@@ -356,7 +387,8 @@ const DLGTEMPLATE* ProgramTemplate(UINT id) {
 // waiting for input.
 TEST(FileBrowserResourcesTest, MissingTemplateOrSoftKeyBarFailsAtOnce) {
     Phone phone("smartphone-2003");
-    static const platform::res::Dialog dialogs[] = {{18700, ProgramTemplate(18700)}, {18800, ProgramTemplate(18800)}};
+    static const platform::res::Dialog dialogs[] = {{kSaveFileAsTemplate, ProgramTemplate(kSaveFileAsTemplate)},
+                                                    {kSelectTemplate, ProgramTemplate(kSelectTemplate)}};
     static const platform::res::ResourceSet withoutBars = {{}, {}, dialogs, {}, {}, {}, {}, nullptr};
     static const platform::res::ResourceSet* const barless[] = {&withoutBars};
     static const platform::res::ResourceSet empty = {};

@@ -15,6 +15,7 @@
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
+#include "resources/shared_ids.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 #include "support/platform/test_device.h"
@@ -97,13 +98,15 @@ TEST_F(SaveAsTest, NewPictureSuggestionFillsTheFields) {
     std::u16string name, folder, location, type, title;
     std::vector<bool> shown, hidden;
     OnDump("fields", [&] {
-        name = Text(18109);
-        folder = ListChoice(18701);
-        location = ListChoice(18703);
-        type = ListChoice(18702);
+        name = Text(kFileNameField);
+        folder = ListChoice(kFolderList);
+        location = ListChoice(kLocationList);
+        type = ListChoice(kTypeList);
         title = platform::CurrentScreenFacts().title;
-        for (int id : {18109, 18701, 18702, 18703}) shown.push_back(Visible(id));
-        for (int id : {18704, 18705, 18706, 18707, 18708, 18712, 18716, 18720}) hidden.push_back(Visible(id));
+        for (int id : {kFileNameField, kFolderList, kTypeList, kLocationList}) shown.push_back(Visible(id));
+        for (int id : {kSizeField, kCreatedField, kLastAccessField, kLastSaveField, kReadOnlyBox, kArchiveBox,
+                       kRomStaticReferenceBox, kRemovableBox})
+            hidden.push_back(Visible(id));
     });
     Script("dump fields\nkey SOFT1\n");
 
@@ -137,7 +140,7 @@ TEST_F(SaveAsTest, PreselectsTheTypeByNumberElseByExtension) {
         SCOPED_TRACE(platform::WideToUtf8(c.suggested));
         Request request(c.suggested, c.filterIndex);
         std::u16string type;
-        OnDump("type", [&] { type = ListChoice(18702); });
+        OnDump("type", [&] { type = ListChoice(kTypeList); });
         Script("dump type\nkey SOFT2\n");
         EXPECT_FALSE(CFileBrowser::ShowSave(request.ofn));
         EXPECT_EQ(type, c.type);
@@ -181,7 +184,7 @@ TEST_F(SaveAsTest, ComposesThePathFromNameFolderLocationAndType) {
 TEST_F(SaveAsTest, StorageCardWithoutFolderOffersToCreateItsDocumentsFolder) {
     Request request(u"\\My Documents\\name", 1);
     std::u16string location;
-    OnDump("location", [&] { location = ListChoice(18703); });
+    OnDump("location", [&] { location = ListChoice(kLocationList); });
     // Down twice reaches the location; Enter answers Yes.
     Script("key DOWN 2\nkey RIGHT\ndump location\nkey SOFT1\nkey ENTER\n");
 
@@ -202,8 +205,8 @@ TEST_F(SaveAsTest, SuggestedPathOnACardSelectsTheCard) {
     Request request(u"\\CARD\\My Documents\\My Pictures\\shot", 1);
     std::u16string location, folder;
     OnDump("fields", [&] {
-        location = ListChoice(18703);
-        folder = ListChoice(18701);
+        location = ListChoice(kLocationList);
+        folder = ListChoice(kFolderList);
     });
     Script("dump fields\nkey SOFT1\n");
     EXPECT_TRUE(CFileBrowser::ShowSave(request.ofn));
@@ -231,7 +234,7 @@ TEST_F(SaveAsTest, AnsweringNoKeepsTheDialogOpenAndTheRequestUnchanged) {
         std::u16string title, name;
         OnDump("after", [&] {
             title = platform::CurrentScreenFacts().title;
-            name = Text(18109);
+            name = Text(kFileNameField);
         });
         Script(c.keys + "key SOFT1\nkey SOFT2\ndump after\nkey SOFT2\n");
         EXPECT_FALSE(CFileBrowser::ShowSave(request.ofn));

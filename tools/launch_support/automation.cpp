@@ -119,7 +119,7 @@ std::string HandOver(std::string_view path) {
 
 // The document's file name: the last part of its device path.
 std::u16string DocumentName() {
-    CTextString path(g_editor.documentPath);
+    CTextString path(g_editor.Snapshot().documentPath);
     LPCWSTR wide = path.GetWide();
     if (!wide) return u"";
     std::u16string_view full(wide);
@@ -156,35 +156,36 @@ void InstallAutomation() {
 
 std::string DumpEditorState() {
     CCanvasEditor& e = g_editor;
+    const CanvasEditorSnapshot own = e.Snapshot();
     JsonObject json;
-    json.Number("cursorX", e.cursorX);
-    json.Number("cursorY", e.cursorY);
-    json.Number("anchorX", e.anchorX);
-    json.Number("anchorY", e.anchorY);
-    json.Number("scrollX", e.scrollX);
-    json.Number("scrollY", e.scrollY);
+    json.Number("cursorX", own.cursorX);
+    json.Number("cursorY", own.cursorY);
+    json.Number("anchorX", own.anchorX);
+    json.Number("anchorY", own.anchorY);
+    json.Number("scrollX", own.scrollX);
+    json.Number("scrollY", own.scrollY);
     json.Number("tool", e.toolbox.GetSelectedType());
     json.Number("penWidth", e.picture.penWidth);
     json.Number("penColor", e.picture.penColor);
     json.Flag("active", e.active != 0);
-    json.Flag("pasteMode", e.pasteMode != 0);
+    json.Flag("pasteMode", own.pasteMode);
     json.Flag("cursorWrap", e.cursorWrap != 0);
     json.Number("displayFlags", e.displayFlags);
     json.Number("pictureWidth", e.picture.width);
     json.Number("pictureHeight", e.picture.height);
     json.Number("pictureBitsPerPixel", BitsPerPixel(e.picture.bitmap));
-    json.Number("pasteWidth", e.pasteBuffer.width);
-    json.Number("pasteHeight", e.pasteBuffer.height);
+    json.Number("pasteWidth", own.pasteWidth);
+    json.Number("pasteHeight", own.pasteHeight);
     // GetWide rebuilds the string's wide copy; asking a copy leaves the
     // editor's own string untouched.
-    CTextString path(e.documentPath);
+    CTextString path(own.documentPath);
     LPCWSTR wide = path.GetWide();
     if (wide) {
         json.Text("documentPath", wide);
     } else {
         json.Null("documentPath");
     }
-    json.Number("documentType", e.documentType);
+    json.Number("documentType", own.documentType);
     json.Number("toolboxFirstVisible", e.toolbox.firstVisible);
     json.Number("toolboxSelectedIndex", e.toolbox.selectedIndex);
     RECT client = {};

@@ -19,7 +19,7 @@ const char kOptions[] =
     "  --screen WxH            screen size in pixels (overrides the profile)\n"
     "  --dpi N                 pixels per inch (overrides the profile)\n"
     "  --scale N               zoom of the desktop window (default: the largest that fits)\n"
-    "  --keypad on|off         the keypad beside the screen (default: as last time, on)\n"
+    "  --keypad on|off         the keypad below the screen (default: as last time, on)\n"
     "  --record FILE           write every input of the session to FILE as a script\n"
     "                          that replays it: tintora --headless --script FILE\n"
     "  --home DIR              settings, device files and instance socket\n"

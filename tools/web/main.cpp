@@ -26,7 +26,7 @@ constexpr char kHome[] = "/tintora";
 std::optional<std::u16string> DocumentPath() {
     // GetWide rebuilds the string's wide copy; asking a copy leaves the
     // editor's own string untouched.
-    CTextString path(g_editor.documentPath);
+    CTextString path(g_editor.Snapshot().documentPath);
     LPCWSTR wide = path.GetWide();
     if (!wide || !*wide) return std::nullopt;
     return std::u16string(wide);
