@@ -9,6 +9,7 @@
 #include "controls/dialog_state.h"
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
+#include "platform/internal/screen_layout.h"
 #include "platform/resource.h"
 #include "platform/wstring.h"
 
@@ -80,7 +81,7 @@ bool CreateItems(DialogState& st, const DLGTEMPLATE& t, HINSTANCE instance) {
 }
 
 RECT PlaceDialog(const DLGTEMPLATE& t, DialogUnits u) {
-    RECT work = WorkAreaRect();
+    RECT work = platform::screen::WorkArea();
     int w = t.cx * u.baseX / 4;
     int h = t.cy * u.baseY / 8;
     int x = work.left + t.x * u.baseX / 4;

@@ -35,9 +35,6 @@ std::vector<HWND> DialogChildren(HWND dialog);
 std::vector<HWND> FocusableChildren(HWND dialog);
 bool IsInside(HWND dialog, HWND window);  // the dialog itself or a descendant
 
-// The rectangle the shell gives full-screen windows, in screen pixels.
-RECT WorkAreaRect();
-
 // Scrolling dialogs (WS_VSCROLL): the range follows the controls and the
 // client area; a control that gets the focus is brought into view, and a
 // WM_VSCROLL request from the bar scrolls a line or a page.

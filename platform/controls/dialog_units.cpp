@@ -4,7 +4,6 @@
 
 #include "controls/control_base.h"
 #include "controls/dialog_state.h"
-#include "platform/internal/windowing.h"
 #include "platform/wstring.h"
 
 namespace platform::controls {
@@ -47,8 +46,6 @@ bool IsInside(HWND dialog, HWND window) {
     }
     return false;
 }
-
-RECT WorkAreaRect() { return platform::user::WorkArea(); }
 
 }  // namespace platform::controls
 

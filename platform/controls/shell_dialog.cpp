@@ -1,6 +1,7 @@
 // The shell's part of full-screen dialogs: sizing a dialog to the work area
 // and handing a Back press that a dialog took over to its focused control.
 #include "controls/dialog_state.h"
+#include "platform/internal/screen_layout.h"
 #include "platform/shell.h"
 
 using namespace platform::controls;
@@ -14,7 +15,7 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
     if (!(info->dwMask & SHIDIM_FLAGS)) return TRUE;
     DWORD flags = info->dwFlags;
     if (flags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_FULLSCREENNOMENUBAR)) {
-        RECT work = WorkAreaRect();
+        RECT work = platform::screen::WorkArea();
         if (flags & SHIDIF_FULLSCREENNOMENUBAR) work.bottom = GetSystemMetrics(SM_CYSCREEN);
         MoveWindow(info->hDlg, work.left, work.top, work.right - work.left, work.bottom - work.top, TRUE);
     }

@@ -5,7 +5,7 @@
 #include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/gdi.h"
-#include "platform/internal/windowing.h"
+#include "platform/internal/screen_layout.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -84,7 +84,7 @@ int GetSystemMetrics(int index) {
         case SM_CYHSCROLL:
             return 13 * s;
         case SM_CYCAPTION:
-            return platform::user::TitleStripHeight();
+            return platform::screen::TitleStripHeight();
         case SM_CXBORDER:
         case SM_CYBORDER:
         case SM_CXDLGFRAME:
@@ -138,7 +138,7 @@ BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT) {
             return TRUE;
         }
         case SPI_GETWORKAREA: {
-            *static_cast<RECT*>(data) = platform::user::WorkArea();
+            *static_cast<RECT*>(data) = platform::screen::WorkArea();
             return TRUE;
         }
         default:

@@ -5,7 +5,7 @@
 #include "platform/kernel.h"
 #include "platform/resource.h"
 #include "platform/wstring.h"
-#include "system/modules.h"
+#include "resources/modules.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/surface.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
@@ -158,14 +159,14 @@ namespace platform {
 
 ScreenImage ComposeScreen() {
     State& st = S();
-    const int width = ScreenWidth(), height = ScreenHeight();
+    const int width = screen::Width(), height = screen::Height();
     if (!st.screen) st.screen = NewScreenBitmap(width, height);
     gdi::PixelView screen;
     if (!st.screen || !gdi::ViewPixels(st.screen, &screen)) return ScreenImage{};
     st.dirty = false;
 
     // The desktop shows only where no window covers the work area.
-    const RECT work = WorkArea();
+    const RECT work = screen::WorkArea();
     bool covered = false;
     for (HWND h : st.zorder) {
         const Window* w = Find(h);
@@ -187,7 +188,7 @@ ScreenImage ComposeScreen() {
         if (gdi::ViewPixels(w->backing, &view)) Blit(screen, view, w->rect.left, w->rect.top);
     }
 
-    const int strip = TitleStripHeight(), bar = SoftKeyBarHeight();
+    const int strip = screen::TitleStripHeight(), bar = screen::SoftKeyBarHeight();
     if (gdi::ViewPixels(Band(st.titleStrip, ActiveTitle(), u"", width, strip, DrawTitleStrip), &view))
         Blit(screen, view, 0, 0);
     if (gdi::ViewPixels(Band(st.softKeyBar, SoftKeyLabel(0), SoftKeyLabel(1), width, bar, DrawSoftKeyBar), &view))

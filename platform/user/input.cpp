@@ -3,6 +3,7 @@
 // the soft-key labels or the window under it (or the capture window).
 #include <algorithm>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -78,7 +79,7 @@ void Key(const InputEvent& event) {
 
 void Stylus(const InputEvent& event) {
     State& st = S();
-    const int screenH = ScreenHeight(), screenW = ScreenWidth(), barH = SoftKeyBarHeight();
+    const int screenH = screen::Height(), screenW = screen::Width(), barH = screen::SoftKeyBarHeight();
     UINT message = WM_MOUSEMOVE;
     switch (event.kind) {
         case InputEvent::Kind::StylusDown: {

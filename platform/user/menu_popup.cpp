@@ -4,6 +4,7 @@
 // or Back closes one level.
 #include <algorithm>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/surface.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
@@ -59,7 +60,7 @@ std::u16string Label(const std::u16string& text) {
 
 int TextWidth(const std::u16string& text) {
     State& st = S();
-    if (!st.screen) st.screen = NewScreenBitmap(ScreenWidth(), ScreenHeight());
+    if (!st.screen) st.screen = NewScreenBitmap(screen::Width(), screen::Height());
     HDC dc = gdi::CreateSurfaceDC(st.screen, POINT{0, 0}, RECT{0, 0, 0, 0});
     if (!dc) return static_cast<int>(text.size()) * 8;
     SelectObject(dc, MenuFont());
@@ -82,8 +83,8 @@ OpenLevel Layout(HMENU menu, int left, int bottom, bool alignRight) {
         height += Separator(e) ? SeparatorHeight() : level.itemHeight;
         if (!Separator(e)) widest = std::max(widest, TextWidth(Label(e.text)));
     }
-    const RECT work = WorkArea();
-    const int screenW = ScreenWidth();
+    const RECT work = screen::WorkArea();
+    const int screenW = screen::Width();
     int width = 2 + level.itemHeight * 2 + widest + level.itemHeight;  // number, mark, text, arrow
     width = std::clamp(width, screenW / 2, screenW);
     height = std::min<int>(height, work.bottom - work.top);
@@ -250,7 +251,7 @@ void OpenPopup(HWND owner, HWND bar, HMENU menu, bool leftKey) {
     t.owner = owner;
     t.bar = bar;
     t.leftKey = leftKey;
-    t.levels.push_back(Layout(menu, 0, WorkArea().bottom, !leftKey));
+    t.levels.push_back(Layout(menu, 0, screen::WorkArea().bottom, !leftKey));
     st.tracking = std::move(t);
     MarkDirty();
 }

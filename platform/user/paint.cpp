@@ -5,6 +5,7 @@
 // above it.
 #include <algorithm>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/surface.h"
 #include "user/state.h"
 
@@ -22,7 +23,7 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 HBITMAP DesktopBits() {
     State& st = S();
-    if (!st.desktopBits) st.desktopBits = NewScreenBitmap(ScreenWidth(), ScreenHeight());
+    if (!st.desktopBits) st.desktopBits = NewScreenBitmap(screen::Width(), screen::Height());
     return st.desktopBits;
 }
 
@@ -30,7 +31,7 @@ HBITMAP DesktopBits() {
 HDC MakeDC(HWND window, const RECT* clientClip) {
     State& st = S();
     if (!window || window == st.desktop) {
-        RECT all{0, 0, ScreenWidth(), ScreenHeight()};
+        RECT all{0, 0, screen::Width(), screen::Height()};
         HDC dc = gdi::CreateSurfaceDC(DesktopBits(), POINT{0, 0}, all);
         if (dc) st.dcs[dc] = st.desktop;
         return dc;

@@ -3,6 +3,7 @@
 // override, and the shell's activation and input-panel calls.
 #include <algorithm>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
 #include "platform/resource.h"
 #include "user/state.h"
@@ -51,7 +52,7 @@ LRESULT BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (info->dwMask & TBIF_STATE) info->fsState = b->state;
             if (info->dwMask & TBIF_STYLE) info->fsStyle = b->style;
             if (info->dwMask & TBIF_LPARAM) info->lParam = reinterpret_cast<DWORD_PTR_T>(b->popup);
-            if (info->dwMask & TBIF_SIZE) info->cx = static_cast<WORD>(ScreenWidth() / 2);
+            if (info->dwMask & TBIF_SIZE) info->cx = static_cast<WORD>(screen::Width() / 2);
             if ((info->dwMask & TBIF_TEXT) && info->pszText && info->cchText > 0) {
                 int n = std::min<int>(static_cast<int>(b->text.size()), info->cchText - 1);
                 std::copy_n(b->text.data(), n, info->pszText);
@@ -106,8 +107,8 @@ void EnsureBarClass() {
 
 HWND MakeBar(HWND owner, std::vector<BarButton> buttons, HMENU menu, bool hidden) {
     EnsureBarClass();
-    int h = SoftKeyBarHeight();
-    HWND bar = CreateWindowExW(0, kBarClass, u"", WS_POPUP, 0, ScreenHeight() - h, ScreenWidth(), h, owner,
+    int h = screen::SoftKeyBarHeight();
+    HWND bar = CreateWindowExW(0, kBarClass, u"", WS_POPUP, 0, screen::Height() - h, screen::Width(), h, owner,
                                nullptr, nullptr, nullptr);
     Window* w = Find(bar);
     if (!w) {
@@ -252,10 +253,10 @@ BOOL SHSipInfo(UINT action, UINT, void* data, UINT) {
     }
     // A telephone has no input panel: it is off and not docked. The visible
     // desktop is the screen below the title strip.
-    const int w = ScreenWidth(), h = ScreenHeight(), bar = SoftKeyBarHeight();
+    const int w = screen::Width(), h = screen::Height(), bar = screen::SoftKeyBarHeight();
     const bool pocketPC = Device::Exists() && Device::Get().profile().platformType == u"PocketPC";
     sip->fdwFlags = pocketPC ? SIPF_DOCKED : SIPF_OFF;
-    sip->rcVisibleDesktop = RECT{0, TitleStripHeight(), w, h};
+    sip->rcVisibleDesktop = RECT{0, screen::TitleStripHeight(), w, h};
     const int panel = std::min(80 * h / 320, h / 3);
     sip->rcSipRect = RECT{0, h - bar - panel, w, h - bar};
     sip->dwImDataSize = 0;

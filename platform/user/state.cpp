@@ -59,18 +59,6 @@ HWND TopLevelOf(HWND window) {
     return w ? w->handle : nullptr;
 }
 
-int ScreenWidth() { return Device::Exists() ? Device::Get().profile().screenWidth : 240; }
-int ScreenHeight() { return Device::Exists() ? Device::Get().profile().screenHeight : 320; }
-
-static int Dpi() { return Device::Exists() ? Device::Get().profile().dpi : 96; }
-
-int TitleStripHeight() { return (20 * Dpi() + 48) / 96; }
-int SoftKeyBarHeight() { return (20 * Dpi() + 48) / 96; }
-
-RECT WorkArea() {
-    return RECT{0, TitleStripHeight(), ScreenWidth(), ScreenHeight() - SoftKeyBarHeight()};
-}
-
 POINT OriginInTopLevel(const Window& w) {
     POINT p{0, 0};
     const Window* cur = &w;

@@ -189,8 +189,6 @@ Window* Find(HWND window);
 bool IsProxy(HWND window);
 HWND TopLevelOf(HWND window);
 bool IsTopLevelChild(const Window& w);
-int ScreenWidth();
-int ScreenHeight();
 
 // Geometry: where a window's client area sits in its top-level window's
 // backing bitmap, and the part of it that its ancestors leave visible.

@@ -2,6 +2,7 @@
 // texts and window longs.
 #include <algorithm>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
 #include "user/state.h"
 
@@ -54,7 +55,7 @@ HWND EnsureDesktop() {
     w->cls.name = u"#32769";
     w->proc = DesktopProc;
     w->style = WS_VISIBLE;
-    w->rect = RECT{0, 0, ScreenWidth(), ScreenHeight()};
+    w->rect = RECT{0, 0, platform::screen::Width(), platform::screen::Height()};
     st.desktop = w->handle;
     st.windows[w->handle] = std::move(w);
     return st.desktop;
@@ -219,7 +220,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         if (width == CW_USEDEFAULT) width = height = 0;
     } else {
         w->owner = parent ? TopLevelOf(parent) : nullptr;
-        RECT work = WorkArea();
+        RECT work = platform::screen::WorkArea();
         if (x == CW_USEDEFAULT) {
             x = work.left;
             y = work.top;

@@ -132,6 +132,11 @@ struct Module {
     std::span<const ResourceSet* const> sets;
 };
 
+// The number in a name made with MAKEINTRESOURCE; 0 for a name given as text.
+inline UINT IdOf(LPCWSTR name) {
+    return IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
+}
+
 // Lookups used by the platform's loaders; NULL when missing. A NULL instance
 // is the first registered module (the program's own).
 const Menu* FindMenu(HINSTANCE instance, UINT id);

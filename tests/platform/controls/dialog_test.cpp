@@ -9,6 +9,7 @@
 #include "platform/commctrl.h"
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
+#include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
 #include "platform/resource.h"
 #include "platform/shell.h"
@@ -422,7 +423,7 @@ TEST_F(DialogTest, TemplateFromAModuleAndFullScreenSetUp) {
         }
     };
     EXPECT_EQ(DialogBoxParamW(instance, MAKEINTRESOURCE(300), owner, Sizer::Proc, reinterpret_cast<LPARAM>(&seen)), 3);
-    RECT work = platform::user::WorkArea();
+    RECT work = platform::screen::WorkArea();
     EXPECT_EQ(seen.left, work.left);
     EXPECT_EQ(seen.top, work.top);
     EXPECT_EQ(seen.right, work.right);

@@ -13,10 +13,11 @@ TEST(SystemFacts, MetricsFollowTheProfileAndDoubleAtHighDpi) {
         const char* profile;
         int dpi;
         int width, height, small, icon, border;
+        int band;  // the title strip's and the soft-key bar's height
     } cases[] = {
-        {"smartphone", 0, 240, 320, 16, 32, 1},
-        {"smartphone-176", 0, 176, 220, 16, 32, 1},
-        {"smartphone", 192, 240, 320, 32, 64, 2},
+        {"smartphone", 0, 240, 320, 16, 32, 1, 27},
+        {"smartphone-176", 0, 176, 220, 16, 32, 1, 20},
+        {"smartphone", 192, 240, 320, 32, 64, 2, 40},
     };
     for (const Case& c : cases) {
         platform::DeviceOptions options;
@@ -31,11 +32,13 @@ TEST(SystemFacts, MetricsFollowTheProfileAndDoubleAtHighDpi) {
             EXPECT_EQ(GetSystemMetrics(SM_CXICON), c.icon) << c.profile;
             EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), c.border) << c.profile;
             EXPECT_GT(GetSystemMetrics(SM_CXVSCROLL), 0);
+            EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), c.band) << c.profile;
             RECT work = {};
             ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+            EXPECT_EQ(work.left, 0);
             EXPECT_EQ(work.right, c.width);
-            EXPECT_GT(work.top, 0);
-            EXPECT_LT(work.bottom, c.height);
+            EXPECT_EQ(work.top, c.band) << c.profile;
+            EXPECT_EQ(work.bottom, c.height - c.band) << c.profile;
         }
         std::filesystem::remove_all(options.home);
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/internal/screen_layout.h"
 #include "user_fixture.h"
 
 using ::testing::ElementsAre;
@@ -48,7 +49,7 @@ TEST_F(Composition, TheTitleStripShowsTheActiveWindowsTitle) {
     HWND main = Make("Tintora");
     Pump();
     EXPECT_EQ(platform::CurrentScreenFacts().title, u"Tintora");
-    const RECT strip{0, 0, 240, platform::user::TitleStripHeight()};
+    const RECT strip{0, 0, 240, platform::screen::TitleStripHeight()};
     std::vector<uint32_t> titled = Frame();
     EXPECT_GT(Differing(before, titled, 240, strip), 20) << "the title is drawn in the strip";
     SetWindowTextW(main, u"Other");
@@ -70,7 +71,7 @@ TEST_F(Composition, PaintedPixelsShowAtTheWindowsPlace) {
         return 0;
     });
     Pump();
-    const int top = platform::user::WorkArea().top;
+    const int top = platform::screen::WorkArea().top;
     EXPECT_EQ(Pixel(15, top + 25), Screen(RGB(200, 0, 0)));
     EXPECT_EQ(Pixel(5, top + 25), Screen(RGB(255, 255, 255))) << "erased with the class brush";
 }
@@ -95,7 +96,7 @@ TEST_F(Composition, AChildsContextIsClippedToTheChild) {
     HDC dc = GetDC(child);
     Paint(dc, RECT{-50, -50, 200, 200}, RGB(0, 0, 200));
     ReleaseDC(child, dc);
-    const int top = platform::user::WorkArea().top;
+    const int top = platform::screen::WorkArea().top;
     EXPECT_EQ(Pixel(15, top + 15), Screen(RGB(0, 0, 200)));
     EXPECT_EQ(Pixel(25, top + 15), Screen(RGB(255, 255, 255)));
     EXPECT_EQ(Pixel(5, top + 5), Screen(RGB(255, 255, 255)));
@@ -127,7 +128,7 @@ TEST_F(Composition, AnOpenMenuCoversTheBottomOfTheWorkArea) {
     std::vector<uint32_t> closed = Frame();
     Press(VK_F2);
     std::vector<uint32_t> open = Frame();
-    RECT work = platform::user::WorkArea();
+    RECT work = platform::screen::WorkArea();
     EXPECT_GT(Differing(closed, open, 240, RECT{120, work.bottom - 40, 240, work.bottom}), 100);
     EXPECT_EQ(Differing(closed, open, 240, RECT{0, work.top, 240, work.top + 40}), 0);
     DestroyMenu(popup);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/internal/screen_layout.h"
 #include "user_fixture.h"
 
 using platform::InputEvent;
@@ -145,7 +146,7 @@ TEST_F(Input, CaptureKeepsTheStylusEvenOutsideWithNegativeCoordinates) {
 TEST_F(Input, GeometryMapsBetweenWindowsAndTheScreen) {
     HWND main = Make("main");
     HWND pad = Make("pad", WS_CHILD | WS_VISIBLE, main, RECT{20, 30, 120, 130});
-    RECT work = platform::user::WorkArea(), r;
+    RECT work = platform::screen::WorkArea(), r;
     GetWindowRect(main, &r);
     EXPECT_EQ(r.top, work.top);
     EXPECT_EQ(r.bottom, work.bottom);

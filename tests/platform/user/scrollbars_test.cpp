@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/internal/screen_layout.h"
 #include "user_fixture.h"
 
 namespace user_test {
@@ -73,7 +74,7 @@ TEST_F(ScrollBars, TheThumbShowsThePositionAndNoPaintingCoversTheBar) {
     HWND child = Make("child", WS_CHILD | WS_VISIBLE, main, RECT{0, 0, 240, 40});
     Pump();
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const RECT work = platform::user::WorkArea();
+    const RECT work = platform::screen::WorkArea();
     const int barX = 240 - bar / 2;
     const uint32_t track = Screen(GetSysColor(COLOR_SCROLLBAR)), thumb = Screen(GetSysColor(COLOR_BTNSHADOW));
     SetRange(main, 999, 100, 0);

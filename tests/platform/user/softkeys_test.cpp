@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/internal/screen_layout.h"
 #include "platform/resource.h"
 #include "user_fixture.h"
 
@@ -70,7 +71,7 @@ TEST_F(SoftKeys, BarFromResourcesShowsItsLabelsAndIsFoundAgain) {
     EXPECT_EQ(SHFindMenuBar(main_), bar_);
     RECT r;
     GetWindowRect(bar_, &r);
-    EXPECT_EQ(r.bottom - r.top, platform::user::SoftKeyBarHeight());
+    EXPECT_EQ(r.bottom - r.top, platform::screen::SoftKeyBarHeight());
     EXPECT_EQ(r.bottom, 320);
 
     SHMENUBARINFO missing{};
@@ -257,11 +258,11 @@ TEST(SoftKeyInputPanel, VisibleDesktopIsTheScreenBelowTheTitleStrip) {
     sip.cbSize = 48;
     ASSERT_TRUE(SHSipInfo(SPI_GETSIPINFO, 0, &sip, 0));
     EXPECT_EQ(sip.fdwFlags & (SIPF_ON | SIPF_DOCKED), 0u);
-    EXPECT_EQ(sip.rcVisibleDesktop.top, platform::user::TitleStripHeight());
+    EXPECT_EQ(sip.rcVisibleDesktop.top, platform::screen::TitleStripHeight());
     EXPECT_EQ(sip.rcVisibleDesktop.bottom, 320);
     EXPECT_EQ(sip.rcVisibleDesktop.right, 240);
-    RECT work = platform::user::WorkArea();
-    EXPECT_EQ(sip.rcVisibleDesktop.bottom - sip.rcVisibleDesktop.top - platform::user::SoftKeyBarHeight(),
+    RECT work = platform::screen::WorkArea();
+    EXPECT_EQ(sip.rcVisibleDesktop.bottom - sip.rcVisibleDesktop.top - platform::screen::SoftKeyBarHeight(),
               work.bottom - work.top);
     EXPECT_FALSE(SHSipInfo(SPI_GETWORKAREA, 0, &sip, 0));
 }

@@ -27,14 +27,6 @@ void RunUntilIdle();
 // itself whole (invalidated with erasing) and composes the screen from that.
 ScreenImage RepaintScreenFromNothing();
 
-// Screen layout. The title strip across the top and the soft-key bar across
-// the bottom are each 20 pixels at 96 dpi, scaled with the profile's dpi
-// (27 pixels at 131 dpi), as tall as a phone's. The work area lies between
-// them; top-level windows made with CW_USEDEFAULT fill it.
-int TitleStripHeight();
-int SoftKeyBarHeight();
-RECT WorkArea();  // screen pixels
-
 // A soft-key bar made from buttons rather than a resource (message boxes).
 // A key with a popup menu opens it; one without posts WM_COMMAND(command) to
 // the owner. The bar owns neither the popups nor the owner.

@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "system/modules.h"
+#include "resources/modules.h"
 
 namespace platform {
 

@@ -1,3 +1,5 @@
+// Strings, icons, cursors, bitmaps and raw resources, found in a module's
+// tables.
 #include <array>
 #include <cstring>
 #include <deque>
@@ -8,7 +10,6 @@
 #include "core/per_device.h"
 #include "platform/gdi.h"
 #include "platform/resource.h"
-#include "platform/user.h"
 #include "platform/wstring.h"
 
 namespace {
@@ -21,8 +22,6 @@ struct IconCache {
 };
 
 platform::PerDevice<IconCache> g_icons;
-
-UINT IdOf(LPCWSTR name) { return IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0; }
 
 // Pixel art to a 32-bit icon whose alpha carries the transparency.
 HICON MakeIcon(const platform::res::Icon& art, bool isIcon) {
@@ -126,23 +125,6 @@ const ResourceRecord* RecordOf(HRSRC resource) {
     return nullptr;
 }
 
-bool FillMenu(HMENU menu, std::span<const platform::res::MenuItem> items) {
-    for (const platform::res::MenuItem& item : items) {
-        if (!item.popup.empty() || (item.flags & MF_POPUP)) {
-            HMENU popup = CreatePopupMenu();
-            if (!popup) return false;
-            if (!FillMenu(popup, item.popup) ||
-                !AppendMenuW(menu, (item.flags | MF_POPUP), reinterpret_cast<UINT_PTR>(popup), item.text)) {
-                DestroyMenu(popup);
-                return false;
-            }
-        } else if (!AppendMenuW(menu, item.flags, item.id, item.text)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR out, int max) {
@@ -165,7 +147,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR out, int max) {
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = IdOf(name);
+    UINT id = platform::res::IdOf(name);
     const platform::res::Icon* art = id ? platform::res::FindIcon(instance, id) : nullptr;
     if (!art) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -175,7 +157,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = IdOf(name);
+    UINT id = platform::res::IdOf(name);
     if (!instance) {
         if (name == IDC_WAIT) return CachedIcon(nullptr, id, kHourglass, false);
         if (name == IDC_ARROW) return CachedIcon(nullptr, id, kArrow, false);
@@ -189,7 +171,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = IdOf(name);
+    UINT id = platform::res::IdOf(name);
     const platform::res::Bitmap* bitmap = id ? platform::res::FindBitmap(instance, id) : nullptr;
     if (!bitmap || !bitmap->create) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -198,34 +180,8 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
     return bitmap->create();
 }
 
-HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = IdOf(name);
-    const platform::res::Menu* resource = id ? platform::res::FindMenu(instance, id) : nullptr;
-    if (!resource) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    HMENU menu = CreateMenu();
-    if (!menu) return nullptr;
-    if (!FillMenu(menu, resource->items)) {
-        DestroyMenu(menu);
-        return nullptr;
-    }
-    return menu;
-}
-
-HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = IdOf(name);
-    const platform::res::Accelerators* table = id ? platform::res::FindAccelerators(instance, id) : nullptr;
-    if (!table) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return CreateAcceleratorTableW(table->entries.data(), static_cast<int>(table->entries.size()));
-}
-
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
-    UINT id = IdOf(name);
+    UINT id = platform::res::IdOf(name);
     if (!id || !IS_INTRESOURCE(type)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

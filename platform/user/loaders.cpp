@@ -1,0 +1,53 @@
+// The window manager's objects made from a module's tables: menus and
+// accelerator tables.
+#include <span>
+
+#include "platform/resource.h"
+#include "user/state.h"
+
+namespace {
+
+bool FillMenu(HMENU menu, std::span<const platform::res::MenuItem> items) {
+    for (const platform::res::MenuItem& item : items) {
+        if (!item.popup.empty() || (item.flags & MF_POPUP)) {
+            HMENU popup = CreatePopupMenu();
+            if (!popup) return false;
+            if (!FillMenu(popup, item.popup) ||
+                !AppendMenuW(menu, (item.flags | MF_POPUP), reinterpret_cast<UINT_PTR>(popup), item.text)) {
+                DestroyMenu(popup);
+                return false;
+            }
+        } else if (!AppendMenuW(menu, item.flags, item.id, item.text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+    UINT id = platform::res::IdOf(name);
+    const platform::res::Menu* resource = id ? platform::res::FindMenu(instance, id) : nullptr;
+    if (!resource) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    HMENU menu = CreateMenu();
+    if (!menu) return nullptr;
+    if (!FillMenu(menu, resource->items)) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
+HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {
+    UINT id = platform::res::IdOf(name);
+    const platform::res::Accelerators* table = id ? platform::res::FindAccelerators(instance, id) : nullptr;
+    if (!table) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return CreateAcceleratorTableW(table->entries.data(), static_cast<int>(table->entries.size()));
+}
