@@ -254,127 +254,71 @@ void CCanvasEditor::RefreshAroundCursor(bool whole) {
     }
 }
 
-void CCanvasEditor::ScrollStep(int dx, int dy) {
-    const RECT view = ViewRect();
-    const int viewWidth = view.right - view.left;
-    const int viewHeight = view.bottom - view.top;
-    if (picture.width > viewWidth && dx != 0) {
-        const int m = picture.width - viewWidth;
-        const int next = dx < 0 ? std::max(0, scrollX - kScrollStep) : std::min(scrollX + kScrollStep, m);
-        cursorX += scrollX - next;
-        scrollX = next;
-    }
-    if (picture.height > viewHeight && dy != 0) {
-        const int m = picture.height - viewHeight;
-        const int next = dy < 0 ? std::max(0, scrollY - kScrollStep) : std::min(scrollY + kScrollStep, m);
-        cursorY += scrollY - next;
-        scrollY = next;
-    }
-}
-
-bool CCanvasEditor::MoveDrawingCursor(int dx, int dy, const RECT& view) {
-    bool moved = false;
-    cursorX += dx;
-    cursorY += dy;
-    if (cursorX < view.left) {
-        if (cursorWrap && scrollX + cursorX < 0) {
-            cursorX = view.right - 1;
-            scrollX = picture.width - (view.right - view.left);
-        } else {
-            cursorX = view.left;
-            ScrollStep(-1, 0);
-        }
-        moved = true;
-    } else if (cursorX >= view.right) {
-        if (cursorWrap && scrollX + cursorX >= picture.width) {
-            cursorX = view.left;
-            scrollX = 0;
-        } else {
-            cursorX = view.right - 1;
-            ScrollStep(1, 0);
-        }
-        moved = true;
-    }
-    if (cursorY < view.top) {
-        if (cursorWrap && scrollY + cursorY < 0) {
-            cursorY = view.bottom - 1;
-            scrollY = picture.height - (view.bottom - view.top);
-        } else {
-            cursorY = view.top;
-            ScrollStep(0, -1);
-        }
-        moved = true;
-    } else if (cursorY >= view.bottom) {
-        if (cursorWrap && scrollY + cursorY >= picture.height) {
-            cursorY = view.top;
-            scrollY = 0;
-        } else {
-            cursorY = view.bottom - 1;
-            ScrollStep(0, 1);
-        }
-        moved = true;
-    }
-    return moved;
-}
-
-bool CCanvasEditor::MoveSelectionCursor(int dx, int dy, const RECT& view) {
-    bool moved = false;
-    cursorX += dx;
-    cursorY += dy;
-    const int viewWidth = view.right - view.left;
-    const int viewHeight = view.bottom - view.top;
-    if (viewWidth < picture.width) {
-        if (cursorX < view.left) {
-            cursorX = view.left;
-            if (scrollX >= 1) {
-                const int next = std::max(0, scrollX - kScrollStep);
-                const int d = scrollX - next;
-                cursorX += d;
-                anchorX += d;
-                scrollX = next;
-                moved = true;
-            }
-        } else if (cursorX >= view.right) {
-            cursorX = view.right - 1;
-            const int m = picture.width - viewWidth;
-            if (scrollX < m) {
-                const int next = std::min(m, scrollX + kScrollStep);
-                const int d = next - scrollX;
-                cursorX -= d;
-                anchorX -= d;
-                scrollX = next;
-                moved = true;
-            }
-        }
-    }
-    if (viewHeight < picture.height) {
-        if (cursorY < view.top) {
-            cursorY = view.top;
-            if (scrollY >= 1) {
-                const int next = std::max(0, scrollY - kScrollStep);
-                const int d = scrollY - next;
-                cursorY += d;
-                anchorY += d;
-                scrollY = next;
-                moved = true;
-            }
-        } else if (cursorY >= view.bottom) {
-            cursorY = view.bottom - 1;
-            const int m = picture.height - viewHeight;
-            if (scrollY < m) {
-                const int next = std::min(m, scrollY + kScrollStep);
-                const int d = next - scrollY;
-                cursorY -= d;
-                anchorY -= d;
-                scrollY = next;
-                moved = true;
-            }
-        }
-    }
-    return moved;
-}
-
 namespace {
+
+// One axis of a scroll step: the view moves a step toward the sign of
+// direction, no further than the picture allows, and the cursor keeps its
+// picture point.
+void ScrollAxis(int32_t& cursor, int32_t& scroll, int direction, int viewSize, int pictureSize, int step) {
+    if (pictureSize <= viewSize || direction == 0) return;
+    const int m = pictureSize - viewSize;
+    const int next = direction < 0 ? std::max(0, scroll - step) : std::min(scroll + step, m);
+    cursor += scroll - next;
+    scroll = next;
+}
+
+// One axis of the drawing rule: a cursor past an edge of the view wraps to
+// the picture's other side when wrapping is on and it has left the picture;
+// otherwise it stays on that edge and scrollStep(direction) scrolls the view.
+template <typename ScrollStepFn>
+bool MoveDrawingAxis(int32_t& cursor, int32_t& scroll, int viewStart, int viewEnd, int pictureSize, bool wrap,
+                     ScrollStepFn scrollStep) {
+    if (cursor < viewStart) {
+        if (wrap && scroll + cursor < 0) {
+            cursor = viewEnd - 1;
+            scroll = pictureSize - (viewEnd - viewStart);
+        } else {
+            cursor = viewStart;
+            scrollStep(-1);
+        }
+        return true;
+    }
+    if (cursor >= viewEnd) {
+        if (wrap && scroll + cursor >= pictureSize) {
+            cursor = viewStart;
+            scroll = 0;
+        } else {
+            cursor = viewEnd - 1;
+            scrollStep(1);
+        }
+        return true;
+    }
+    return false;
+}
+
+// One axis of the selection rule: where the picture is larger than the
+// view, a cursor past an edge stays on it and the view scrolls a step if it
+// can; the cursor and the anchor keep their picture points. True when it
+// scrolled.
+bool MoveSelectionAxis(int32_t& cursor, int32_t& anchor, int32_t& scroll, int viewStart, int viewEnd,
+                       int pictureSize, int step) {
+    const int viewSize = viewEnd - viewStart;
+    if (viewSize >= pictureSize) return false;
+    int next = scroll;
+    if (cursor < viewStart) {
+        cursor = viewStart;
+        next = std::min(scroll, std::max(0, scroll - step));
+    } else if (cursor >= viewEnd) {
+        cursor = viewEnd - 1;
+        next = std::max(scroll, std::min(pictureSize - viewSize, scroll + step));
+    }
+    if (next == scroll) return false;
+    const int shift = scroll - next;
+    cursor += shift;
+    anchor += shift;
+    scroll = next;
+    return true;
+}
 
 // One axis of a floating block's movement: pos is the block's first
 // column (or row), size its width (or height).
@@ -416,6 +360,30 @@ bool MoveBlockAxis(int32_t& pos, int32_t& scroll, int size, int viewStart, int v
 }
 
 }  // namespace
+
+void CCanvasEditor::ScrollStep(int dx, int dy) {
+    const RECT view = ViewRect();
+    ScrollAxis(cursorX, scrollX, dx, view.right - view.left, picture.width, kScrollStep);
+    ScrollAxis(cursorY, scrollY, dy, view.bottom - view.top, picture.height, kScrollStep);
+}
+
+bool CCanvasEditor::MoveDrawingCursor(int dx, int dy, const RECT& view) {
+    cursorX += dx;
+    cursorY += dy;
+    const bool movedX = MoveDrawingAxis(cursorX, scrollX, view.left, view.right, picture.width, cursorWrap,
+                                        [this](int direction) { ScrollStep(direction, 0); });
+    const bool movedY = MoveDrawingAxis(cursorY, scrollY, view.top, view.bottom, picture.height, cursorWrap,
+                                        [this](int direction) { ScrollStep(0, direction); });
+    return movedX || movedY;
+}
+
+bool CCanvasEditor::MoveSelectionCursor(int dx, int dy, const RECT& view) {
+    cursorX += dx;
+    cursorY += dy;
+    const bool movedX = MoveSelectionAxis(cursorX, anchorX, scrollX, view.left, view.right, picture.width, kScrollStep);
+    const bool movedY = MoveSelectionAxis(cursorY, anchorY, scrollY, view.top, view.bottom, picture.height, kScrollStep);
+    return movedX || movedY;
+}
 
 bool CCanvasEditor::MovePasteBlock(int dx, int dy, const RECT& view) {
     cursorX += dx;
