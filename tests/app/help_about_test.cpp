@@ -8,6 +8,7 @@
 #include "app/globals.h"
 #include "platform/internal/files.h"
 #include "resources/module.h"
+#include "resources/resource_ids.h"
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
@@ -86,8 +87,8 @@ TEST(HelpLauncher, APocketPcViewerGetsThePageNameWhereverThePageLies) {
         if (besideTheProgram) {
             std::ofstream(*platform::files::DeviceToHost(u"\\Program Files\\Tintora\\Tintora.htm")) << "<html>";
         }
-        ShowHelp(nullptr, 102);
-        ShowHelp(nullptr, 18300);
+        ShowHelp(nullptr, kHelpTopicString);
+        ShowHelp(nullptr, kAboutHelpTopicString);
         EXPECT_EQ(device.device().launches(),
                   (std::vector<std::u16string>{u"peghelp.exe file:Tintora.htm#main", u"peghelp.exe file:Tintora.htm#about"}));
     }

@@ -20,6 +20,7 @@
 #include "platform/internal/instance.h"
 #include "platform/windows.h"
 #include "support/platform/test_device.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -89,10 +90,9 @@ pid_t StartFirstCopy(const fs::path& home) {
 }
 
 int WaitFor(pid_t pid) {
-    for (int i = 0; i < 1000; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
+    int status = 0;
+    if (testing_support::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/kernel.h"
 #include "platform/shell.h"
 #include "support/platform/test_device.h"
+#include "support/platform/wait.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ protected:
         device_.reset();
     }
     std::string Arguments() {
-        for (int i = 0; i < 500 && !fs::exists(out_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testing_support::WaitUntil([&] { return fs::exists(out_); });
         std::ifstream in(out_);
         std::stringstream s;
         s << in.rdbuf();
