@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/resource.h"
+#include "user/menu_tables.h"
 #include "user/state.h"
 
 namespace {
@@ -26,6 +27,20 @@ bool FillMenu(HMENU menu, std::span<const platform::res::MenuItem> items) {
 
 }  // namespace
 
+namespace platform::user {
+
+HMENU MenuFromTable(std::span<const res::MenuItem> items, bool asPopup) {
+    HMENU menu = asPopup ? CreatePopupMenu() : CreateMenu();
+    if (!menu) return nullptr;
+    if (!FillMenu(menu, items)) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
+}  // namespace platform::user
+
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
     UINT id = platform::res::IdOf(name);
     const platform::res::Menu* resource = id ? platform::res::FindMenu(instance, id) : nullptr;
@@ -33,13 +48,7 @@ HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    HMENU menu = CreateMenu();
-    if (!menu) return nullptr;
-    if (!FillMenu(menu, resource->items)) {
-        DestroyMenu(menu);
-        return nullptr;
-    }
-    return menu;
+    return platform::user::MenuFromTable(resource->items, false);
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {

@@ -6,6 +6,7 @@
 #include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
 #include "platform/resource.h"
+#include "user/menu_tables.h"
 #include "user/state.h"
 
 using namespace platform;
@@ -16,19 +17,6 @@ using namespace platform::user;
 namespace {
 
 constexpr char16_t kBarClass[] = u"menu_worker";
-
-HMENU BuildMenu(std::span<const res::MenuItem> items, int depth = 0) {
-    HMENU menu = CreatePopupMenu();
-    for (const res::MenuItem& item : items) {
-        if (!item.popup.empty() && depth < 16) {
-            AppendMenuW(menu, MF_POPUP | (item.flags & (MF_GRAYED | MF_DISABLED)),
-                        reinterpret_cast<UINT_PTR>(BuildMenu(item.popup, depth + 1)), item.text);
-        } else {
-            AppendMenuW(menu, item.flags & ~MF_POPUP, item.id, item.text);
-        }
-    }
-    return menu;
-}
 
 BarButton* ButtonFor(BarData& bar, WPARAM which, DWORD mask) {
     if (mask & TBIF_BYINDEX) return which < bar.buttons.size() ? &bar.buttons[which] : nullptr;
@@ -197,7 +185,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return FALSE;
         }
-        menu = BuildMenu(source->items);
+        menu = MenuFromTable(source->items, true);
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             BarButton b;
             WCHAR text[261] = {};
@@ -214,7 +202,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return FALSE;
         }
-        if (const res::Menu* m = res::FindMenu(info->hInstRes, source->menuId)) menu = BuildMenu(m->items);
+        if (const res::Menu* m = res::FindMenu(info->hInstRes, source->menuId)) menu = MenuFromTable(m->items, true);
         for (const res::SoftKeyButton& sb : source->buttons) {
             BarButton b;
             b.command = sb.command;
