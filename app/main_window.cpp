@@ -147,7 +147,15 @@ bool OnCommand(HWND window, UINT command, LPARAM lParam) {
 bool IsToolboxCellKey(WPARAM key) {
     if (key >= '1' && key <= '9') return true;
     switch (key) {
-    case 'A': case 'E': case 'I': case 'O': case 'R': case 'T': case 'U': case 'W': case 'Y':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'R':
+    case 'T':
+    case 'U':
+    case 'W':
+    case 'Y':
         return true;
     default:
         return false;
@@ -286,8 +294,8 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
     }
 
     RegisterMainWindowClass(instance, kMainWindowClass);
-    HWND window = CreateWindowExW(0, kMainWindowClass, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
+    HWND window = CreateWindowExW(0, kMainWindowClass, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, nullptr, nullptr, g_instance, nullptr);
     if (!window) {
         MessageBoxW(nullptr, u"Unable to start application.\r\nPlease reset your device.", u"Tintora Error",
                     MB_OK | MB_ICONERROR);

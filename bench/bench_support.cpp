@@ -51,8 +51,8 @@ PictureFolder::PictureFolder(const char* name, const char16_t* mount)
     : folder_(std::filesystem::temp_directory_path() /
               ("tintora-" + std::string(name) + "-bench-" + std::to_string(getuid()))) {
     std::filesystem::create_directories(folder_);
-    device_ = std::make_unique<testing_support::TestDevice>("smartphone",
-                                                            std::vector<platform::Mount>{{mount, folder_}});
+    device_ =
+        std::make_unique<testing_support::TestDevice>("smartphone", std::vector<platform::Mount>{{mount, folder_}});
 }
 
 PictureFolder::~PictureFolder() = default;

@@ -3,7 +3,6 @@
 // off-screen 24-bit surface of the work area's size.
 #include <benchmark/benchmark.h>
 
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,8 +10,8 @@
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
 #include "platform/device.h"
-#include "support/platform/test_device.h"
 #include "platform/windows.h"
+#include "support/platform/test_device.h"
 
 namespace {
 

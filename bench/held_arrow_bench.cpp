@@ -49,10 +49,17 @@ public:
     bool NextEvent(platform::InputEvent& event, int) override {
         using Kind = platform::InputEvent::Kind;
         switch (sent_++) {
-            case 0: event = Key(Kind::KeyDown, VK_RETURN, false); return true;
-            case 1: event = Key(Kind::KeyUp, VK_RETURN, false); return true;
-            case 2: event = Key(Kind::KeyDown, VK_RIGHT, false); return true;
-            default: break;
+        case 0:
+            event = Key(Kind::KeyDown, VK_RETURN, false);
+            return true;
+        case 1:
+            event = Key(Kind::KeyUp, VK_RETURN, false);
+            return true;
+        case 2:
+            event = Key(Kind::KeyDown, VK_RIGHT, false);
+            return true;
+        default:
+            break;
         }
         event = state_.KeepRunning() ? Key(Kind::KeyDown, VK_RIGHT, true) : platform::InputEvent{};
         return true;

@@ -3,15 +3,14 @@
 // popup menu.
 #include <benchmark/benchmark.h>
 
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/device.h"
-#include "support/platform/test_device.h"
 #include "platform/internal/windowing.h"
 #include "platform/windows.h"
+#include "support/platform/test_device.h"
 
 namespace {
 
@@ -37,9 +36,7 @@ public:
         platform::user::CreateSoftKeyBar(window_, keys);
         platform::user::RunUntilIdle();
     }
-    ~ScreenBench() {
-        device_.reset();
-    }
+    ~ScreenBench() { device_.reset(); }
 
     void OpenMenu() {
         platform::InputEvent e;

@@ -19,7 +19,8 @@ RECT Union(const RECT& a, const RECT& b) {
 }
 
 RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
     return IsEmpty(r) ? RECT{} : r;
 }
 
@@ -180,8 +181,8 @@ void CCanvasEditor::DrawOverlay(HDC dc) {
                 const POINT outline[5] = {
                     {cursorX, cursorY}, {anchorX, cursorY}, {anchorX, anchorY}, {cursorX, anchorY}, {cursorX, cursorY}};
                 Polyline(dc, outline, 5);
-                refreshExtent = {std::min(cursorX, anchorX), std::min(cursorY, anchorY),
-                                 std::max(cursorX, anchorX) + 1, std::max(cursorY, anchorY) + 1};
+                refreshExtent = {std::min(cursorX, anchorX), std::min(cursorY, anchorY), std::max(cursorX, anchorX) + 1,
+                                 std::max(cursorY, anchorY) + 1};
             }
             selectCursor.Draw(dc, cursorX, cursorY);
             refreshExtent = Union(refreshExtent, selectCursor.Extent(cursorX, cursorY));
@@ -300,8 +301,8 @@ bool MoveDrawingAxis(int32_t& cursor, int32_t& scroll, int viewStart, int viewEn
 // view, a cursor past an edge stays on it and the view scrolls a step if it
 // can; the cursor and the anchor keep their picture points. True when it
 // scrolled.
-bool MoveSelectionAxis(int32_t& cursor, int32_t& anchor, int32_t& scroll, int viewStart, int viewEnd,
-                       int pictureSize, int step) {
+bool MoveSelectionAxis(int32_t& cursor, int32_t& anchor, int32_t& scroll, int viewStart, int viewEnd, int pictureSize,
+                       int step) {
     const int viewSize = viewEnd - viewStart;
     if (viewSize >= pictureSize) return false;
     int next = scroll;
@@ -381,7 +382,8 @@ bool CCanvasEditor::MoveSelectionCursor(int dx, int dy, const RECT& view) {
     cursorX += dx;
     cursorY += dy;
     const bool movedX = MoveSelectionAxis(cursorX, anchorX, scrollX, view.left, view.right, picture.width, kScrollStep);
-    const bool movedY = MoveSelectionAxis(cursorY, anchorY, scrollY, view.top, view.bottom, picture.height, kScrollStep);
+    const bool movedY =
+        MoveSelectionAxis(cursorY, anchorY, scrollY, view.top, view.bottom, picture.height, kScrollStep);
     return movedX || movedY;
 }
 
@@ -389,10 +391,10 @@ bool CCanvasEditor::MovePasteBlock(int dx, int dy, const RECT& view) {
     cursorX += dx;
     cursorY += dy;
     const bool wrap = cursorWrap != 0;
-    const bool movedX = MoveBlockAxis(cursorX, scrollX, pasteBuffer.width, view.left, view.right, picture.width, wrap,
-                                      kScrollStep);
-    const bool movedY = MoveBlockAxis(cursorY, scrollY, pasteBuffer.height, view.top, view.bottom, picture.height,
-                                      wrap, kScrollStep);
+    const bool movedX =
+        MoveBlockAxis(cursorX, scrollX, pasteBuffer.width, view.left, view.right, picture.width, wrap, kScrollStep);
+    const bool movedY =
+        MoveBlockAxis(cursorY, scrollY, pasteBuffer.height, view.top, view.bottom, picture.height, wrap, kScrollStep);
     return movedX || movedY;
 }
 

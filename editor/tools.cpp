@@ -11,8 +11,7 @@ constexpr COLORREF kEraserColor = 0xFFFFFF;
 // life of the object.
 class EraserPen {
 public:
-    explicit EraserPen(CImageSurface& surface)
-        : surface_(surface), width_(surface.penWidth), color_(surface.penColor) {
+    explicit EraserPen(CImageSurface& surface) : surface_(surface), width_(surface.penWidth), color_(surface.penColor) {
         // A stored width is taken unchecked; doubling the largest must not overflow.
         surface_.penWidth = static_cast<int32_t>(std::clamp<int64_t>(int64_t{2} * width_, INT32_MIN, INT32_MAX));
         surface_.penColor = kEraserColor;

@@ -56,12 +56,12 @@ HBITMAP CreateAboutBackground() {
     info.header = {sizeof(BITMAPINFOHEADER), kSize, kSize, 1, 8, BI_RGB, 0, 2835, 2835, kShades, 0};
     for (int i = 0; i < kShades; ++i) {
         double t = i / double(kShades - 1);
-        info.colors[i] = {static_cast<BYTE>(90 + 120 * t), static_cast<BYTE>(40 + 90 * t),
-                          static_cast<BYTE>(20 + 60 * t), 0};
+        info.colors[i] = {
+            static_cast<BYTE>(90 + 120 * t), static_cast<BYTE>(40 + 90 * t), static_cast<BYTE>(20 + 60 * t), 0};
     }
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                      nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return nullptr;
     auto* rows = static_cast<BYTE*>(bits);
     for (int y = 0; y < kSize; ++y) {
@@ -85,7 +85,14 @@ constexpr std::array kBitmaps = {
 
 extern const platform::res::ResourceSet kAboutResources;
 const platform::res::ResourceSet kAboutResources = {
-    kMenus, kBars, kDialogs, kStrings, {}, kBitmaps, {}, nullptr,
+    kMenus,
+    kBars,
+    kDialogs,
+    kStrings,
+    {},
+    kBitmaps,
+    {},
+    nullptr,
 };
 
 }  // namespace tintora

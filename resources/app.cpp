@@ -99,6 +99,7 @@ constexpr std::array kVersionStrings = {
 };
 
 constexpr platform::res::Version kVersion = {
+    // clang-format off
     VS_FIXEDFILEINFO{
         0xFEEF04BD,  // signature
         0x00010000,  // structure version
@@ -110,6 +111,7 @@ constexpr platform::res::Version kVersion = {
         1,          // application
         0, 0, 0,
     },
+    // clang-format on
     0x0409,  // English (United States)
     0x04B0,  // Unicode
     kVersionStrings,
@@ -119,7 +121,14 @@ constexpr platform::res::Version kVersion = {
 
 extern const platform::res::ResourceSet kAppResources;
 const platform::res::ResourceSet kAppResources = {
-    kMenus, kBars, {}, kStrings, {}, {}, kAcceleratorTables, &kVersion,
+    kMenus,
+    kBars,
+    {},
+    kStrings,
+    {},
+    {},
+    kAcceleratorTables,
+    &kVersion,
 };
 
 }  // namespace tintora

@@ -112,8 +112,8 @@ constexpr std::array kSaveAsItems = {
     DLGITEMTEMPLATE{kHiddenIndicator, 0, 2, 304, 96, 9, kRomModuleBox, WC_BUTTONW, u"ROM Module"},
     DLGITEMTEMPLATE{kHiddenIndicator, 0, 2, 314, 96, 9, kRomStaticReferenceBox, WC_BUTTONW, u"ROM Static Refrence"},
 };
-constexpr DLGTEMPLATE kSaveAs = {kDialogStyle | WS_VSCROLL, 0, 0, 0, 103, 105, u"Save File As", u"System", 8,
-                                 kSaveAsItems};
+constexpr DLGTEMPLATE kSaveAs = {
+    kDialogStyle | WS_VSCROLL, 0, 0, 0, 103, 105, u"Save File As", u"System", 8, kSaveAsItems};
 
 constexpr std::array kSaveAsButtons = {
     CommandKey(1, kLibrarySaveString),

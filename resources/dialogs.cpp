@@ -22,8 +22,8 @@ constexpr DLGTEMPLATE kImageProperties = {kDialogStyle, 0, 0, 0, 186, 95, u"Imag
 
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT;
 constexpr DWORD kFieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_NUMBER | ES_AUTOHSCROLL;
-constexpr DWORD kSpinnerStyle = WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
-                                UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HORZ;
+constexpr DWORD kSpinnerStyle =
+    WS_CHILD | WS_VISIBLE | UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_HORZ;
 
 constexpr std::array kNewImageItems = {
     DLGITEMTEMPLATE{kLabelStyle, 0, 2, 2, 96, 10, 65535, WC_STATICW, u"Width:"},

@@ -10,6 +10,8 @@ namespace {
 using platform::res::Icon;
 using platform::res::PaletteEntry;
 
+// The pictures are drawn a row a line, one letter a pixel.
+// clang-format off
 constexpr PaletteEntry kPalette[] = {
     {'k', 0x000000}, {'w', 0xFFFFFF}, {'r', 0x0000FF}, {'t', 0x88C0E8}, {'y', 0x20D0FF},
     {'o', 0x1090E0}, {'s', 0xC0C0C0}, {'p', 0xA090F0}, {'b', 0xD07030}, {'K', 0x103860},
@@ -192,6 +194,7 @@ constexpr const char* kProgramIconRows[] = {
     "................................",
     "................................",
 };
+// clang-format on
 
 constexpr Icon kIcons[] = {
     {kProgramIcon, 0, 0, kProgramIconRows, kPalette},

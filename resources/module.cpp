@@ -12,7 +12,12 @@ extern const platform::res::ResourceSet kAboutResources;
 
 namespace {
 const std::array<const platform::res::ResourceSet*, 6> kSets = {
-    &kAppResources, &kIconResources, &kDialogResources, &kSharedResources, &kBrowserResources, &kAboutResources,
+    &kAppResources,
+    &kIconResources,
+    &kDialogResources,
+    &kSharedResources,
+    &kBrowserResources,
+    &kAboutResources,
 };
 }  // namespace
 

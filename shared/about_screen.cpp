@@ -76,7 +76,8 @@ void LoadVersionTexts(HINSTANCE, AboutInfo* info) {
     std::unique_ptr<BYTE[]> block;
     if (size == 0) {
         WCHAR text[200];
-        wsprintfW(text, u"Unable to GetFileInfoVersionSize\r\nError: %d\r\nBetcha the ID is the same as a string somewhere",
+        wsprintfW(text,
+                  u"Unable to GetFileInfoVersionSize\r\nError: %d\r\nBetcha the ID is the same as a string somewhere",
                   static_cast<int>(GetLastError()));
         MessageBoxW(GetActiveWindow(), text, u"Resource Not Found", MB_OK | MB_ICONINFORMATION);
     } else {
@@ -237,10 +238,11 @@ void OpenAboutScreen(HWND owner, HINSTANCE instance) {
     LoadVersionTexts(info.instance, &info);
 
     HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCE(kAboutTemplate), RT_DIALOG);
-    const auto* dialog = found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_instance, found))) : nullptr;
-    INT_PTR result = dialog ? DialogBoxIndirectParamW(g_instance, dialog, owner, AboutDialogProc,
-                                                      reinterpret_cast<LPARAM>(&info))
-                            : -1;
+    const auto* dialog =
+        found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(g_instance, found))) : nullptr;
+    INT_PTR result =
+        dialog ? DialogBoxIndirectParamW(g_instance, dialog, owner, AboutDialogProc, reinterpret_cast<LPARAM>(&info))
+               : -1;
     g_about = nullptr;
     if (result == -1) {
         WCHAR text[MAX_PATH] = {};

@@ -68,8 +68,7 @@ bool FitWindowToVisibleDesktop(HWND window, UINT settingId, UINT settingParam) {
     return true;
 }
 
-bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags,
-                       bool overrideBackKey) {
+bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags, bool overrideBackKey) {
     SHINITDLGINFO init = {};
     init.dwMask = SHIDIM_FLAGS;
     init.hDlg = dialog;

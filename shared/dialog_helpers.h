@@ -33,8 +33,7 @@ constexpr INT_PTR kNoSoftKeyBarResult = -10;
 // optionally the Back key delivered to the dialog as WM_HOTKEY. False when
 // the bar cannot be made; the dialog then ends itself with
 // kNoSoftKeyBarResult.
-bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags,
-                       bool overrideBackKey);
+bool InitSoftKeyDialog(HWND dialog, HINSTANCE resourceInstance, UINT menuBarId, DWORD initFlags, bool overrideBackKey);
 
 // Gives the soft key buttonCommandId of window's bar the command
 // newCommandId and the text of string textStringId of g_instance. Returns 1.

@@ -194,8 +194,8 @@ void UpdateMenu(HWND dialog, const SelectState& state) {
 }
 
 int FocusedRow(HWND dialog) {
-    return static_cast<int>(SendDlgItemMessageW(dialog, kFileList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                LVNI_FOCUSED));
+    return static_cast<int>(
+        SendDlgItemMessageW(dialog, kFileList, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 void FocusRow(HWND dialog, int row) {

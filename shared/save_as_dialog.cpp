@@ -32,9 +32,7 @@ int AddEntry(HWND dialog, int list, LPCWSTR text) {
     return static_cast<int>(SendDlgItemMessageW(dialog, list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }
 
-int Selected(HWND dialog, int list) {
-    return static_cast<int>(SendDlgItemMessageW(dialog, list, LB_GETCURSEL, 0, 0));
-}
+int Selected(HWND dialog, int list) { return static_cast<int>(SendDlgItemMessageW(dialog, list, LB_GETCURSEL, 0, 0)); }
 
 std::u16string SelectedText(HWND dialog, int list) {
     int index = Selected(dialog, list);

@@ -6,7 +6,8 @@
 namespace {
 
 uint32_t Hash(int64_t x, int64_t y, uint32_t seed) {
-    uint64_t h = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^ seed;
+    uint64_t h =
+        static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y) * 0xC2B2AE3D27D4EB4Full ^ seed;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
@@ -52,14 +53,16 @@ void PhotoScenePixel(int64_t x, int64_t y, uint8_t* out) {
     double r, g, b;
     if (static_cast<double>(y) < horizon) {
         const double height = std::clamp(static_cast<double>(y) / 1400.0, 0.0, 1.0);
-        const double cloud = std::max(0.0, Fractal(static_cast<double>(x), static_cast<double>(y) * 1.8, 600, 6, 31) - 0.45) * 2.2;
+        const double cloud =
+            std::max(0.0, Fractal(static_cast<double>(x), static_cast<double>(y) * 1.8, 600, 6, 31) - 0.45) * 2.2;
         r = 70 + 90 * height + 170 * cloud;
         g = 120 + 70 * height + 150 * cloud;
         b = 200 + 30 * height + 110 * cloud;
     } else if (static_cast<double>(y) < meadow) {
         const double rock = Fractal(static_cast<double>(x), static_cast<double>(y), 120, 8, 41);
         const double cracks = Fractal(static_cast<double>(x), static_cast<double>(y), 14, 4, 47);
-        const double shade = (0.6 + 0.5 * Noise(static_cast<double>(x), static_cast<double>(y), 40, 43)) * (0.55 + 0.9 * cracks);
+        const double shade =
+            (0.6 + 0.5 * Noise(static_cast<double>(x), static_cast<double>(y), 40, 43)) * (0.55 + 0.9 * cracks);
         r = (90 + 110 * rock) * shade;
         g = (85 + 100 * rock) * shade;
         b = (80 + 85 * rock) * shade;

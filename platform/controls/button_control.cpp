@@ -102,49 +102,41 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Button* b = ControlOf<Button>(hwnd, Kind::Button);
     if (!b) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_GETDLGCODE: {
-        // The action key presses a push button or an automatic check box; on
-        // a display-only check box it stays the dialog's Done.
-        const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        bool action = m && (m->message == WM_KEYDOWN || m->message == WM_KEYUP) &&
-                      (m->wParam == VK_RETURN || m->wParam == VK_SPACE);
-        return action && TypeOf(hwnd) != BS_CHECKBOX ? DLGC_WANTALLKEYS : 0;
-    }
-    case WM_KEYDOWN:
-        if ((wParam == VK_RETURN || wParam == VK_SPACE) && !(lParam & 0x40000000)) Click(*b);
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
-        b->pressed = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONUP:
-        if (b->pressed) {
-            b->pressed = false;
-            if (GetCapture() == hwnd) ReleaseCapture();
-            InvalidateRect(hwnd, nullptr, FALSE);
-            if (Inside(hwnd, lParam)) Click(*b);
+        case WM_GETDLGCODE: {
+            // The action key presses a push button or an automatic check box; on
+            // a display-only check box it stays the dialog's Done.
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            bool action = m && (m->message == WM_KEYDOWN || m->message == WM_KEYUP) &&
+                          (m->wParam == VK_RETURN || m->wParam == VK_SPACE);
+            return action && TypeOf(hwnd) != BS_CHECKBOX ? DLGC_WANTALLKEYS : 0;
         }
-        return 0;
-    case WM_CAPTURECHANGED:
-        b->pressed = false;
-        return 0;
-    case BM_GETCHECK:
-        return b->check;
-    case BM_SETCHECK:
-        b->check = static_cast<UINT>(wParam) == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        OnFocusChange(hwnd, message == WM_SETFOCUS);
-        return 0;
-    case WM_PAINT:
-        Paint(*b);
-        return 0;
-    default:
-        break;
+        case WM_KEYDOWN:
+            if ((wParam == VK_RETURN || wParam == VK_SPACE) && !(lParam & 0x40000000)) Click(*b);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
+            b->pressed = true;
+            SetCapture(hwnd);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONUP:
+            if (b->pressed) {
+                b->pressed = false;
+                if (GetCapture() == hwnd) ReleaseCapture();
+                InvalidateRect(hwnd, nullptr, FALSE);
+                if (Inside(hwnd, lParam)) Click(*b);
+            }
+            return 0;
+        case WM_CAPTURECHANGED: b->pressed = false; return 0;
+        case BM_GETCHECK: return b->check;
+        case BM_SETCHECK:
+            b->check = static_cast<UINT>(wParam) == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: OnFocusChange(hwnd, message == WM_SETFOCUS); return 0;
+        case WM_PAINT: Paint(*b); return 0;
+        default: break;
     }
     LRESULT result = 0;
     if (HandleCommonMessage(*b, message, wParam, lParam, &result)) return result;

@@ -22,8 +22,8 @@ struct ClassEntry {
 };
 
 constexpr ClassEntry kClasses[] = {
-    {WC_STATICW, StaticProc},       {WC_EDITW, EditProc},         {WC_BUTTONW, ButtonProc},
-    {WC_LISTBOXW, ListBoxProc},     {UPDOWN_CLASSW, UpDownProc},  {WC_LISTVIEWW, ListViewProc},
+    {WC_STATICW, StaticProc},          {WC_EDITW, EditProc},        {WC_BUTTONW, ButtonProc},
+    {WC_LISTBOXW, ListBoxProc},        {UPDOWN_CLASSW, UpDownProc}, {WC_LISTVIEWW, ListViewProc},
     {kDialogClass, DialogProcOfClass},
 };
 
@@ -70,55 +70,50 @@ void EnsureControlClasses() {
 
 bool HandleCommonMessage(Control& c, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_DESTROY: {
-        // The control's state goes first; `c` is gone after this.
-        HWND hwnd = c.hwnd;
-        DetachControl(hwnd);
-        *result = DefWindowProcW(hwnd, message, wParam, lParam);
-        return true;
-    }
-    case WM_SETFONT:
-        c.font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) InvalidateRect(c.hwnd, nullptr, TRUE);
-        *result = 0;
-        return true;
-    case WM_GETFONT:
-        *result = reinterpret_cast<LRESULT>(c.font);
-        return true;
-    case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        c.text = text ? text : u"";
-        DefWindowProcW(c.hwnd, message, wParam, lParam);
-        InvalidateRect(c.hwnd, nullptr, TRUE);
-        *result = TRUE;
-        return true;
-    }
-    case WM_GETTEXT: {
-        auto* out = reinterpret_cast<char16_t*>(lParam);
-        int max = static_cast<int>(wParam);
-        if (!out || max <= 0) {
-            *result = 0;
+        case WM_DESTROY: {
+            // The control's state goes first; `c` is gone after this.
+            HWND hwnd = c.hwnd;
+            DetachControl(hwnd);
+            *result = DefWindowProcW(hwnd, message, wParam, lParam);
             return true;
         }
-        int n = std::min<int>(max - 1, static_cast<int>(c.text.size()));
-        c.text.copy(out, n);
-        out[n] = 0;
-        *result = n;
-        return true;
-    }
-    case WM_GETTEXTLENGTH:
-        *result = static_cast<LRESULT>(c.text.size());
-        return true;
-    case WM_ENABLE:
-    case WM_SIZE:
-        InvalidateRect(c.hwnd, nullptr, TRUE);
-        *result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        *result = 1;  // painting covers the whole control
-        return true;
-    default:
-        return false;
+        case WM_SETFONT:
+            c.font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) InvalidateRect(c.hwnd, nullptr, TRUE);
+            *result = 0;
+            return true;
+        case WM_GETFONT: *result = reinterpret_cast<LRESULT>(c.font); return true;
+        case WM_SETTEXT: {
+            const auto* text = reinterpret_cast<const char16_t*>(lParam);
+            c.text = text ? text : u"";
+            DefWindowProcW(c.hwnd, message, wParam, lParam);
+            InvalidateRect(c.hwnd, nullptr, TRUE);
+            *result = TRUE;
+            return true;
+        }
+        case WM_GETTEXT: {
+            auto* out = reinterpret_cast<char16_t*>(lParam);
+            int max = static_cast<int>(wParam);
+            if (!out || max <= 0) {
+                *result = 0;
+                return true;
+            }
+            int n = std::min<int>(max - 1, static_cast<int>(c.text.size()));
+            c.text.copy(out, n);
+            out[n] = 0;
+            *result = n;
+            return true;
+        }
+        case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(c.text.size()); return true;
+        case WM_ENABLE:
+        case WM_SIZE:
+            InvalidateRect(c.hwnd, nullptr, TRUE);
+            *result = 0;
+            return true;
+        case WM_ERASEBKGND:
+            *result = 1;  // painting covers the whole control
+            return true;
+        default: return false;
     }
 }
 
@@ -126,9 +121,7 @@ DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_ST
 
 bool HasFocus(HWND hwnd) { return hwnd && GetFocus() == hwnd; }
 
-HFONT FontOf(const Control& c) {
-    return c.font ? c.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-}
+HFONT FontOf(const Control& c) { return c.font ? c.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
 int ControlId(HWND hwnd) { return static_cast<int>(static_cast<WORD>(GetDlgCtrlID(hwnd))); }
 
@@ -194,26 +187,26 @@ void DrawTriangle(HDC hdc, const RECT& box, int direction, COLORREF color) {
     int cy = box.top + h / 2;
     POINT p[3];
     switch (direction) {
-    case VK_LEFT:
-        p[0] = {cx - size / 2, cy};
-        p[1] = {cx + size / 2, cy - size};
-        p[2] = {cx + size / 2, cy + size};
-        break;
-    case VK_RIGHT:
-        p[0] = {cx + size / 2, cy};
-        p[1] = {cx - size / 2, cy - size};
-        p[2] = {cx - size / 2, cy + size};
-        break;
-    case VK_UP:
-        p[0] = {cx, cy - size / 2};
-        p[1] = {cx - size, cy + size / 2};
-        p[2] = {cx + size, cy + size / 2};
-        break;
-    default:
-        p[0] = {cx, cy + size / 2};
-        p[1] = {cx - size, cy - size / 2};
-        p[2] = {cx + size, cy - size / 2};
-        break;
+        case VK_LEFT:
+            p[0] = {cx - size / 2, cy};
+            p[1] = {cx + size / 2, cy - size};
+            p[2] = {cx + size / 2, cy + size};
+            break;
+        case VK_RIGHT:
+            p[0] = {cx + size / 2, cy};
+            p[1] = {cx - size / 2, cy - size};
+            p[2] = {cx - size / 2, cy + size};
+            break;
+        case VK_UP:
+            p[0] = {cx, cy - size / 2};
+            p[1] = {cx - size, cy + size / 2};
+            p[2] = {cx + size, cy + size / 2};
+            break;
+        default:
+            p[0] = {cx, cy + size / 2};
+            p[1] = {cx - size, cy - size / 2};
+            p[2] = {cx + size, cy - size / 2};
+            break;
     }
     HBRUSH brush = CreateSolidBrush(color);
     HPEN pen = CreatePen(PS_SOLID, 1, color);
@@ -232,13 +225,11 @@ bool IsFocusableControl(HWND hwnd) {
     DWORD style = StyleOf(hwnd);
     if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return false;
     switch (c->kind) {
-    case Kind::Edit:
-    case Kind::ListBox:
-    case Kind::ListView:
-    case Kind::Button:
-        return true;
-    default:
-        return false;
+        case Kind::Edit:
+        case Kind::ListBox:
+        case Kind::ListView:
+        case Kind::Button: return true;
+        default: return false;
     }
 }
 

@@ -65,7 +65,7 @@ bool IsFocusableControl(HWND hwnd);
 // spinner's, are drawn again, and a control that gains it is scrolled into
 // view when its dialog scrolls.
 void OnFocusChange(HWND control, bool gained);
-HWND SpinnerOf(HWND buddy);           // the spinner whose buddy this is, or NULL
+HWND SpinnerOf(HWND buddy);  // the spinner whose buddy this is, or NULL
 void SpinnerStep(HWND spinner, int delta);
 void ListBoxStep(HWND listBox, int delta, bool wrap);
 // Reads a decimal number the way GetDlgItemInt does: spaces around it, a

@@ -138,36 +138,30 @@ void FocusAfterInit(DialogState& st, bool focusFirst, HWND wanted) {
 
 LRESULT DefaultDialogMessage(DialogState& st, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
-        return 0;
-    case WM_SETFOCUS: {
-        HWND target = st.lastFocus && IsInside(hwnd, st.lastFocus) && IsFocusableControl(st.lastFocus)
-                          ? st.lastFocus
-                          : nullptr;
-        if (!target) {
-            auto focusable = FocusableChildren(hwnd);
-            if (!focusable.empty()) target = focusable.front();
+        case WM_CLOSE: PostMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); return 0;
+        case WM_SETFOCUS: {
+            HWND target = st.lastFocus && IsInside(hwnd, st.lastFocus) && IsFocusableControl(st.lastFocus)
+                              ? st.lastFocus
+                              : nullptr;
+            if (!target) {
+                auto focusable = FocusableChildren(hwnd);
+                if (!focusable.empty()) target = focusable.front();
+            }
+            if (target) SetFocus(target);
+            return 0;
         }
-        if (target) SetFocus(target);
-        return 0;
-    }
-    case WM_VSCROLL:
-        ScrollByBar(hwnd, LOWORD(wParam));
-        return 0;
-    case WM_ERASEBKGND: {
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        FillSolid(reinterpret_cast<HDC>(wParam), client, GetSysColor(COLOR_WINDOW));
-        return 1;
-    }
-    case WM_GETDLGCODE:
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_INITDIALOG:
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        case WM_VSCROLL: ScrollByBar(hwnd, LOWORD(wParam)); return 0;
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillSolid(reinterpret_cast<HDC>(wParam), client, GetSysColor(COLOR_WINDOW));
+            return 1;
+        }
+        case WM_GETDLGCODE:
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_INITDIALOG: return 0;
+        default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
 
@@ -199,17 +193,15 @@ LRESULT DialogProcOfClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // After the procedure has laid its controls out for the new size.
         if (message == WM_SIZE && FindDialogState(hwnd) == st) UpdateScrollRange(*st);
         switch (message) {
-        case WM_INITDIALOG:
-        case WM_CTLCOLORSTATIC:
-            return handled;
-        case WM_GETDLGCODE: {
-            // The procedure's return value is the answer; a DWL_MSGRESULT it
-            // set wins when it also returned TRUE.
-            LONG_PTR set = GetWindowLongW(hwnd, DWL_MSGRESULT);
-            return handled && set ? set : handled;
-        }
-        default:
-            break;
+            case WM_INITDIALOG:
+            case WM_CTLCOLORSTATIC: return handled;
+            case WM_GETDLGCODE: {
+                // The procedure's return value is the answer; a DWL_MSGRESULT it
+                // set wins when it also returned TRUE.
+                LONG_PTR set = GetWindowLongW(hwnd, DWL_MSGRESULT);
+                return handled && set ? set : handled;
+            }
+            default: break;
         }
         if (handled) return IsWindow(hwnd) ? GetWindowLongW(hwnd, DWL_MSGRESULT) : 0;
     }
@@ -221,8 +213,7 @@ LRESULT DialogProcOfClass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 using namespace platform::controls;
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
-                                LPARAM param) {
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc, LPARAM param) {
     if (!dialog) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;

@@ -14,15 +14,13 @@ namespace {
 
 bool IsNavigationKey(WPARAM key) {
     switch (key) {
-    case VK_UP:
-    case VK_DOWN:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_RETURN:
-    case VK_TBACK:
-        return true;
-    default:
-        return false;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_RETURN:
+        case VK_TBACK: return true;
+        default: return false;
     }
 }
 
@@ -85,24 +83,21 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     if (msg->message == WM_KEYUP) return TRUE;
 
     switch (key) {
-    case VK_UP:
-    case VK_DOWN:
-        MoveFocus(dialog, target, key == VK_DOWN);
-        return TRUE;
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (StepControl(target, key == VK_RIGHT ? 1 : -1)) return TRUE;
-        return FALSE;  // an edit field moves its caret
-    case VK_RETURN:
-        if (!(msg->lParam & 0x40000000)) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return TRUE;
-    case VK_TBACK:
-        if (IsEditableEdit(target))
-            SendMessageW(target, WM_KEYDOWN, VK_BACK, msg->lParam);
-        else if (!(msg->lParam & 0x40000000))
-            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return TRUE;
-    default:
-        return FALSE;
+        case VK_UP:
+        case VK_DOWN: MoveFocus(dialog, target, key == VK_DOWN); return TRUE;
+        case VK_LEFT:
+        case VK_RIGHT:
+            if (StepControl(target, key == VK_RIGHT ? 1 : -1)) return TRUE;
+            return FALSE;  // an edit field moves its caret
+        case VK_RETURN:
+            if (!(msg->lParam & 0x40000000)) SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return TRUE;
+        case VK_TBACK:
+            if (IsEditableEdit(target))
+                SendMessageW(target, WM_KEYDOWN, VK_BACK, msg->lParam);
+            else if (!(msg->lParam & 0x40000000))
+                SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return TRUE;
+        default: return FALSE;
     }
 }

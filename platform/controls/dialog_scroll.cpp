@@ -94,20 +94,11 @@ void ScrollByBar(HWND dialog, int request) {
     const int page = client.bottom - client.top, line = st->units.baseY;
     int delta = 0;
     switch (request) {
-    case SB_LINEUP:
-        delta = -line;
-        break;
-    case SB_LINEDOWN:
-        delta = line;
-        break;
-    case SB_PAGEUP:
-        delta = -page;
-        break;
-    case SB_PAGEDOWN:
-        delta = page;
-        break;
-    default:
-        return;
+        case SB_LINEUP: delta = -line; break;
+        case SB_LINEDOWN: delta = line; break;
+        case SB_PAGEUP: delta = -page; break;
+        case SB_PAGEDOWN: delta = page; break;
+        default: return;
     }
     ScrollTo(dialog, Position(dialog) + delta);
 }

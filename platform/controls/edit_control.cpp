@@ -212,75 +212,54 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Edit* e = ControlOf<Edit>(hwnd, Kind::Edit);
     if (!e) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_SETTEXT: {
-        const auto* text = reinterpret_cast<const char16_t*>(lParam);
-        e->text = text ? text : u"";
-        e->caret = e->anchor = e->text.size();
-        e->scroll = 0;
-        Changed(*e);
-        return TRUE;
-    }
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL;
-    case WM_CHAR:
-        Type(*e, static_cast<char16_t>(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_BACK:
-        case VK_TBACK:
-            BackPress(*e);
-            break;
-        case VK_DELETE:
-            DeleteAfter(*e);
-            break;
-        case VK_LEFT:
-            MoveCaret(*e, e->selStart() != e->selEnd() ? e->selStart() : (e->caret ? e->caret - 1 : 0));
-            break;
-        case VK_RIGHT:
-            MoveCaret(*e, e->selStart() != e->selEnd() ? e->selEnd() : e->caret + 1);
-            break;
-        case VK_HOME:
-            MoveCaret(*e, 0);
-            break;
-        case VK_END:
-            MoveCaret(*e, e->text.size());
-            break;
-        default:
-            break;
+        case WM_SETTEXT: {
+            const auto* text = reinterpret_cast<const char16_t*>(lParam);
+            e->text = text ? text : u"";
+            e->caret = e->anchor = e->text.size();
+            e->scroll = 0;
+            Changed(*e);
+            return TRUE;
         }
-        return 0;
-    case WM_SETFOCUS:
-        e->caret = e->anchor = e->text.size();
-        OnFocusChange(hwnd, true);
-        NotifyCommand(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        OnFocusChange(hwnd, false);
-        NotifyCommand(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        MoveCaret(*e, PositionAt(*e, GET_X_LPARAM(lParam)));
-        return 0;
-    case EM_SETSEL:
-        return SetSel(*e, wParam, lParam);
-    case EM_GETSEL:
-        return GetSel(*e, wParam, lParam);
-    case EM_LIMITTEXT:
-        e->limit = wParam ? wParam : kNoLimit;
-        return 0;
-    case EM_SETREADONLY: {
-        DWORD style = StyleOf(hwnd);
-        SetWindowLongW(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case WM_PAINT:
-        Paint(*e);
-        return 0;
-    default:
-        break;
+        case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL;
+        case WM_CHAR: Type(*e, static_cast<char16_t>(wParam)); return 0;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_BACK:
+                case VK_TBACK: BackPress(*e); break;
+                case VK_DELETE: DeleteAfter(*e); break;
+                case VK_LEFT:
+                    MoveCaret(*e, e->selStart() != e->selEnd() ? e->selStart() : (e->caret ? e->caret - 1 : 0));
+                    break;
+                case VK_RIGHT: MoveCaret(*e, e->selStart() != e->selEnd() ? e->selEnd() : e->caret + 1); break;
+                case VK_HOME: MoveCaret(*e, 0); break;
+                case VK_END: MoveCaret(*e, e->text.size()); break;
+                default: break;
+            }
+            return 0;
+        case WM_SETFOCUS:
+            e->caret = e->anchor = e->text.size();
+            OnFocusChange(hwnd, true);
+            NotifyCommand(hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            OnFocusChange(hwnd, false);
+            NotifyCommand(hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            MoveCaret(*e, PositionAt(*e, GET_X_LPARAM(lParam)));
+            return 0;
+        case EM_SETSEL: return SetSel(*e, wParam, lParam);
+        case EM_GETSEL: return GetSel(*e, wParam, lParam);
+        case EM_LIMITTEXT: e->limit = wParam ? wParam : kNoLimit; return 0;
+        case EM_SETREADONLY: {
+            DWORD style = StyleOf(hwnd);
+            SetWindowLongW(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return TRUE;
+        }
+        case WM_PAINT: Paint(*e); return 0;
+        default: break;
     }
     LRESULT result = 0;
     if (HandleCommonMessage(*e, message, wParam, lParam, &result)) return result;

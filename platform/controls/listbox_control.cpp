@@ -75,8 +75,9 @@ void Paint(ListBox& lb) {
             int index = lb.top + i;
             RECT row{inner.left, inner.top + i * rh, inner.right, inner.top + (i + 1) * rh};
             bool highlighted = index == lb.selected;
-            if (highlighted) FillSolid(hdc, RECT{client.left + 2, row.top, client.right - 2, row.bottom},
-                                       GetSysColor(COLOR_HIGHLIGHT));
+            if (highlighted)
+                FillSolid(hdc, RECT{client.left + 2, row.top, client.right - 2, row.bottom},
+                          GetSysColor(COLOR_HIGHLIGHT));
             SetTextColor(hdc, GetSysColor(!enabled      ? COLOR_GRAYTEXT
                                           : highlighted ? COLOR_HIGHLIGHTTEXT
                                                         : COLOR_WINDOWTEXT));
@@ -139,73 +140,60 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     int index = static_cast<int>(wParam);
     int n = int(lb->items.size());
     switch (message) {
-    case LB_ADDSTRING:
-        return Insert(*lb, -1, lParam);
-    case LB_INSERTSTRING:
-        return Insert(*lb, index, lParam);
-    case LB_DELETESTRING:
-        if (index < 0 || index >= n) return LB_ERR;
-        lb->items.erase(lb->items.begin() + index);
-        if (lb->selected == index)
+        case LB_ADDSTRING: return Insert(*lb, -1, lParam);
+        case LB_INSERTSTRING: return Insert(*lb, index, lParam);
+        case LB_DELETESTRING:
+            if (index < 0 || index >= n) return LB_ERR;
+            lb->items.erase(lb->items.begin() + index);
+            if (lb->selected == index)
+                lb->selected = -1;
+            else if (lb->selected > index)
+                lb->selected--;
+            lb->top = std::clamp(lb->top, 0, std::max(0, n - 1));
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return n - 1;
+        case LB_RESETCONTENT:
+            lb->items.clear();
             lb->selected = -1;
-        else if (lb->selected > index)
-            lb->selected--;
-        lb->top = std::clamp(lb->top, 0, std::max(0, n - 1));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return n - 1;
-    case LB_RESETCONTENT:
-        lb->items.clear();
-        lb->selected = -1;
-        lb->top = 0;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case LB_SETCURSEL:
-        if (index < -1 || index >= n) return LB_ERR;
-        Select(*lb, index, false);
-        return index < 0 ? LB_ERR : index;
-    case LB_GETCURSEL:
-        return lb->selected;
-    case LB_GETTEXT: {
-        if (index < 0 || index >= n || !lParam) return LB_ERR;
-        auto* out = reinterpret_cast<char16_t*>(lParam);
-        const auto& t = lb->items[index];
-        t.copy(out, t.size());
-        out[t.size()] = 0;
-        return LRESULT(t.size());
-    }
-    case LB_GETTEXTLEN:
-        if (index < 0 || index >= n) return LB_ERR;
-        return LRESULT(lb->items[index].size());
-    case LB_GETCOUNT:
-        return n;
-    case LB_FINDSTRINGEXACT:
-        return FindExact(*lb, index, reinterpret_cast<const char16_t*>(lParam));
-    case WM_GETDLGCODE:
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_LEFT || wParam == VK_UP) ListBoxStep(hwnd, -1, false);
-        if (wParam == VK_RIGHT || wParam == VK_DOWN) ListBoxStep(hwnd, 1, false);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
-        if (VisibleRows(*lb) > 1) {
-            int row = (GET_Y_LPARAM(lParam) - 2) / RowHeight(*lb) + lb->top;
-            if (row >= 0 && row < n) Select(*lb, row, true);
+            lb->top = 0;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case LB_SETCURSEL:
+            if (index < -1 || index >= n) return LB_ERR;
+            Select(*lb, index, false);
+            return index < 0 ? LB_ERR : index;
+        case LB_GETCURSEL: return lb->selected;
+        case LB_GETTEXT: {
+            if (index < 0 || index >= n || !lParam) return LB_ERR;
+            auto* out = reinterpret_cast<char16_t*>(lParam);
+            const auto& t = lb->items[index];
+            t.copy(out, t.size());
+            out[t.size()] = 0;
+            return LRESULT(t.size());
         }
-        return 0;
-    }
-    case WM_SETFONT:
-        lb->rowHeight = 0;
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        OnFocusChange(hwnd, message == WM_SETFOCUS);
-        return 0;
-    case WM_PAINT:
-        Paint(*lb);
-        return 0;
-    default:
-        break;
+        case LB_GETTEXTLEN:
+            if (index < 0 || index >= n) return LB_ERR;
+            return LRESULT(lb->items[index].size());
+        case LB_GETCOUNT: return n;
+        case LB_FINDSTRINGEXACT: return FindExact(*lb, index, reinterpret_cast<const char16_t*>(lParam));
+        case WM_GETDLGCODE: return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_LEFT || wParam == VK_UP) ListBoxStep(hwnd, -1, false);
+            if (wParam == VK_RIGHT || wParam == VK_DOWN) ListBoxStep(hwnd, 1, false);
+            return 0;
+        case WM_LBUTTONDOWN: {
+            if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
+            if (VisibleRows(*lb) > 1) {
+                int row = (GET_Y_LPARAM(lParam) - 2) / RowHeight(*lb) + lb->top;
+                if (row >= 0 && row < n) Select(*lb, row, true);
+            }
+            return 0;
+        }
+        case WM_SETFONT: lb->rowHeight = 0; break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: OnFocusChange(hwnd, message == WM_SETFOCUS); return 0;
+        case WM_PAINT: Paint(*lb); return 0;
+        default: break;
     }
     LRESULT result = 0;
     if (HandleCommonMessage(*lb, message, wParam, lParam, &result)) return result;

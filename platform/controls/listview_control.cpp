@@ -57,9 +57,7 @@ int VisibleRows(ListView& lv) {
     return std::max(1, int(r.bottom - r.top) / RowHeight(lv));
 }
 
-void ClampTop(ListView& lv) {
-    lv.top = std::clamp(lv.top, 0, std::max(0, lv.count - VisibleRows(lv)));
-}
+void ClampTop(ListView& lv) { lv.top = std::clamp(lv.top, 0, std::max(0, lv.count - VisibleRows(lv))); }
 
 void EnsureVisible(ListView& lv, int index) {
     if (index < 0 || index >= lv.count) return;
@@ -177,9 +175,8 @@ void Paint(ListView& lv) {
         int index = lv.top + i;
         RECT row{area.left, area.top + i * rh, area.right, area.top + (i + 1) * rh};
         bool highlighted = showSelection && index == lv.selected;
-        if (highlighted)
-            FillSolid(hdc, row, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        SetTextColor(hdc, GetSysColor(!enabled                  ? COLOR_GRAYTEXT
+        if (highlighted) FillSolid(hdc, row, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        SetTextColor(hdc, GetSysColor(!enabled                 ? COLOR_GRAYTEXT
                                       : highlighted && focused ? COLOR_HIGHLIGHTTEXT
                                                                : COLOR_WINDOWTEXT));
         int x = area.left;
@@ -209,29 +206,16 @@ void KeyDown(ListView& lv, WPARAM key) {
     int page = std::max(1, VisibleRows(lv) - 1);
     int from = lv.focused;
     switch (key) {
-    case VK_UP:
-        MoveTo(lv, from < 0 ? 0 : from - 1);
-        break;
-    case VK_DOWN:
-        MoveTo(lv, from < 0 ? 0 : from + 1);
-        break;
-    case VK_PRIOR:
-        MoveTo(lv, from - page);
-        break;
-    case VK_NEXT:
-        MoveTo(lv, from + page);
-        break;
-    case VK_HOME:
-        MoveTo(lv, 0);
-        break;
-    case VK_END:
-        MoveTo(lv, lv.count - 1);
-        break;
-    case VK_RETURN:
-        if (lv.focused >= 0) Activate(lv, lv.focused);
-        break;
-    default:
-        break;
+        case VK_UP: MoveTo(lv, from < 0 ? 0 : from - 1); break;
+        case VK_DOWN: MoveTo(lv, from < 0 ? 0 : from + 1); break;
+        case VK_PRIOR: MoveTo(lv, from - page); break;
+        case VK_NEXT: MoveTo(lv, from + page); break;
+        case VK_HOME: MoveTo(lv, 0); break;
+        case VK_END: MoveTo(lv, lv.count - 1); break;
+        case VK_RETURN:
+            if (lv.focused >= 0) Activate(lv, lv.focused);
+            break;
+        default: break;
     }
 }
 
@@ -299,111 +283,98 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!lv) return DefWindowProcW(hwnd, message, wParam, lParam);
     int index = static_cast<int>(wParam);
     switch (message) {
-    case LVM_GETITEMCOUNT:
-        return lv->count;
-    case LVM_SETITEMCOUNT:
-        lv->count = std::max(0, index);
-        if (lv->focused >= lv->count) lv->focused = -1;
-        if (lv->selected >= lv->count) lv->selected = -1;
-        ClampTop(*lv);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    case LVM_DELETEALLITEMS:
-        lv->count = 0;
-        lv->focused = lv->selected = -1;
-        lv->top = 0;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    case LVM_GETNEXTITEM:
-        return GetNextItem(*lv, index, static_cast<UINT>(LOWORD(lParam)));
-    case LVM_ENSUREVISIBLE:
-        EnsureVisible(*lv, index);
-        return index >= 0 && index < lv->count;
-    case LVM_REDRAWITEMS:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    case LVM_SETITEMSTATE:
-        return SetItemState(*lv, index, reinterpret_cast<const LVITEMW*>(lParam));
-    case LVM_GETITEMSTATE:
-        return index >= 0 && index < lv->count ? StateOf(*lv, index) & static_cast<UINT>(lParam) : 0;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        DWORD old = lv->extended;
-        DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
-        lv->extended = (lv->extended & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return old;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-        return lv->extended;
-    case LVM_INSERTCOLUMNW: {
-        const auto* col = reinterpret_cast<const LVCOLUMNW*>(lParam);
-        if (!col) return -1;
-        Column c;
-        c.width = (col->mask & LVCF_WIDTH) ? col->cx : 50;
-        if ((col->mask & LVCF_TEXT) && col->pszText) c.text = col->pszText;
-        int at = std::clamp(index, 0, int(lv->columns.size()));
-        lv->columns.insert(lv->columns.begin() + at, c);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return at;
-    }
-    case LVM_SETCOLUMNWIDTH: {
-        if (index < 0 || index >= int(lv->columns.size())) {
-            if (index == 0 && lv->columns.empty()) lv->columns.push_back({});
-            else return FALSE;
+        case LVM_GETITEMCOUNT: return lv->count;
+        case LVM_SETITEMCOUNT:
+            lv->count = std::max(0, index);
+            if (lv->focused >= lv->count) lv->focused = -1;
+            if (lv->selected >= lv->count) lv->selected = -1;
+            ClampTop(*lv);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return TRUE;
+        case LVM_DELETEALLITEMS:
+            lv->count = 0;
+            lv->focused = lv->selected = -1;
+            lv->top = 0;
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return TRUE;
+        case LVM_GETNEXTITEM: return GetNextItem(*lv, index, static_cast<UINT>(LOWORD(lParam)));
+        case LVM_ENSUREVISIBLE: EnsureVisible(*lv, index); return index >= 0 && index < lv->count;
+        case LVM_REDRAWITEMS: InvalidateRect(hwnd, nullptr, FALSE); return TRUE;
+        case LVM_SETITEMSTATE: return SetItemState(*lv, index, reinterpret_cast<const LVITEMW*>(lParam));
+        case LVM_GETITEMSTATE:
+            return index >= 0 && index < lv->count ? StateOf(*lv, index) & static_cast<UINT>(lParam) : 0;
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            DWORD old = lv->extended;
+            DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+            lv->extended = (lv->extended & ~mask) | (static_cast<DWORD>(lParam) & mask);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return old;
         }
-        // Negative widths are the auto-size requests: the column takes the room left.
-        lv->columns[index].width = static_cast<short>(LOWORD(lParam));
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case LVM_GETITEMTEXTW: {
-        auto* item = reinterpret_cast<LVITEMW*>(lParam);
-        if (!item || !item->pszText || item->cchTextMax <= 0 || index < 0 || index >= lv->count) return 0;
-        std::u16string text = TextOf(*lv, index, item->iSubItem);
-        int n = std::min<int>(int(text.size()), item->cchTextMax - 1);
-        text.copy(item->pszText, n);
-        item->pszText[n] = 0;
-        return n;
-    }
-    case WM_GETDLGCODE: {
-        const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        bool enter = m && (m->message == WM_KEYDOWN || m->message == WM_KEYUP) && m->wParam == VK_RETURN;
-        return DLGC_WANTARROWS | (enter ? DLGC_WANTALLKEYS : 0);
-    }
-    case WM_KEYDOWN:
-        KeyDown(*lv, wParam);
-        return 0;
-    case WM_LBUTTONDOWN: {
-        if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
-        int row = RowAt(*lv, lParam);
-        lv->pressedRow = row;
-        lv->pressedWasFocused = row >= 0 && row == lv->focused;
-        if (row >= 0) MoveTo(*lv, row);
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        int row = RowAt(*lv, lParam);
-        if (row >= 0 && row == lv->pressedRow &&
-            ((lv->extended & LVS_EX_ONECLICKACTIVATE) || lv->pressedWasFocused))
-            Activate(*lv, row);
-        lv->pressedRow = -1;
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR nm{};
-        NotifyParent(hwnd, nm, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        OnFocusChange(hwnd, message == WM_SETFOCUS);
-        return 0;
-    }
-    case WM_SIZE:
-        ClampTop(*lv);
-        break;
-    case WM_PAINT:
-        Paint(*lv);
-        return 0;
-    default:
-        break;
+        case LVM_GETEXTENDEDLISTVIEWSTYLE: return lv->extended;
+        case LVM_INSERTCOLUMNW: {
+            const auto* col = reinterpret_cast<const LVCOLUMNW*>(lParam);
+            if (!col) return -1;
+            Column c;
+            c.width = (col->mask & LVCF_WIDTH) ? col->cx : 50;
+            if ((col->mask & LVCF_TEXT) && col->pszText) c.text = col->pszText;
+            int at = std::clamp(index, 0, int(lv->columns.size()));
+            lv->columns.insert(lv->columns.begin() + at, c);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return at;
+        }
+        case LVM_SETCOLUMNWIDTH: {
+            if (index < 0 || index >= int(lv->columns.size())) {
+                if (index == 0 && lv->columns.empty())
+                    lv->columns.push_back({});
+                else
+                    return FALSE;
+            }
+            // Negative widths are the auto-size requests: the column takes the room left.
+            lv->columns[index].width = static_cast<short>(LOWORD(lParam));
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return TRUE;
+        }
+        case LVM_GETITEMTEXTW: {
+            auto* item = reinterpret_cast<LVITEMW*>(lParam);
+            if (!item || !item->pszText || item->cchTextMax <= 0 || index < 0 || index >= lv->count) return 0;
+            std::u16string text = TextOf(*lv, index, item->iSubItem);
+            int n = std::min<int>(int(text.size()), item->cchTextMax - 1);
+            text.copy(item->pszText, n);
+            item->pszText[n] = 0;
+            return n;
+        }
+        case WM_GETDLGCODE: {
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            bool enter = m && (m->message == WM_KEYDOWN || m->message == WM_KEYUP) && m->wParam == VK_RETURN;
+            return DLGC_WANTARROWS | (enter ? DLGC_WANTALLKEYS : 0);
+        }
+        case WM_KEYDOWN: KeyDown(*lv, wParam); return 0;
+        case WM_LBUTTONDOWN: {
+            if (IsFocusableControl(hwnd) && GetFocus() != hwnd) SetFocus(hwnd);
+            int row = RowAt(*lv, lParam);
+            lv->pressedRow = row;
+            lv->pressedWasFocused = row >= 0 && row == lv->focused;
+            if (row >= 0) MoveTo(*lv, row);
+            return 0;
+        }
+        case WM_LBUTTONUP: {
+            int row = RowAt(*lv, lParam);
+            if (row >= 0 && row == lv->pressedRow &&
+                ((lv->extended & LVS_EX_ONECLICKACTIVATE) || lv->pressedWasFocused))
+                Activate(*lv, row);
+            lv->pressedRow = -1;
+            return 0;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            NMHDR nm{};
+            NotifyParent(hwnd, nm, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+            OnFocusChange(hwnd, message == WM_SETFOCUS);
+            return 0;
+        }
+        case WM_SIZE: ClampTop(*lv); break;
+        case WM_PAINT: Paint(*lv); return 0;
+        default: break;
     }
     LRESULT result = 0;
     if (HandleCommonMessage(*lv, message, wParam, lParam, &result)) return result;

@@ -58,30 +58,23 @@ UINT Buttons(UINT type) { return type & kButtonsMask; }
 int Answer(UINT type, WPARAM command) {
     int id = LOWORD(command);
     switch (Buttons(type)) {
-    case MB_YESNO:
-        if (id == IDOK || id == IDYES) return IDYES;
-        if (id == IDCANCEL || id == IDNO) return IDNO;
-        return 0;
-    case MB_OKCANCEL:
-        if (id == IDOK || id == IDCANCEL) return id;
-        return 0;
-    default:
-        return id == IDOK || id == IDCANCEL ? IDOK : 0;
+        case MB_YESNO:
+            if (id == IDOK || id == IDYES) return IDYES;
+            if (id == IDCANCEL || id == IDNO) return IDNO;
+            return 0;
+        case MB_OKCANCEL:
+            if (id == IDOK || id == IDCANCEL) return id;
+            return 0;
+        default: return id == IDOK || id == IDCANCEL ? IDOK : 0;
     }
 }
 
 void MakeSoftKeys(HWND dialog, Box& box) {
     std::vector<platform::user::SoftKey> keys;
     switch (Buttons(box.type)) {
-    case MB_YESNO:
-        keys = {{IDYES, u"Yes", nullptr}, {IDNO, u"No", nullptr}};
-        break;
-    case MB_OKCANCEL:
-        keys = {{IDOK, u"OK", nullptr}, {IDCANCEL, u"Cancel", nullptr}};
-        break;
-    default:
-        keys = {{IDOK, u"OK", nullptr}};
-        break;
+        case MB_YESNO: keys = {{IDYES, u"Yes", nullptr}, {IDNO, u"No", nullptr}}; break;
+        case MB_OKCANCEL: keys = {{IDOK, u"OK", nullptr}, {IDCANCEL, u"Cancel", nullptr}}; break;
+        default: keys = {{IDOK, u"OK", nullptr}}; break;
     }
     box.bar = platform::user::CreateSoftKeyBar(dialog, keys);
 }
@@ -117,43 +110,42 @@ void Glyph(HDC hdc, const RECT& r, const char16_t* text, COLORREF color) {
 // question mark or an "i", a yellow triangle with "!".
 void DrawBoxIcon(HDC hdc, const RECT& r, UINT icon) {
     switch (icon) {
-    case MB_ICONERROR: {
-        Circle(hdc, r, RGB(204, 0, 0));
-        HPEN pen = CreatePen(PS_SOLID, std::max<int>(2, (r.right - r.left) / 8), RGB(255, 255, 255));
-        HGDIOBJ old = SelectObject(hdc, pen);
-        int inset = (r.right - r.left) * 3 / 10;
-        MoveToEx(hdc, r.left + inset, r.top + inset, nullptr);
-        LineTo(hdc, r.right - inset, r.bottom - inset);
-        MoveToEx(hdc, r.right - inset, r.top + inset, nullptr);
-        LineTo(hdc, r.left + inset, r.bottom - inset);
-        SelectObject(hdc, old);
-        DeleteObject(pen);
-        break;
-    }
-    case MB_ICONQUESTION:
-        Circle(hdc, r, RGB(0, 82, 204));
-        Glyph(hdc, r, u"?", RGB(255, 255, 255));
-        break;
-    case MB_ICONEXCLAMATION: {
-        POINT p[3] = {{(r.left + r.right) / 2, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-        HBRUSH brush = CreateSolidBrush(RGB(255, 204, 0));
-        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-        HGDIOBJ ob = SelectObject(hdc, brush), op = SelectObject(hdc, pen);
-        Polygon(hdc, p, 3);
-        SelectObject(hdc, op);
-        SelectObject(hdc, ob);
-        DeleteObject(pen);
-        DeleteObject(brush);
-        RECT lower{r.left, r.top + (r.bottom - r.top) / 6, r.right, r.bottom};
-        Glyph(hdc, lower, u"!", RGB(0, 0, 0));
-        break;
-    }
-    case MB_ICONINFORMATION:
-        Circle(hdc, r, RGB(0, 82, 204));
-        Glyph(hdc, r, u"i", RGB(255, 255, 255));
-        break;
-    default:
-        break;
+        case MB_ICONERROR: {
+            Circle(hdc, r, RGB(204, 0, 0));
+            HPEN pen = CreatePen(PS_SOLID, std::max<int>(2, (r.right - r.left) / 8), RGB(255, 255, 255));
+            HGDIOBJ old = SelectObject(hdc, pen);
+            int inset = (r.right - r.left) * 3 / 10;
+            MoveToEx(hdc, r.left + inset, r.top + inset, nullptr);
+            LineTo(hdc, r.right - inset, r.bottom - inset);
+            MoveToEx(hdc, r.right - inset, r.top + inset, nullptr);
+            LineTo(hdc, r.left + inset, r.bottom - inset);
+            SelectObject(hdc, old);
+            DeleteObject(pen);
+            break;
+        }
+        case MB_ICONQUESTION:
+            Circle(hdc, r, RGB(0, 82, 204));
+            Glyph(hdc, r, u"?", RGB(255, 255, 255));
+            break;
+        case MB_ICONEXCLAMATION: {
+            POINT p[3] = {{(r.left + r.right) / 2, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+            HBRUSH brush = CreateSolidBrush(RGB(255, 204, 0));
+            HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+            HGDIOBJ ob = SelectObject(hdc, brush), op = SelectObject(hdc, pen);
+            Polygon(hdc, p, 3);
+            SelectObject(hdc, op);
+            SelectObject(hdc, ob);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            RECT lower{r.left, r.top + (r.bottom - r.top) / 6, r.right, r.bottom};
+            Glyph(hdc, lower, u"!", RGB(0, 0, 0));
+            break;
+        }
+        case MB_ICONINFORMATION:
+            Circle(hdc, r, RGB(0, 82, 204));
+            Glyph(hdc, r, u"i", RGB(255, 255, 255));
+            break;
+        default: break;
     }
 }
 
@@ -195,18 +187,15 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (it == Boxes().end()) return FALSE;
     Box& box = *it->second;
     switch (message) {
-    case WM_PAINT:
-        Paint(hwnd, box);
-        return TRUE;
-    case WM_COMMAND:
-        if (int answer = Answer(box.type, wParam)) EndDialog(hwnd, answer);
-        return TRUE;
-    case WM_DESTROY:
-        if (box.bar && IsWindow(box.bar)) DestroyWindow(box.bar);
-        Boxes().erase(it);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_PAINT: Paint(hwnd, box); return TRUE;
+        case WM_COMMAND:
+            if (int answer = Answer(box.type, wParam)) EndDialog(hwnd, answer);
+            return TRUE;
+        case WM_DESTROY:
+            if (box.bar && IsWindow(box.bar)) DestroyWindow(box.bar);
+            Boxes().erase(it);
+            return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -16,7 +16,7 @@ struct UpDown : Control {
     int lower = 0;
     int upper = 32767;  // wide enough for any size the program asks for
     int pos = 0;
-    int width = 0;           // the spinner's own width, kept across stretching
+    int width = 0;               // the spinner's own width, kept across stretching
     int alignedBuddyWidth = -1;  // the buddy width this spinner left, to align only once
     RECT alignedBuddy{};
 };
@@ -161,55 +161,48 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     UpDown* u = ControlOf<UpDown>(hwnd, Kind::UpDown);
     if (!u) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-    case UDM_SETRANGE:
-        u->upper = static_cast<short>(LOWORD(lParam));
-        u->lower = static_cast<short>(HIWORD(lParam));
-        u->pos = std::clamp(u->pos, Low(*u), High(*u));
-        return 0;
-    case UDM_GETRANGE:
-        return MAKELONG(static_cast<short>(u->upper), static_cast<short>(u->lower));
-    case UDM_SETRANGE32:
-        u->lower = static_cast<int>(wParam);
-        u->upper = static_cast<int>(lParam);
-        u->pos = std::clamp(u->pos, Low(*u), High(*u));
-        return 0;
-    case UDM_GETRANGE32:
-        if (wParam) *reinterpret_cast<int*>(wParam) = u->lower;
-        if (lParam) *reinterpret_cast<int*>(lParam) = u->upper;
-        return 0;
-    case UDM_SETPOS: {
-        int old = u->pos;
-        u->pos = std::clamp<int>(static_cast<short>(LOWORD(lParam)), Low(*u), High(*u));
-        WriteBuddy(*u);
-        return old;
-    }
-    case UDM_GETPOS: {
-        bool ok = ReadBuddy(*u);
-        return MAKELONG(static_cast<short>(u->pos), ok ? 0 : 1);
-    }
-    case UDM_SETBUDDY: {
-        HWND old = u->buddy;
-        HWND next = reinterpret_cast<HWND>(wParam);
-        // 0 keeps the buddy and lays the spinner against it again, after
-        // the program has resized the controls.
-        if (next && next != u->buddy) {
-            u->buddy = next;
-            u->alignedBuddyWidth = -1;
+        case UDM_SETRANGE:
+            u->upper = static_cast<short>(LOWORD(lParam));
+            u->lower = static_cast<short>(HIWORD(lParam));
+            u->pos = std::clamp(u->pos, Low(*u), High(*u));
+            return 0;
+        case UDM_GETRANGE: return MAKELONG(static_cast<short>(u->upper), static_cast<short>(u->lower));
+        case UDM_SETRANGE32:
+            u->lower = static_cast<int>(wParam);
+            u->upper = static_cast<int>(lParam);
+            u->pos = std::clamp(u->pos, Low(*u), High(*u));
+            return 0;
+        case UDM_GETRANGE32:
+            if (wParam) *reinterpret_cast<int*>(wParam) = u->lower;
+            if (lParam) *reinterpret_cast<int*>(lParam) = u->upper;
+            return 0;
+        case UDM_SETPOS: {
+            int old = u->pos;
+            u->pos = std::clamp<int>(static_cast<short>(LOWORD(lParam)), Low(*u), High(*u));
+            WriteBuddy(*u);
+            return old;
         }
-        Align(*u);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case UDM_GETBUDDY:
-        return reinterpret_cast<LRESULT>(u->buddy);
-    case WM_LBUTTONDOWN:
-        Tap(*u, lParam);
-        return 0;
-    case WM_PAINT:
-        Paint(*u);
-        return 0;
-    default:
-        break;
+        case UDM_GETPOS: {
+            bool ok = ReadBuddy(*u);
+            return MAKELONG(static_cast<short>(u->pos), ok ? 0 : 1);
+        }
+        case UDM_SETBUDDY: {
+            HWND old = u->buddy;
+            HWND next = reinterpret_cast<HWND>(wParam);
+            // 0 keeps the buddy and lays the spinner against it again, after
+            // the program has resized the controls.
+            if (next && next != u->buddy) {
+                u->buddy = next;
+                u->alignedBuddyWidth = -1;
+            }
+            Align(*u);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(u->buddy);
+        case WM_LBUTTONDOWN: Tap(*u, lParam); return 0;
+        case WM_PAINT: Paint(*u); return 0;
+        default: break;
     }
     LRESULT result = 0;
     if (HandleCommonMessage(*u, message, wParam, lParam, &result)) return result;

@@ -151,17 +151,15 @@ void Format(Sink& sink, LPCWSTR format, va_list args) {
                 break;
             case u'x':
             case u'X':
-                PutField(sink, number, FormatNumber(number, va_arg(args, unsigned), 16, *p == u'X', false), width,
-                         left, pad);
+                PutField(sink, number, FormatNumber(number, va_arg(args, unsigned), 16, *p == u'X', false), width, left,
+                         pad);
                 break;
             case u'c': {
                 WCHAR c = static_cast<WCHAR>(va_arg(args, int));
                 PutField(sink, &c, 1, width, left, u' ');
                 break;
             }
-            case u'S':
-                narrow = true;
-                [[fallthrough]];
+            case u'S': narrow = true; [[fallthrough]];
             case u's': {
                 if (narrow) {
                     const char* text = va_arg(args, const char*);
@@ -180,9 +178,7 @@ void Format(Sink& sink, LPCWSTR format, va_list args) {
                 }
                 break;
             }
-            case u'%':
-                sink.Put(u'%');
-                break;
+            case u'%': sink.Put(u'%'); break;
             default:
                 // Not a conversion: copied as it stands.
                 for (const WCHAR* q = start; q < p; ++q) sink.Put(*q);
@@ -206,8 +202,7 @@ int lstrlenW(LPCWSTR text) {
 
 LPWSTR lstrcpyW(LPWSTR out, LPCWSTR text) {
     LPWSTR d = out;
-    while ((*d++ = *text++) != 0) {
-    }
+    while ((*d++ = *text++) != 0) {}
     return out;
 }
 
@@ -283,7 +278,8 @@ LPCWSTR wcsstr16(LPCWSTR text, LPCWSTR part) {
 
 LPWSTR CharLowerW(LPWSTR text) {
     if (IS_INTRESOURCE(text)) {
-        return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ToLower(static_cast<WCHAR>(reinterpret_cast<ULONG_PTR>(text)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<ULONG_PTR>(ToLower(static_cast<WCHAR>(reinterpret_cast<ULONG_PTR>(text)))));
     }
     for (LPWSTR p = text; *p; ++p) *p = ToLower(*p);
     return text;
@@ -291,7 +287,8 @@ LPWSTR CharLowerW(LPWSTR text) {
 
 LPWSTR CharUpperW(LPWSTR text) {
     if (IS_INTRESOURCE(text)) {
-        return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ToUpper(static_cast<WCHAR>(reinterpret_cast<ULONG_PTR>(text)))));
+        return reinterpret_cast<LPWSTR>(
+            static_cast<ULONG_PTR>(ToUpper(static_cast<WCHAR>(reinterpret_cast<ULONG_PTR>(text)))));
     }
     for (LPWSTR p = text; *p; ++p) *p = ToUpper(*p);
     return text;

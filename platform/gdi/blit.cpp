@@ -110,8 +110,8 @@ void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t
         int y = static_cast<int>(bottomUp ? r.bottom - 1 - i : r.top + i);
         if (raw) {
             int bytes = d.bpp / 8;
-            std::memmove(d.Row(y) + size_t(x) * bytes, src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * bytes,
-                         size_t(n) * bytes);
+            std::memmove(d.Row(y) + size_t(x) * bytes,
+                         src->dib->Row(static_cast<int>(y + sdy)) + size_t(x + sdx) * bytes, size_t(n) * bytes);
             continue;
         }
         if (pictureToScreen) {
@@ -119,8 +119,8 @@ void RunRows(const Target& dest, const DeviceRect& r, const Target* src, int64_t
                                reinterpret_cast<uint32_t*>(d.Row(y)) + x, n);
             continue;
         }
-        if (src && NeedsSource(op)) src->dib->format->rowToRgb(*src->dib, static_cast<int>(y + sdy),
-                                                               static_cast<int>(x + sdx), n, srow.data());
+        if (src && NeedsSource(op))
+            src->dib->format->rowToRgb(*src->dib, static_cast<int>(y + sdy), static_cast<int>(x + sdx), n, srow.data());
         if (op != Op::Copy && op != Op::NotCopy && op != Op::Pattern && op != Op::Black && op != Op::White)
             d.format->rowToRgb(d, y, x, n, drow.data());
         Combine(op, srow.data(), drow.data(), n, pattern);
@@ -215,8 +215,8 @@ BOOL BitBlt(HDC hdest, int x, int y, int width, int height, HDC hsrc, int srcX, 
     return TRUE;
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
     Op op;
     if (!OpOf(rop, &op)) {
         SetLastError(ERROR_INVALID_PARAMETER);

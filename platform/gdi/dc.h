@@ -13,9 +13,9 @@ namespace platform::gdi {
 struct Dc final : Object {
     static constexpr Kind kKind = Kind::Dc;
     Dc() : Object(kKind) {}
-    bool surface = false;        // a window context made by CreateSurfaceDC
-    HBITMAP bitmap = nullptr;    // selected bitmap, or the surface's target
-    POINT origin{0, 0};          // device position of logical (0, 0)
+    bool surface = false;                                   // a window context made by CreateSurfaceDC
+    HBITMAP bitmap = nullptr;                               // selected bitmap, or the surface's target
+    POINT origin{0, 0};                                     // device position of logical (0, 0)
     RECT clip{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};  // device pixels
     HPEN pen = nullptr;
     HBRUSH brush = nullptr;
@@ -46,7 +46,7 @@ struct Target {
     DeviceRect Clipped(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
         return Intersect({left + ox, top + oy, right + ox, bottom + oy}, clip);
     }
-    void FillDevice(const DeviceRect& r, uint32_t native) const;  // r already clipped
+    void FillDevice(const DeviceRect& r, uint32_t native) const;                // r already clipped
     void SpanDevice(int64_t y, int64_t x0, int64_t x1, uint32_t native) const;  // clips; x1 exclusive
     void PlotDevice(int64_t x, int64_t y, uint32_t native) const;               // clips
 };

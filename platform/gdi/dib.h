@@ -44,10 +44,10 @@ struct Dib {
     size_t size = 0;
     PixelStorage storage;
     std::array<RGBQUAD, 256> colors{};
-    int colorCount = 0;            // entries of `colors` in use (layouts up to 8 bits)
+    int colorCount = 0;                  // entries of `colors` in use (layouts up to 8 bits)
     std::array<ChannelMask, 4> masks{};  // red, green, blue, alpha (16 and 32 bits)
     DWORD compression = BI_RGB;
-    BITMAPINFOHEADER header{};    // as GetObject reports it
+    BITMAPINFOHEADER header{};  // as GetObject reports it
     const PixelFormat* format = nullptr;
 
     // Nearest-colour answers for layouts with a table, reset with the table.

@@ -259,7 +259,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         Dib& d = Find<Bitmap>(bitmap)->dib;
         size_t rowBytes = (size_t(width) * bitsPerPixel + 15) / 16 * 2;
         const uint8_t* src = static_cast<const uint8_t*>(bits);
-        for (int y = 0; y < height; ++y) std::memcpy(d.Row(y), src + rowBytes * y, std::min<size_t>(rowBytes, d.stride));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(d.Row(y), src + rowBytes * y, std::min<size_t>(rowBytes, d.stride));
     }
     return bitmap;
 }

@@ -88,8 +88,8 @@ void PalFromRgb(Dib& d, int y, int x, int n, const uint32_t* in) {
 }
 
 template <int Bpp>
-constexpr PixelFormat kPalette = {PalEncode, PalDecode, PalGet<Bpp>, PalPut<Bpp>, PalFill<Bpp>, PalToRgb<Bpp>,
-                                  PalFromRgb<Bpp>};
+constexpr PixelFormat kPalette = {PalEncode,    PalDecode,     PalGet<Bpp>,    PalPut<Bpp>,
+                                  PalFill<Bpp>, PalToRgb<Bpp>, PalFromRgb<Bpp>};
 
 // ---- layouts with channel masks (16 and 32 bits) ----
 
@@ -142,8 +142,8 @@ void MaskFromRgb(Dib& d, int y, int x, int n, const uint32_t* in) {
 }
 
 template <typename T>
-constexpr PixelFormat kMasked = {MaskEncode, MaskDecode, MaskGet<T>, MaskPut<T>, MaskFill<T>, MaskToRgb<T>,
-                                 MaskFromRgb<T>};
+constexpr PixelFormat kMasked = {MaskEncode,  MaskDecode,   MaskGet<T>,    MaskPut<T>,
+                                 MaskFill<T>, MaskToRgb<T>, MaskFromRgb<T>};
 
 // ---- 32 bits, blue green red and an unused byte ----
 
@@ -160,8 +160,8 @@ void Xrgb32FromRgb(Dib& d, int y, int x, int n, const uint32_t* in) {
     for (int i = 0; i < n; ++i) p[i] = in[i] & 0xFFFFFF;
 }
 
-constexpr PixelFormat kXrgb32 = {Xrgb32Encode, Xrgb32Decode, MaskGet<uint32_t>, MaskPut<uint32_t>,
-                                 MaskFill<uint32_t>, Xrgb32ToRgb, Xrgb32FromRgb};
+constexpr PixelFormat kXrgb32 = {Xrgb32Encode,       Xrgb32Decode, MaskGet<uint32_t>, MaskPut<uint32_t>,
+                                 MaskFill<uint32_t>, Xrgb32ToRgb,  Xrgb32FromRgb};
 
 // ---- 24 bits, blue green red ----
 

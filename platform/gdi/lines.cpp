@@ -30,8 +30,8 @@ int64_t RoundDiv(__int128 num, int64_t den) {
 
 // One pixel wide: pixel i (0..len along the major axis) is drawn for
 // i in [0, last]; `phase` is the dash position of pixel 0.
-void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t last, int64_t phase, Dash dash,
-                 uint32_t on, uint32_t off, bool paintGaps) {
+void ThinSegment(const Target& t, DevicePoint a, DevicePoint b, int64_t last, int64_t phase, Dash dash, uint32_t on,
+                 uint32_t off, bool paintGaps) {
     int64_t dx = b.x - a.x, dy = b.y - a.y;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
     int64_t len = xMajor ? std::llabs(dx) : std::llabs(dy);

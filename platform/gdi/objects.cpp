@@ -124,7 +124,8 @@ std::unique_ptr<Object> StockObject(int which) {
 
 void SizeStockFonts(State& s) {
     for (int which : {SYSTEM_FONT, DEFAULT_GUI_FONT}) {
-        if (Slot* slot = SlotOf(s.stock[which])) static_cast<Font*>(slot->object.get())->log.lfHeight = StockFontHeight();
+        if (Slot* slot = SlotOf(s.stock[which]))
+            static_cast<Font*>(slot->object.get())->log.lfHeight = StockFontHeight();
     }
 }
 
@@ -262,8 +263,8 @@ int GetObjectW(HGDIOBJ object, int size, void* out) {
     switch (o->kind) {
         case Kind::Pen: {
             auto* p = static_cast<Pen*>(o);
-            LOGPEN lp{static_cast<UINT>(p->style), {static_cast<LONG>(std::min<int64_t>(p->width, INT32_MAX)), 0},
-                      p->color};
+            LOGPEN lp{
+                static_cast<UINT>(p->style), {static_cast<LONG>(std::min<int64_t>(p->width, INT32_MAX)), 0}, p->color};
             return give(&lp, sizeof lp);
         }
         case Kind::Brush: {

@@ -134,7 +134,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         t->FillDevice(Intersect({box.left, box.top, box.right, box.bottom}, t->clip),
                       t->dib->format->encode(*t->dib, RgbOf(brush.color)));
     }
-    DevicePoint corners[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    DevicePoint corners[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     StrokePath(*t, PenOf(*t->dc), corners, true);
     return TRUE;
 }
@@ -151,7 +152,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         if (ra < -kEps || rb < -kEps) return false;
         double v = std::fabs(y - cy);
         if (v > rb + kEps) return false;
-        double h = rb <= kEps ? std::max(ra, 0.0) : std::max(ra, 0.0) * std::sqrt(std::max(0.0, 1 - (v / rb) * (v / rb)));
+        double h =
+            rb <= kEps ? std::max(ra, 0.0) : std::max(ra, 0.0) * std::sqrt(std::max(0.0, 1 - (v / rb) * (v / rb)));
         *lo = cx - h;
         *hi = cx + h;
         return true;

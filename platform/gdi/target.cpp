@@ -6,8 +6,7 @@
 namespace platform::gdi {
 
 DeviceRect Intersect(const DeviceRect& a, const DeviceRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 void Target::FillDevice(const DeviceRect& r, uint32_t native) const {

@@ -77,8 +77,8 @@ protocol::Reply Serve(const protocol::Request& request) {
             handedOver.kind = InputEvent::Kind::Open;
             handedOver.path = WideToUtf8(request.text);
             if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
-            reply.result = SendMessageW(window, request.message, request.wParam,
-                                        reinterpret_cast<LPARAM>(request.text.c_str()));
+            reply.result =
+                SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(request.text.c_str()));
             break;
         }
     }

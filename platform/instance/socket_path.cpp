@@ -68,7 +68,8 @@ std::optional<std::filesystem::path> SocketPath(std::string* reason) {
     if (!MakePrivateFolder(folder, &sharedReason)) {
         folder = HomeSocketFolder();
         std::string homeReason;
-        if (!MakePrivateFolder(folder, &homeReason)) return Fail(reason, sharedReason + "; " + homeReason), std::nullopt;
+        if (!MakePrivateFolder(folder, &homeReason))
+            return Fail(reason, sharedReason + "; " + homeReason), std::nullopt;
     }
     std::error_code ec;
     std::filesystem::path home = std::filesystem::weakly_canonical(Device::Get().home(), ec);

@@ -129,7 +129,8 @@ void Accept(HWND dialog, FileDialog& d) {
     size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
     size_t dot = path.find_last_of(u'.');
     d.request->nFileOffset = static_cast<WORD>(nameStart);
-    d.request->nFileExtension = static_cast<WORD>(dot == std::u16string::npos || dot < nameStart ? path.size() : dot + 1);
+    d.request->nFileExtension =
+        static_cast<WORD>(dot == std::u16string::npos || dot < nameStart ? path.size() : dot + 1);
     EndDialog(dialog, TRUE);
 }
 
@@ -210,32 +211,29 @@ INT_PTR FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     if (it == Dialogs().end()) return FALSE;
     FileDialog& d = *it->second;
     switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) Accept(dialog, d);
-        if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, FALSE);
-        if (LOWORD(wParam) == kType && HIWORD(wParam) == LBN_SELCHANGE) Reload(dialog, d);
-        return TRUE;
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->idFrom != kEntries) return FALSE;
-        if (header->code == LVN_GETDISPINFOW) {
-            auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
-            if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-                lstrcpynW(info->item.pszText, RowText(d, info->item.iItem).c_str(), info->item.cchTextMax);
-        } else if (header->code == LVN_ITEMACTIVATE) {
-            Activate(dialog, d, reinterpret_cast<NMLISTVIEW*>(lParam)->iItem);
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) Accept(dialog, d);
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, FALSE);
+            if (LOWORD(wParam) == kType && HIWORD(wParam) == LBN_SELCHANGE) Reload(dialog, d);
+            return TRUE;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->idFrom != kEntries) return FALSE;
+            if (header->code == LVN_GETDISPINFOW) {
+                auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+                if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+                    lstrcpynW(info->item.pszText, RowText(d, info->item.iItem).c_str(), info->item.cchTextMax);
+            } else if (header->code == LVN_ITEMACTIVATE) {
+                Activate(dialog, d, reinterpret_cast<NMLISTVIEW*>(lParam)->iItem);
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
-    case WM_SIZE:
-        LayOut(dialog);
-        return TRUE;
-    case WM_DESTROY:
-        if (d.bar && IsWindow(d.bar)) DestroyWindow(d.bar);
-        Dialogs().erase(it);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_SIZE: LayOut(dialog); return TRUE;
+        case WM_DESTROY:
+            if (d.bar && IsWindow(d.bar)) DestroyWindow(d.bar);
+            Dialogs().erase(it);
+            return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -246,8 +244,8 @@ const DLGITEMTEMPLATE kItems[] = {
     {WS_VISIBLE | WS_TABSTOP | LBS_NOTIFY, 0, 2, 36, 90, 11, kType, WC_LISTBOXW, u""},
     {WS_VISIBLE | 0x277, 0, 96, 36, 16, 11, kTypeSpin, UPDOWN_CLASSW, u""},
     {WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 2, 50, 96, 8, kFolder, WC_STATICW, u""},
-    {WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_OWNERDATA,
-     0, 2, 60, 96, 40, kEntries, WC_LISTVIEWW, u""},
+    {WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_OWNERDATA, 0,
+     2, 60, 96, 40, kEntries, WC_LISTVIEWW, u""},
 };
 
 std::u16string StartFolder(const OPENFILENAMEW& r) {
@@ -290,7 +288,8 @@ BOOL RunFileDialog(OPENFILENAMEW* request, bool save) {
 // the registration along.
 [[maybe_unused]] const bool kRegistered = [] {
     platform::libraries::RegisterLibraryFunction(
-        u"coredll.dll", u"GetOpenFileNameEx", reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ThumbnailGetOpenFileNameEx)),
+        u"coredll.dll", u"GetOpenFileNameEx",
+        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ThumbnailGetOpenFileNameEx)),
         [](const DeviceProfile& profile) { return profile.osMajor >= 5; });
     return true;
 }();

@@ -109,9 +109,7 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-void OnJpegError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 void QuietJpeg(j_common_ptr, int) {}
 

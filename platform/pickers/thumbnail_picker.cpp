@@ -195,8 +195,7 @@ void Paint(HWND hwnd, Picker& p) {
             int th = std::abs(bm.bmHeight);
             HGDIOBJ old = SelectObject(memory, p.thumbs[i]);
             BitBlt(hdc, picture.left + (int(picture.right - picture.left) - bm.bmWidth) / 2,
-                   picture.top + (int(picture.bottom - picture.top) - th) / 2, bm.bmWidth, th, memory, 0, 0,
-                   SRCCOPY);
+                   picture.top + (int(picture.bottom - picture.top) - th) / 2, bm.bmWidth, th, memory, 0, 0, SRCCOPY);
             SelectObject(memory, old);
         } else {
             HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
@@ -227,8 +226,8 @@ void MakeNextThumbnail(HWND hwnd, Picker& p) {
     for (int i = first; i < last; ++i) {
         if (p.entries[i].folder || p.tried[i]) continue;
         p.tried[i] = true;
-        p.thumbs[i] = MakeThumbnail(JoinPath(p.folder, p.entries[i].name), l.cellWidth - 8,
-                                    l.cellHeight - l.labelHeight - 10);
+        p.thumbs[i] =
+            MakeThumbnail(JoinPath(p.folder, p.entries[i].name), l.cellWidth - 8, l.cellHeight - l.labelHeight - 10);
         RECT cell = CellRect(l, i, p.top);
         InvalidateRect(hwnd, &cell, FALSE);
         return;
@@ -250,55 +249,48 @@ INT_PTR PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (it == Pickers().end()) return FALSE;
     Picker& p = *it->second;
     switch (message) {
-    case WM_GETDLGCODE:
-        SetWindowLongW(hwnd, DWL_MSGRESULT, DLGC_WANTALLKEYS);
-        return TRUE;
-    case WM_KEYDOWN: {
-        int columns = LayoutOf(hwnd).columns;
-        switch (wParam) {
-        case VK_LEFT: Move(hwnd, p, -1); break;
-        case VK_RIGHT: Move(hwnd, p, 1); break;
-        case VK_UP: Move(hwnd, p, -columns); break;
-        case VK_DOWN: Move(hwnd, p, columns); break;
-        case VK_RETURN:
-            if (!(lParam & 0x40000000)) Open(hwnd, p);
-            break;
-        case VK_TBACK:
-            if (!(lParam & 0x40000000)) Back(hwnd, p);
-            break;
-        default: break;
+        case WM_GETDLGCODE: SetWindowLongW(hwnd, DWL_MSGRESULT, DLGC_WANTALLKEYS); return TRUE;
+        case WM_KEYDOWN: {
+            int columns = LayoutOf(hwnd).columns;
+            switch (wParam) {
+                case VK_LEFT: Move(hwnd, p, -1); break;
+                case VK_RIGHT: Move(hwnd, p, 1); break;
+                case VK_UP: Move(hwnd, p, -columns); break;
+                case VK_DOWN: Move(hwnd, p, columns); break;
+                case VK_RETURN:
+                    if (!(lParam & 0x40000000)) Open(hwnd, p);
+                    break;
+                case VK_TBACK:
+                    if (!(lParam & 0x40000000)) Back(hwnd, p);
+                    break;
+                default: break;
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) Open(hwnd, p);
-        if (LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, FALSE);
-        return TRUE;
-    case WM_LBUTTONDOWN: {
-        Layout l = LayoutOf(hwnd);
-        int col = GET_X_LPARAM(lParam) / std::max(1, l.cellWidth);
-        int row = GET_Y_LPARAM(lParam) / std::max(1, l.cellHeight) + p.top;
-        int index = row * l.columns + col;
-        if (col < l.columns && index >= 0 && index < int(p.entries.size())) {
-            if (index == p.selected)
-                Open(hwnd, p);
-            else
-                Move(hwnd, p, index - p.selected);
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) Open(hwnd, p);
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, FALSE);
+            return TRUE;
+        case WM_LBUTTONDOWN: {
+            Layout l = LayoutOf(hwnd);
+            int col = GET_X_LPARAM(lParam) / std::max(1, l.cellWidth);
+            int row = GET_Y_LPARAM(lParam) / std::max(1, l.cellHeight) + p.top;
+            int index = row * l.columns + col;
+            if (col < l.columns && index >= 0 && index < int(p.entries.size())) {
+                if (index == p.selected)
+                    Open(hwnd, p);
+                else
+                    Move(hwnd, p, index - p.selected);
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
-    case kMakeThumbnail:
-        MakeNextThumbnail(hwnd, p);
-        return TRUE;
-    case WM_PAINT:
-        Paint(hwnd, p);
-        return TRUE;
-    case WM_DESTROY:
-        if (p.bar && IsWindow(p.bar)) DestroyWindow(p.bar);
-        Pickers().erase(it);
-        return TRUE;
-    default:
-        return FALSE;
+        case kMakeThumbnail: MakeNextThumbnail(hwnd, p); return TRUE;
+        case WM_PAINT: Paint(hwnd, p); return TRUE;
+        case WM_DESTROY:
+            if (p.bar && IsWindow(p.bar)) DestroyWindow(p.bar);
+            Pickers().erase(it);
+            return TRUE;
+        default: return FALSE;
     }
 }
 

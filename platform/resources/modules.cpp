@@ -93,13 +93,9 @@ const Version* FindVersion(HINSTANCE instance) {
     return nullptr;
 }
 
-const String* FindString(HINSTANCE instance, UINT id) {
-    return FindIn<String>(instance, &ResourceSet::strings, id);
-}
+const String* FindString(HINSTANCE instance, UINT id) { return FindIn<String>(instance, &ResourceSet::strings, id); }
 
-const Bitmap* FindBitmap(HINSTANCE instance, UINT id) {
-    return FindIn<Bitmap>(instance, &ResourceSet::bitmaps, id);
-}
+const Bitmap* FindBitmap(HINSTANCE instance, UINT id) { return FindIn<Bitmap>(instance, &ResourceSet::bitmaps, id); }
 
 const Accelerators* FindAccelerators(HINSTANCE instance, UINT id) {
     return FindIn<Accelerators>(instance, &ResourceSet::accelerators, id);

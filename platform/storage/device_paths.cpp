@@ -69,9 +69,8 @@ void SortMounts(MountTable& table) {
 fs::path PersistedMountsFile() { return Device::Get().home() / "mounts.txt"; }
 
 bool HasRootMount(const MountTable& table, std::u16string_view name) {
-    return std::any_of(table.mounts.begin(), table.mounts.end(), [&](const auto& m) {
-        return m->components.size() == 1 && EqualNoCase(m->components[0], name);
-    });
+    return std::any_of(table.mounts.begin(), table.mounts.end(),
+                       [&](const auto& m) { return m->components.size() == 1 && EqualNoCase(m->components[0], name); });
 }
 
 const fs::path& RootHost(const MountTable& table) {
@@ -89,14 +88,12 @@ bool ValidName(std::u16string_view name, bool wildcards) {
             case u'>':
             case u':':
             case u'"':
-            case u'|':
-                return false;
+            case u'|': return false;
             case u'*':
             case u'?':
                 if (!wildcards) return false;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return true;
@@ -120,7 +117,8 @@ std::string HostName(const fs::path& folder, const std::u16string& name) {
 // folder whose name holds a line break or a tab would write lines of its
 // own choosing, so such a mount serves its session only.
 bool HasControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 // A persisted mount never takes the place of a folder of the device: the
@@ -325,8 +323,8 @@ std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
         if (!m->components.empty()) taken.push_back(m->components[0]);
     }
     std::u16string name = base;
-    for (int n = 2; std::any_of(taken.begin(), taken.end(), [&](const std::u16string& t) { return EqualNoCase(t, name); });
-         ++n) {
+    for (int n = 2;
+         std::any_of(taken.begin(), taken.end(), [&](const std::u16string& t) { return EqualNoCase(t, name); }); ++n) {
         name = base + u" " + Utf8ToWide(std::to_string(n));
     }
     auto mount = std::make_unique<MountPoint>();

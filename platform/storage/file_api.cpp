@@ -159,8 +159,7 @@ bool RenameOnHost(const Resolved& source, const Resolved& target, bool replace) 
 #endif
 }
 
-bool Rename(const Resolved& source, const Resolved& target, const struct stat& st, bool targetExists,
-            bool replace) {
+bool Rename(const Resolved& source, const Resolved& target, const struct stat& st, bool targetExists, bool replace) {
     if (RenameOnHost(source, target, replace)) return true;
     if (errno == EXDEV && S_ISREG(st.st_mode)) {
         // Another mount on another host file system: copy, then remove.
@@ -218,8 +217,7 @@ BOOL Move(LPCWSTR from, LPCWSTR to, bool replace) {
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD,
-                   HANDLE) {
+HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE) {
     auto resolved = ResolveOrFail(path);
     if (!resolved) return INVALID_HANDLE_VALUE;
     FileState* state = State();
@@ -232,26 +230,17 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD share, SECURITY_ATTRIBUTES*
         flags |= O_RDONLY;
     }
     switch (disposition) {
-        case CREATE_NEW:
-            flags |= O_CREAT | O_EXCL;
-            break;
-        case CREATE_ALWAYS:
-            flags |= O_CREAT;
-            break;
-        case OPEN_EXISTING:
-            break;
-        case OPEN_ALWAYS:
-            flags |= O_CREAT;
-            break;
+        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS: flags |= O_CREAT; break;
+        case OPEN_EXISTING: break;
+        case OPEN_ALWAYS: flags |= O_CREAT; break;
         case TRUNCATE_EXISTING:
             if (!(access & GENERIC_WRITE)) {
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return INVALID_HANDLE_VALUE;
             }
             break;
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return INVALID_HANDLE_VALUE;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     // A new file is made at the name itself, never where a link there leads.
     struct stat before;
@@ -384,7 +373,10 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
     }
     int64_t offset = distanceHigh ? ((static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance))
                                   : static_cast<int64_t>(distance);
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return kInvalidSetFilePointer;

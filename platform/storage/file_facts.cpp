@@ -23,36 +23,25 @@ DWORD ErrorFromErrno(int error, const std::filesystem::path* path) {
             return ERROR_FILE_NOT_FOUND;
         }
         case ENOTDIR:
-        case ELOOP:
-            return ERROR_PATH_NOT_FOUND;
+        case ELOOP: return ERROR_PATH_NOT_FOUND;
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
         case EBUSY:
-        case EXDEV:
-            return ERROR_ACCESS_DENIED;
-        case EEXIST:
-            return ERROR_ALREADY_EXISTS;
+        case EXDEV: return ERROR_ACCESS_DENIED;
+        case EEXIST: return ERROR_ALREADY_EXISTS;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
-            return ERROR_DISK_FULL;
-        case ENOTEMPTY:
-            return kErrorDirNotEmpty;
+        case EFBIG: return ERROR_DISK_FULL;
+        case ENOTEMPTY: return kErrorDirNotEmpty;
         case EMFILE:
-        case ENFILE:
-            return kErrorTooManyOpenFiles;
-        case ENAMETOOLONG:
-            return kErrorFilenameTooLong;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        case EBADF:
-            return ERROR_INVALID_HANDLE;
-        case EINVAL:
-            return ERROR_INVALID_PARAMETER;
-        default:
-            return ERROR_WRITE_FAULT;
+        case ENFILE: return kErrorTooManyOpenFiles;
+        case ENAMETOOLONG: return kErrorFilenameTooLong;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        case EBADF: return ERROR_INVALID_HANDLE;
+        case EINVAL: return ERROR_INVALID_PARAMETER;
+        default: return ERROR_WRITE_FAULT;
     }
 }
 
@@ -63,8 +52,7 @@ bool IsReadOnly(const struct stat& st, const std::filesystem::path& host) {
     return !(st.st_mode & S_IWUSR) || (access(host.c_str(), W_OK) != 0 && errno != ENOENT);
 }
 
-DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::u16string_view name,
-                 bool storageCard) {
+DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::u16string_view name, bool storageCard) {
     DWORD attributes = 0;
     if (S_ISDIR(st.st_mode)) {
         attributes |= FILE_ATTRIBUTE_DIRECTORY;

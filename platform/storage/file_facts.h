@@ -17,8 +17,7 @@ void SetErrorFromErrno(int error, const std::filesystem::path* path = nullptr);
 
 // Attributes of an entry: a mount folder at the root of a storage card
 // carries FILE_ATTRIBUTE_TEMPORARY; no write permission is read-only.
-DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::u16string_view name,
-                 bool storageCard);
+DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::u16string_view name, bool storageCard);
 bool IsReadOnly(const struct stat& st, const std::filesystem::path& host);
 FILETIME ToFileTime(const struct timespec& t);
 FILETIME CreationTime(const std::filesystem::path& host, const struct stat& st);

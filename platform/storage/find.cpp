@@ -114,9 +114,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::sort(search->entries.begin(), search->entries.end(), [](const auto& a, const auto& b) {
-        return lstrcmpiW(a.cFileName, b.cFileName) < 0;
-    });
+    std::sort(search->entries.begin(), search->entries.end(),
+              [](const auto& a, const auto& b) { return lstrcmpiW(a.cFileName, b.cFileName) < 0; });
     *data = search->entries[0];
     search->next = 1;
     return platform::kernel::AddHandle(std::move(search));

@@ -224,8 +224,8 @@ Entry* FindValue(Node& node, LPCWSTR name) {
 
 }  // namespace
 
-LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SECURITY_ATTRIBUTES*,
-                     HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SECURITY_ATTRIBUTES*, HKEY* result,
+                     DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     LONG error = ERROR_SUCCESS;

@@ -98,21 +98,11 @@ std::string QuoteText(std::u16string_view text) {
     for (char c : WideToUtf8(text)) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
             default:
                 if (u < 0x20 || u == 0x7F) {
                     out += "\\x";
@@ -143,21 +133,11 @@ std::optional<std::u16string> ReadQuoted(std::string_view line, size_t& pos) {
         }
         if (++pos >= line.size()) return std::nullopt;
         switch (line[pos]) {
-            case '\\':
-                bytes.push_back('\\');
-                break;
-            case '"':
-                bytes.push_back('"');
-                break;
-            case 'n':
-                bytes.push_back('\n');
-                break;
-            case 'r':
-                bytes.push_back('\r');
-                break;
-            case 't':
-                bytes.push_back('\t');
-                break;
+            case '\\': bytes.push_back('\\'); break;
+            case '"': bytes.push_back('"'); break;
+            case 'n': bytes.push_back('\n'); break;
+            case 'r': bytes.push_back('\r'); break;
+            case 't': bytes.push_back('\t'); break;
             case 'x': {
                 if (pos + 2 >= line.size()) return std::nullopt;
                 int hi = HexDigit(line[pos + 1]);
@@ -167,8 +147,7 @@ std::optional<std::u16string> ReadQuoted(std::string_view line, size_t& pos) {
                 pos += 2;
                 break;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
         }
     }
     return std::nullopt;
@@ -198,7 +177,8 @@ void FormatKey(std::string& out, std::string& path, const Key& key) {
             out += '=';
             if (v.type == REG_DWORD && v.data.size() == 4) {
                 char buffer[16];
-                uint32_t d = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
+                uint32_t d =
+                    v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
                 std::snprintf(buffer, sizeof buffer, "dword:%08x", d);
                 out += buffer;
             } else if (auto text = AsText(v)) {

@@ -32,8 +32,9 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideCount, LPSTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string_view input = wideCount == -1 ? std::u16string_view(wide, std::char_traits<char16_t>::length(wide) + 1)
-                                                : std::u16string_view(wide, static_cast<size_t>(wideCount));
+    std::u16string_view input = wideCount == -1
+                                    ? std::u16string_view(wide, std::char_traits<char16_t>::length(wide) + 1)
+                                    : std::u16string_view(wide, static_cast<size_t>(wideCount));
     std::string output;
     if (usedDefault) *usedDefault = FALSE;
     if (codePage == CP_UTF8) {

@@ -69,35 +69,26 @@ struct Brushes {
 };
 platform::PerDevice<Brushes> g_brushes;
 
-
 }  // namespace
 
 int GetSystemMetrics(int index) {
     const platform::DeviceProfile* profile = Profile();
     int s = Scale();
     switch (index) {
-        case SM_CXSCREEN:
-            return profile ? profile->screenWidth : 0;
-        case SM_CYSCREEN:
-            return profile ? profile->screenHeight : 0;
+        case SM_CXSCREEN: return profile ? profile->screenWidth : 0;
+        case SM_CYSCREEN: return profile ? profile->screenHeight : 0;
         case SM_CXVSCROLL:
-        case SM_CYHSCROLL:
-            return 13 * s;
-        case SM_CYCAPTION:
-            return platform::screen::TitleStripHeight();
+        case SM_CYHSCROLL: return 13 * s;
+        case SM_CYCAPTION: return platform::screen::TitleStripHeight();
         case SM_CXBORDER:
         case SM_CYBORDER:
         case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME:
-            return s;
+        case SM_CYDLGFRAME: return s;
         case SM_CXICON:
-        case SM_CYICON:
-            return 32 * s;
+        case SM_CYICON: return 32 * s;
         case SM_CXSMICON:
-        case SM_CYSMICON:
-            return 16 * s;
-        default:
-            return 0;
+        case SM_CYSMICON: return 16 * s;
+        default: return 0;
     }
 }
 
@@ -141,9 +132,7 @@ BOOL SystemParametersInfoW(UINT action, UINT param, void* data, UINT) {
             *static_cast<RECT*>(data) = platform::screen::WorkArea();
             return TRUE;
         }
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
 }
 

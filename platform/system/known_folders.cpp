@@ -13,21 +13,11 @@ BOOL SHGetSpecialFolderPath(HWND, LPWSTR path, int folder, BOOL create) {
     path[0] = 0;
     std::u16string_view device;
     switch (folder) {
-        case CSIDL_PERSONAL:
-            device = u"\\My Documents";
-            break;
-        case CSIDL_MYPICTURES:
-            device = u"\\My Documents\\My Pictures";
-            break;
-        case CSIDL_WINDOWS:
-            device = u"\\Windows";
-            break;
-        case CSIDL_PROGRAM_FILES:
-            device = u"\\Program Files";
-            break;
-        default:
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
+        case CSIDL_PERSONAL: device = u"\\My Documents"; break;
+        case CSIDL_MYPICTURES: device = u"\\My Documents\\My Pictures"; break;
+        case CSIDL_WINDOWS: device = u"\\Windows"; break;
+        case CSIDL_PROGRAM_FILES: device = u"\\Program Files"; break;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
     }
     lstrcpynW(path, device.data(), MAX_PATH);
     if (create && GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {

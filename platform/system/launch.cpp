@@ -136,7 +136,10 @@ EM_JS(int, OpenInNewTab, (const char* address), {
             return 0;
         }
         const page = path.toLowerCase().endsWith(".htm") || path.toLowerCase().endsWith(".html");
-        const blob = new Blob([bytes], { type: page ? "text/html" : "application/octet-stream" });
+        const blob = new Blob([bytes], {
+            type:
+                page ? "text/html" : "application/octet-stream"
+        });
         url = URL.createObjectURL(blob) + (hash < 0 ? "" : url.substring(hash));
         return window.open(url, "_blank") ? 1 : 0;
     }
@@ -216,8 +219,8 @@ bool Launch(std::u16string_view program, std::u16string_view parameters) {
 
 }  // namespace
 
-BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
-                    DWORD, void*, LPCWSTR, STARTUPINFOW*, PROCESS_INFORMATION* info) {
+BOOL CreateProcessW(LPCWSTR application, LPWSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL, DWORD,
+                    void*, LPCWSTR, STARTUPINFOW*, PROCESS_INFORMATION* info) {
     if (info) *info = {};
     std::u16string_view program = application ? std::u16string_view(application) : std::u16string_view();
     std::u16string_view parameters = commandLine ? std::u16string_view(commandLine) : std::u16string_view();

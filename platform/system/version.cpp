@@ -52,7 +52,7 @@ std::vector<uint8_t> BuildBlock(const platform::res::Version& version) {
         offsets.push_back({name, value});
     }
     block.resize((block.size() + 3) & ~size_t{3});
-    BlockHeader header = {kMagic, static_cast<uint32_t>(block.size()), version.fixed, version.language,
+    BlockHeader header = {kMagic,           static_cast<uint32_t>(block.size()),  version.fixed, version.language,
                           version.codePage, static_cast<uint32_t>(offsets.size())};
     std::memcpy(block.data(), &header, sizeof header);
     std::memcpy(block.data() + sizeof header, offsets.data(), offsets.size() * sizeof(StringOffsets));
@@ -63,8 +63,10 @@ bool HexWord(std::u16string_view text, WORD& out) {
     if (text.size() != 4) return false;
     out = 0;
     for (char16_t c : text) {
-        int d = (c >= u'0' && c <= u'9') ? c - u'0' : (c >= u'a' && c <= u'f') ? c - u'a' + 10
-                                                    : (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
+        int d = (c >= u'0' && c <= u'9')   ? c - u'0'
+                : (c >= u'a' && c <= u'f') ? c - u'a' + 10
+                : (c >= u'A' && c <= u'F') ? c - u'A' + 10
+                                           : -1;
         if (d < 0) return false;
         out = static_cast<WORD>(out * 16 + d);
     }
@@ -129,8 +131,8 @@ BOOL VerQueryValueW(const void* block, LPCWSTR subBlock, void** value, UINT* len
     WORD codePage = 0;
     if (lower.starts_with(kStrings) && lower.size() > kStrings.size() + 9 && lower[kStrings.size() + 8] == u'\\' &&
         HexWord(std::u16string_view(lower).substr(kStrings.size(), 4), language) &&
-        HexWord(std::u16string_view(lower).substr(kStrings.size() + 4, 4), codePage) &&
-        language == header.language && codePage == header.codePage) {
+        HexWord(std::u16string_view(lower).substr(kStrings.size() + 4, 4), codePage) && language == header.language &&
+        codePage == header.codePage) {
         std::u16string_view name = query.substr(kStrings.size() + 9);
         for (uint32_t i = 0; i < header.count; ++i) {
             StringOffsets offsets;

@@ -132,9 +132,12 @@ int DrawTextW(HDC hdc, LPCWSTR textIn, int count, RECT* rect, UINT format) {
         while (start < all.size()) {
             size_t end = start;
             while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
-            if (!(format & DT_WORDBREAK)) lines.push_back(MakeLine(font, all, marks, start, end, tabWidth));
-            else if (end == start) lines.push_back(Line{});
-            else Wrap(font, all, marks, start, end, boxWidth, tabWidth, &lines);
+            if (!(format & DT_WORDBREAK))
+                lines.push_back(MakeLine(font, all, marks, start, end, tabWidth));
+            else if (end == start)
+                lines.push_back(Line{});
+            else
+                Wrap(font, all, marks, start, end, boxWidth, tabWidth, &lines);
             if (end >= all.size()) break;
             start = end + ((all[end] == u'\r' && end + 1 < all.size() && all[end + 1] == u'\n') ? 2 : 1);
         }
@@ -160,19 +163,24 @@ int DrawTextW(HDC hdc, LPCWSTR textIn, int count, RECT* rect, UINT format) {
 
     int64_t top = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect->top + (int64_t(rect->bottom - rect->top) - lineHeight) / 2;
-        else if (format & DT_BOTTOM) top = int64_t(rect->bottom) - lineHeight;
+        if (format & DT_VCENTER)
+            top = rect->top + (int64_t(rect->bottom - rect->top) - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = int64_t(rect->bottom) - lineHeight;
     }
     auto target = gdi::TargetOf(hdc);
     if (target) {
         const gdi::Target& t = *target;
-        gdi::DeviceRect clip = (format & DT_NOCLIP) ? t.clip : t.Clipped(rect->left, rect->top, rect->right, rect->bottom);
+        gdi::DeviceRect clip =
+            (format & DT_NOCLIP) ? t.clip : t.Clipped(rect->left, rect->top, rect->right, rect->bottom);
         uint32_t bk = t.dib->format->encode(*t.dib, gdi::RgbOf(dc->bkColor));
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line& line = lines[i];
             int64_t x = rect->left;
-            if (format & DT_CENTER) x = rect->left + (int64_t(boxWidth) - line.layout.width) / 2;
-            else if (format & DT_RIGHT) x = int64_t(rect->right) - line.layout.width;
+            if (format & DT_CENTER)
+                x = rect->left + (int64_t(boxWidth) - line.layout.width) / 2;
+            else if (format & DT_RIGHT)
+                x = int64_t(rect->right) - line.layout.width;
             int64_t y = top + int64_t(i) * lineHeight;
             int64_t dx = x + t.ox, dy = y + t.oy;
             if (dc->bkMode == OPAQUE && line.layout.width > 0) {

@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cctype>
 #include <future>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -34,13 +34,14 @@ constexpr int kMaxPixelSize = 512;  // larger requests are drawn at this size
 struct FaceFile {
     std::string path;
     int index = 0;
-    bool bold = false;    // the file itself is bold
+    bool bold = false;  // the file itself is bold
     bool italic = false;
 };
 
 class FreeTypeFont final : public FontInstance {
 public:
-    FreeTypeFont(FT_Face face, bool emboldenGlyphs, bool slant) : face_(face), embolden_(emboldenGlyphs), slant_(slant) {}
+    FreeTypeFont(FT_Face face, bool emboldenGlyphs, bool slant)
+        : face_(face), embolden_(emboldenGlyphs), slant_(slant) {}
     ~FreeTypeFont() override { FT_Done_Face(face_); }
 
     const Glyph& GlyphOf(char32_t ch) override {
@@ -91,7 +92,8 @@ public:
         box_.coverage.assign(size_t(box_.width) * box_.rows, 0);
         for (int y = 0; y < box_.rows; ++y) {
             for (int x = 0; x < box_.width; ++x) {
-                if (x == 0 || y == 0 || x == box_.width - 1 || y == box_.rows - 1) box_.coverage[y * box_.width + x] = 255;
+                if (x == 0 || y == 0 || x == box_.width - 1 || y == box_.rows - 1)
+                    box_.coverage[y * box_.width + x] = 255;
             }
         }
         space_.advance = box_.advance;
@@ -165,8 +167,8 @@ bool IsPlatformFace(const std::u16string& face) {
 
 bool SameFamily(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 // The best installed match of `family`; with `exact`, nothing unless the

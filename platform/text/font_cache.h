@@ -13,11 +13,11 @@
 namespace platform::text {
 
 struct Glyph {
-    int left = 0;     // from the pen position to the first column
-    int top = 0;      // from the baseline up to the first row
+    int left = 0;  // from the pen position to the first column
+    int top = 0;   // from the baseline up to the first row
     int width = 0;
     int rows = 0;
-    int advance = 0;  // whole pixels
+    int advance = 0;                // whole pixels
     std::vector<uint8_t> coverage;  // rows x width, 0..255
 };
 

@@ -80,7 +80,8 @@ void DrawRun(const gdi::Target& t, FontInstance& font, int64_t x, int64_t y, std
     }
     if (underline >= 0 && static_cast<size_t>(underline) < text.size()) {
         int64_t ux = x + layout.x[underline];
-        int64_t uend = static_cast<size_t>(underline) + 1 < text.size() ? x + layout.x[underline + 1] : x + layout.width;
+        int64_t uend =
+            static_cast<size_t>(underline) + 1 < text.size() ? x + layout.x[underline + 1] : x + layout.width;
         int64_t uy = baseline + font.underlineOffset;
         gdi::Target clipped = t;
         clipped.clip = clip;

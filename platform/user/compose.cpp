@@ -97,7 +97,8 @@ void DrawSoftKeyBar(HDC dc, int width, int height, const std::u16string& left, c
     Fill(dc, RECT{0, 0, width, 1}, kBarLine);
     SelectObject(dc, TitleFont());
     SetTextColor(dc, kBarText);
-    if (!left.empty() || !right.empty()) Fill(dc, RECT{width / 2, Scaled(4), width / 2 + 1, height - Scaled(4)}, kBarLine);
+    if (!left.empty() || !right.empty())
+        Fill(dc, RECT{width / 2, Scaled(4), width / 2 + 1, height - Scaled(4)}, kBarLine);
     DrawLabel(dc, left, RECT{margin, 0, width / 2 - margin, height}, DT_LEFT);
     DrawLabel(dc, right, RECT{width / 2 + margin, 0, width - margin, height}, DT_RIGHT);
 }
@@ -170,8 +171,8 @@ ScreenImage ComposeScreen() {
     bool covered = false;
     for (HWND h : st.zorder) {
         const Window* w = Find(h);
-        covered |= w && (w->style & WS_VISIBLE) && w->backing && w->rect.left <= work.left &&
-                   w->rect.top <= work.top && w->rect.right >= work.right && w->rect.bottom >= work.bottom;
+        covered |= w && (w->style & WS_VISIBLE) && w->backing && w->rect.left <= work.left && w->rect.top <= work.top &&
+                   w->rect.right >= work.right && w->rect.bottom >= work.bottom;
     }
     gdi::PixelView view;
     if (!covered) {

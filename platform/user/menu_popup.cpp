@@ -222,8 +222,10 @@ void DrawLevel(HDC dc, const OpenLevel& level) {
         }
         RECT mark{r.left + ih, r.top, r.left + 2 * ih, r.bottom};
         if (e.flags & MF_CHECKED) {
-            if (e.radio) DrawBullet(dc, mark, color);
-            else DrawCheck(dc, mark, color);
+            if (e.radio)
+                DrawBullet(dc, mark, color);
+            else
+                DrawCheck(dc, mark, color);
         }
         RECT tr{r.left + 2 * ih, r.top, r.right - ih, r.bottom};
         std::u16string label = Label(e.text);
@@ -287,8 +289,7 @@ bool MenuKeyDown(int key) {
         case VK_RETURN: Pick(static_cast<size_t>(level.selected)); break;
         case VK_RIGHT: {
             size_t i = static_cast<size_t>(level.selected);
-            if (i < m->items.size() && m->items[i].popup && !(m->items[i].flags & (MF_GRAYED | MF_DISABLED)))
-                Pick(i);
+            if (i < m->items.size() && m->items[i].popup && !(m->items[i].flags & (MF_GRAYED | MF_DISABLED))) Pick(i);
             break;
         }
         case VK_LEFT:

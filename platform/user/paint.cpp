@@ -15,8 +15,7 @@ using namespace platform::user;
 namespace {
 
 RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right <= r.left || r.bottom <= r.top) return RECT{0, 0, 0, 0};
     return r;
 }
@@ -99,11 +98,15 @@ BOOL ValidateRect(HWND window, const RECT* rect) {
             w->hasUpdate = w->erasePending = false;
             return TRUE;
         }
-        if (v.top <= u.top && v.bottom > u.top) u.top = v.bottom;
-        else if (v.bottom >= u.bottom && v.top < u.bottom) u.bottom = v.top;
+        if (v.top <= u.top && v.bottom > u.top)
+            u.top = v.bottom;
+        else if (v.bottom >= u.bottom && v.top < u.bottom)
+            u.bottom = v.top;
     } else if (v.top <= u.top && v.bottom >= u.bottom) {
-        if (v.left <= u.left && v.right > u.left) u.left = v.right;
-        else if (v.right >= u.right && v.left < u.right) u.right = v.left;
+        if (v.left <= u.left && v.right > u.left)
+            u.left = v.right;
+        else if (v.right >= u.right && v.left < u.right)
+            u.right = v.left;
     }
     w->update = u;
     return TRUE;

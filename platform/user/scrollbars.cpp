@@ -80,8 +80,7 @@ void DrawScrollBar(const Window& w) {
 }
 
 bool ScrollBarHit(const Window& w, POINT point, int* code) {
-    if (!ScrollBarShown(w) || point.x < ClientWidth(w) || point.x >= w.width() || point.y < 0 ||
-        point.y >= w.height())
+    if (!ScrollBarShown(w) || point.x < ClientWidth(w) || point.x >= w.width() || point.y < 0 || point.y >= w.height())
         return false;
     const Thumb thumb = ThumbOf(w);
     *code = point.y < thumb.top ? SB_PAGEUP : point.y >= thumb.bottom ? SB_PAGEDOWN : -1;

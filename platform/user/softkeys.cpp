@@ -96,8 +96,8 @@ void EnsureBarClass() {
 HWND MakeBar(HWND owner, std::vector<BarButton> buttons, HMENU menu, bool hidden) {
     EnsureBarClass();
     int h = screen::SoftKeyBarHeight();
-    HWND bar = CreateWindowExW(0, kBarClass, u"", WS_POPUP, 0, screen::Height() - h, screen::Width(), h, owner,
-                               nullptr, nullptr, nullptr);
+    HWND bar = CreateWindowExW(0, kBarClass, u"", WS_POPUP, 0, screen::Height() - h, screen::Width(), h, owner, nullptr,
+                               nullptr, nullptr);
     Window* w = Find(bar);
     if (!w) {
         if (menu) DestroyMenuTree(menu);

@@ -64,10 +64,10 @@ struct Window {
     std::u16string title;
     DWORD style = 0;
     DWORD exStyle = 0;
-    HWND parent = nullptr;  // WS_CHILD windows
-    HWND owner = nullptr;   // top-level windows
+    HWND parent = nullptr;       // WS_CHILD windows
+    HWND owner = nullptr;        // top-level windows
     std::vector<HWND> children;  // top of the order first, which is creation order
-    RECT rect{};  // in the parent's client area; top-level windows: screen pixels
+    RECT rect{};                 // in the parent's client area; top-level windows: screen pixels
     LONG_PTR id = 0;
     LONG_PTR userData = 0;
     HINSTANCE instance = nullptr;

@@ -186,8 +186,8 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* out) {
     return TRUE;
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     WindowClass* cls = FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -319,7 +319,10 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value) {
             old = reinterpret_cast<LONG_PTR>(w->instance);
             w->instance = reinterpret_cast<HINSTANCE>(value);
             return old;
-        case GWL_ID: old = w->id; w->id = value; return old;
+        case GWL_ID:
+            old = w->id;
+            w->id = value;
+            return old;
         case GWL_STYLE: {
             old = static_cast<LONG_PTR>(w->style);
             DWORD keepChild = w->style & WS_CHILD;
@@ -327,8 +330,14 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value) {
             MarkDirty();
             return old;
         }
-        case GWL_EXSTYLE: old = static_cast<LONG_PTR>(w->exStyle); w->exStyle = static_cast<DWORD>(value); return old;
-        case GWL_USERDATA: old = w->userData; w->userData = value; return old;
+        case GWL_EXSTYLE:
+            old = static_cast<LONG_PTR>(w->exStyle);
+            w->exStyle = static_cast<DWORD>(value);
+            return old;
+        case GWL_USERDATA:
+            old = w->userData;
+            w->userData = value;
+            return old;
         default: break;
     }
     if (!ValidIndex(*w, index)) {

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGap = 8;          // between cells
+constexpr int kGap = 8;           // between cells
 constexpr int kLabelHeight = 22;  // the column names above the cells
 constexpr int kRowLabelWidth = 120;
 constexpr COLORREF kSheet = RGB(255, 255, 255);

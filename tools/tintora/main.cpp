@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/winmain.h"
+#include "backend/record/session_recorder.h"
 #include "platform/device.h"
 #include "platform/headless.h"
 #include "platform/internal/files.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
 #include "platform/resource.h"
-#include "backend/record/session_recorder.h"
 #include "resources/module.h"
 #include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"

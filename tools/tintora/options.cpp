@@ -55,7 +55,8 @@ bool ParseInt(std::string_view text, int low, int high, int* out) {
 
 std::filesystem::path ExpandHome(const std::string& path) {
     const char* home = std::getenv("HOME");
-    if (home && (path == "~" || path.starts_with("~/"))) return std::filesystem::path(home) / path.substr(path == "~" ? 1 : 2);
+    if (home && (path == "~" || path.starts_with("~/")))
+        return std::filesystem::path(home) / path.substr(path == "~" ? 1 : 2);
     return path;
 }
 
@@ -153,7 +154,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (name == "--dpi") {
             if (!value(&v)) return std::nullopt;
             int n = 0;
-            if (!ParseInt(v, 48, 960, &n)) return Fail(error, "--dpi wants a number from 48 to 960, got '" + v + "'"), std::nullopt;
+            if (!ParseInt(v, 48, 960, &n))
+                return Fail(error, "--dpi wants a number from 48 to 960, got '" + v + "'"), std::nullopt;
             dpi = n;
         } else if (name == "--scale") {
             if (!value(&v)) return std::nullopt;

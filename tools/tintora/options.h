@@ -16,8 +16,8 @@ struct Options {
     bool headless = false;
     std::optional<std::string> script;  // a file, or "-" for standard input
     platform::DeviceProfile profile;
-    int scale = 0;  // 0: the largest that fits the desktop
-    std::optional<bool> keypad;  // unset: as the desktop settings keep it
+    int scale = 0;                                // 0: the largest that fits the desktop
+    std::optional<bool> keypad;                   // unset: as the desktop settings keep it
     std::optional<std::filesystem::path> record;  // the session's inputs, as a script
     std::filesystem::path home;
     std::vector<platform::Mount> mounts;

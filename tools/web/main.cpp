@@ -62,13 +62,11 @@ int main(int argc, char** argv) {
     platform::files::PrepareDeviceRoot();
     platform::instance::StartListening();
     auto backend = std::make_unique<platform::WebBackend>(
-        device.profile(),
-        platform::WebBackend::Hooks{
-            DocumentPath,
-            // The program keeps its settings when its window goes, which a
-            // closing tab never lets it see; they are kept whenever the
-            // device's files are.
-            [] { SaveSettings(); }});
+        device.profile(), platform::WebBackend::Hooks{DocumentPath,
+                                                      // The program keeps its settings when its window goes, which a
+                                                      // closing tab never lets it see; they are kept whenever the
+                                                      // device's files are.
+                                                      [] { SaveSettings(); }});
     if (screenTruth) backend->CheckScreenTruth();
     device.SetBackend(std::move(backend));
     device.SetLaunchForReal(true);

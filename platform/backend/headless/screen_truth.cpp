@@ -52,13 +52,13 @@ std::string ScreenTruth::Check(std::string_view label) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     std::string name = "screen-truth-" + std::to_string(getpid()) + "-" + std::string(label) + ".png";
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == ':'; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == ':'; }, '_');
     const std::filesystem::path file = folder_ / name;
     std::string why;
     const bool saved = WritePng(file, ScreenImage{sheetWidth, h, sheet}, &why);
     return std::to_string(differing) + " pixels differ from the screen painted again from nothing" +
-           (saved ? " (shown | repainted | where they differ: " + file.string() + ")"
-                  : " (no PNG: " + why + ")");
+           (saved ? " (shown | repainted | where they differ: " + file.string() + ")" : " (no PNG: " + why + ")");
 }
 
 }  // namespace platform

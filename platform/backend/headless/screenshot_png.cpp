@@ -56,8 +56,7 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
         if (error) *error = std::move(reason);
         return false;
     };
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < size_t(image.width) * size_t(image.height))
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height))
         return fail("no screen to save");
 
     std::vector<png_byte> rgb(size_t(image.width) * image.height * 3);

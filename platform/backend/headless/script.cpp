@@ -65,8 +65,8 @@ struct NamedKey {
     char16_t ch;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"LEFT", VK_LEFT, 0},   {"RIGHT", VK_RIGHT, 0}, {"UP", VK_UP, 0},       {"DOWN", VK_DOWN, 0},
-    {"ENTER", VK_RETURN, 0}, {"BACK", VK_ESCAPE, 0}, {"SOFT1", VK_F1, 0},    {"SOFT2", VK_F2, 0},
+    {"LEFT", VK_LEFT, 0},    {"RIGHT", VK_RIGHT, 0}, {"UP", VK_UP, 0},          {"DOWN", VK_DOWN, 0},
+    {"ENTER", VK_RETURN, 0}, {"BACK", VK_ESCAPE, 0}, {"SOFT1", VK_F1, 0},       {"SOFT2", VK_F2, 0},
     {"STAR", VK_F8, 0},      {"POUND", VK_F9, 0},    {"SPACE", VK_SPACE, u' '},
 };
 

@@ -27,8 +27,8 @@ std::span<const KeyBinding> KeyMap();
 std::string_view DeviceKeyName(int deviceKey);
 
 struct DeviceKey {
-    int key = 0;        // 0: the desktop key stands for no phone key
-    char16_t ch = 0;    // the character it types
+    int key = 0;      // 0: the desktop key stands for no phone key
+    char16_t ch = 0;  // the character it types
 };
 // The phone key for a desktop key; letters keep their case in what they
 // type; with Ctrl held nothing is typed.

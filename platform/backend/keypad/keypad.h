@@ -26,7 +26,7 @@
 namespace platform::keypad {
 
 struct Button {
-    int deviceKey;           // virtual-key code it sends
+    int deviceKey;            // virtual-key code it sends
     int x, y, width, height;  // device pixels from the keypad's top-left
 };
 

@@ -93,7 +93,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
     auto window = std::make_unique<Window>();
 
     bool keypadShown = settings.keypad.value_or(
-        settings.settingsFile.empty() ? true : desktop::LoadDesktopSettings(settings.settingsFile).keypad.value_or(true));
+        settings.settingsFile.empty() ? true
+                                      : desktop::LoadDesktopSettings(settings.settingsFile).keypad.value_or(true));
     keypad::Keypad pad(profile);
     auto [faceWidth, faceHeight] = keypad::FaceSize(profile, keypadShown ? &pad : nullptr, 1);
     int scale = settings.scale;
@@ -359,9 +360,7 @@ void SdlBackend::Handle(const void* sdlEvent) {
         return std::pair<int, int>{x * width / std::max(1, windowWidth), y * height / std::max(1, windowHeight)};
     };
     switch (e.type) {
-        case SDL_QUIT:
-            closed_ = true;
-            break;
+        case SDL_QUIT: closed_ = true; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;

@@ -72,7 +72,7 @@ private:
     bool keypadDirty_ = true;
     std::deque<InputEvent> pending_;
     bool stylusDown_ = false;
-    keypad::HoldRepeat repeat_;  // while a keypad button is held
+    keypad::HoldRepeat repeat_;                     // while a keypad button is held
     std::optional<Clock::time_point> noticeUntil_;  // the title names a screenshot until then
     std::string title_;
     bool closed_ = false;

@@ -15,17 +15,12 @@
 // The page's side (web_backend.js) keeps the queue of input events, draws the
 // frames and talks to the browser's storage; these are the calls into it.
 
-EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize), {
-    return Module.tintoraWeb.take(fields, key, keySize);
-});
-EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
-    return await Module.tintoraWeb.wait(timeoutMs);
-});
+EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize),
+      { return Module.tintoraWeb.take(fields, key, keySize); });
+EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), { return await Module.tintoraWeb.wait(timeoutMs); });
 // One turn of the page's event loop: it paints, and queues what arrived.
-EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
-EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
-    Module.tintoraWeb.show(rgba, width, height);
-});
+EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) = > setTimeout(resolve, 0)); });
+EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), { Module.tintoraWeb.show(rgba, width, height); });
 EM_ASYNC_JS(char*, MountPageStorage, (const char* folder), {
     const reason = await Module.tintoraWeb.mount(UTF8ToString(folder));
     return reason ? allocateUTF8(reason) : 0;
@@ -134,9 +129,9 @@ void WebBackend::FitArea(int width, int height) {
     for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
         const keypad::Button& b = keypad_.buttons()[i];
         if (i) json += ",";
-        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b.deviceKey)) +
-                "," + rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) +
-                "}";
+        json += "{\"key\":" + std::to_string(b.deviceKey) +
+                ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b.deviceKey)) + "," +
+                rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) + "}";
     }
     ShowLayout((json + "]}").c_str());
 }
@@ -153,8 +148,7 @@ void WebBackend::ShowEnded(int status) { EndPage(status); }
 
 void WebBackend::Present(const ScreenImage& screen) {
     size_t count = size_t(screen.width) * size_t(screen.height);
-    if (screen.width != profile_.screenWidth || screen.height != profile_.screenHeight ||
-        screen.pixels.size() < count)
+    if (screen.width != profile_.screenWidth || screen.height != profile_.screenHeight || screen.pixels.size() < count)
         return;
     if (truth_) truth_->Shown(screen);
     screen_.assign(screen.pixels.begin(), screen.pixels.begin() + count);
@@ -262,8 +256,8 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (truthDue_) {
             truthDue_ = false;
             std::string difference = truth_->Check("input-" + std::to_string(inputs_));
-            if (!difference.empty()) ReportOnPage(("screen truth after input " + std::to_string(inputs_) + ": " +
-                                                   difference).c_str());
+            if (!difference.empty())
+                ReportOnPage(("screen truth after input " + std::to_string(inputs_) + ": " + difference).c_str());
             // The repaint may have posted messages; they run first.
             return false;
         }
@@ -366,5 +360,4 @@ EMSCRIPTEN_KEEPALIVE const char* tintora_web_document_file() {
     path = platform::g_current ? platform::g_current->DocumentFile() : std::string();
     return path.c_str();
 }
-
 }

@@ -73,7 +73,7 @@ private:
     Hooks hooks_;
     keypad::Keypad keypad_;
     keypad::Face face_;
-    std::vector<uint32_t> screen_;  // the screen last shown
+    std::vector<uint32_t> screen_;        // the screen last shown
     std::vector<uint32_t> keypadPixels_;  // drawn again only when the keypad changed
     bool keypadChanged_ = true;
     bool faceDue_ = false;  // the page shows an older frame than the one to show
@@ -82,7 +82,7 @@ private:
     bool stylusDown_ = false;
     int heldButton_ = -1;
     keypad::HoldRepeat repeat_;  // while a keypad button is held
-    bool unstored_ = false;  // input arrived since the folders were last stored
+    bool unstored_ = false;      // input arrived since the folders were last stored
     Clock::time_point lastYield_;
     std::unique_ptr<ScreenTruth> truth_;
     bool truthDue_ = false;

@@ -55,8 +55,8 @@ struct DeviceOptions {
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, StylusDown, StylusMove, StylusUp, Open, End };
     Kind kind = Kind::End;
-    int key = 0;        // virtual-key code, 0 for a character without a key
-    char16_t ch = 0;    // character the key types (KeyDown), 0 for none
+    int key = 0;          // virtual-key code, 0 for a character without a key
+    char16_t ch = 0;      // character the key types (KeyDown), 0 for none
     bool repeat = false;  // KeyDown: an auto-repeat of a key that is down
     bool ctrl = false;
     bool shift = false;
@@ -104,7 +104,7 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    static Device& Get();       // the current device; there is always exactly one while one exists
+    static Device& Get();  // the current device; there is always exactly one while one exists
     static bool Exists();
 
     const DeviceProfile& profile() const { return options_.profile; }

@@ -86,8 +86,7 @@ struct DIBSECTION {
 // 24 and 32 bits and BI_BITFIELDS/BI_ALPHABITFIELDS at 16 and 32. *bits
 // receives the pixel storage (rows padded to four bytes, bottom-up unless the
 // height is negative), zero-filled. Returns NULL for forms it cannot hold.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 // The same, reading nothing beyond `blockSize` bytes at `block`: a block too
 // short for the header and table it describes is refused.
 HBITMAP CreateDIBSectionFromBlock(HDC hdc, const void* block, size_t blockSize, UINT usage, void** bits);
@@ -230,11 +229,11 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop);
 // Copies leaving out source pixels of `transparent` colour.
-BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                    int srcWidth, int srcHeight, UINT transparent);
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                    int srcHeight, UINT transparent);
 
 // ---- text ----------------------------------------------------------------
 
@@ -283,8 +282,7 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
 // count -1: up to the terminator. Returns the height of the text drawn.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                 const int* dx);
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const int* dx);
 
 // ---- icons ---------------------------------------------------------------
 
@@ -292,7 +290,7 @@ struct ICONINFO {
     BOOL fIcon;
     DWORD xHotspot;
     DWORD yHotspot;
-    HBITMAP hbmMask;   // may be NULL when hbmColor is 32 bits with alpha
+    HBITMAP hbmMask;  // may be NULL when hbmColor is 32 bits with alpha
     HBITMAP hbmColor;
 };
 
@@ -305,5 +303,4 @@ HICON CreateIconIndirect(const ICONINFO* info);
 BOOL GetIconInfo(HICON icon, ICONINFO* info);  // returns copies the caller deletes
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);  // at its own size
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker,
-                UINT flags);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);

@@ -53,13 +53,13 @@ struct Menu {
 
 // A soft-key button in the shell's menu-bar format.
 struct SoftKeyButton {
-    WORD image;    // 0xFFFE: no image
+    WORD image;  // 0xFFFE: no image
     WORD command;
-    BYTE state;    // TBSTATE_ENABLED
-    BYTE style;    // TBSTYLE_AUTOSIZE, | TBSTYLE_DROPDOWN for a popup
+    BYTE state;  // TBSTATE_ENABLED
+    BYTE style;  // TBSTYLE_AUTOSIZE, | TBSTYLE_DROPDOWN for a popup
     WORD stringId;
     WORD reserved;  // 0
-    WORD submenu;  // index in the bar's menu, 0xFFFF for none
+    WORD submenu;   // index in the bar's menu, 0xFFFF for none
 };
 
 struct SoftKeyBar {

@@ -175,8 +175,8 @@ struct CREATESTRUCTW {
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, WNDCLASSW* out);
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -332,8 +332,8 @@ int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg);
 #define RT_VERSION MAKEINTRESOURCE(16)
 
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR out, int max);  // 0 when missing
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);  // shared: never destroyed by the caller
-HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);  // the caller deletes it
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);                  // shared: never destroyed by the caller
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);              // the caller deletes it
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
@@ -400,8 +400,7 @@ struct DLGTEMPLATE;  // see platform/resource.h
 #define DS_MODALFRAME 0x80L
 #define DS_CENTER 0x0800L
 
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc,
-                                LPARAM param);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog, HWND owner, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);

@@ -14,14 +14,32 @@
 namespace platform::script {
 
 struct Command {
-    enum class Op { Nothing, Key, Down, Up, Hold, Type, Tap, Press, Drag, Release, Open, Screenshot, Dump, Picture, Sleep, Await, Quit };
+    enum class Op {
+        Nothing,
+        Key,
+        Down,
+        Up,
+        Hold,
+        Type,
+        Tap,
+        Press,
+        Drag,
+        Release,
+        Open,
+        Screenshot,
+        Dump,
+        Picture,
+        Sleep,
+        Await,
+        Quit
+    };
     Op op = Op::Nothing;
-    int key = 0;        // virtual-key code (Key, Down, Up, Hold)
-    char16_t ch = 0;    // the character a digit or letter key types
-    int count = 1;      // Key: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
-    int x = 0;          // stylus commands: device-screen pixels
+    int key = 0;      // virtual-key code (Key, Down, Up, Hold)
+    char16_t ch = 0;  // the character a digit or letter key types
+    int count = 1;    // Key: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
+    int x = 0;        // stylus commands: device-screen pixels
     int y = 0;
-    std::string text;   // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
+    std::string text;  // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
 };
 
 // Limits that keep a single line's cost bounded.
