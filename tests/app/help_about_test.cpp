@@ -89,8 +89,8 @@ TEST(HelpLauncher, APocketPcViewerGetsThePageNameWhereverThePageLies) {
         }
         ShowHelp(nullptr, kHelpTopicString);
         ShowHelp(nullptr, kAboutHelpTopicString);
-        EXPECT_EQ(device.device().launches(),
-                  (std::vector<std::u16string>{u"peghelp.exe file:Tintora.htm#main", u"peghelp.exe file:Tintora.htm#about"}));
+        EXPECT_EQ(device.device().launches(), (std::vector<std::u16string>{u"peghelp.exe file:Tintora.htm#main",
+                                                                           u"peghelp.exe file:Tintora.htm#about"}));
     }
     g_isPocketPC = false;
 }

@@ -30,10 +30,13 @@ struct Case {
     std::string script;
 };
 
+// A script too long for its case's line goes below the name, wrapped by hand.
+// clang-format off
 const Case kCases[] = {
     {"New replaces a drawn picture at once",
      "key ENTER\nhold RIGHT 10\nkey ENTER\n" + std::string(kNew) + "key BACK 4\ntype 100\nkey ENTER\n"},
-    {"Open shows the opened picture at once", "key ENTER\nhold DOWN 10\nkey ENTER\n" + std::string(kOpen) + "key ENTER\n"},
+    {"Open shows the opened picture at once",
+     "key ENTER\nhold DOWN 10\nkey ENTER\n" + std::string(kOpen) + "key ENTER\n"},
     {"Paste From floats the file's picture at once and places it",
      std::string(kPasteFrom) + "key ENTER\nhold RIGHT 20\nhold DOWN 70\nkey ENTER\n"},
     {"the pen's icon leaves no trail", "key 2\nhold LEFT 40\nhold DOWN 40\nhold RIGHT 25\nhold UP 60\n"},
@@ -53,6 +56,7 @@ const Case kCases[] = {
     {"the strip hidden and shown under a full picture",
      std::string(kShowToolbox) + "hold DOWN 80\nhold LEFT 30\n" + kShowToolbox + "hold DOWN 5\nhold RIGHT 40\n"},
 };
+// clang-format on
 
 // Where failed checks leave their PNGs: the suite's folder when it names
 // one, so that they outlive the run's home.

@@ -34,7 +34,7 @@ TEST(ColorPalette, CellsAndStartingCell) {
         {RGB(128, 128, 128), 232},  // the settings' default
         {RGB(0, 0, 0), 0},          // also cell 216
         {RGB(255, 255, 255), 215},  // also cell 217
-        {RGB(255, 0, 0), 5},
+        {RGB(255, 0, 0), 5},        // in one cell only
         {0xFFFFFFFFu, 215},         // a stored value with the high byte set
         {RGB(250, 3, 6), 5},        // in no cell: the nearest
         {RGB(120, 130, 125), 232},
@@ -179,9 +179,14 @@ TEST_F(ColorChooserTest, KeysWrapAtTheGridCorners) {
         int to;
     };
     const Case cases[] = {
-        {RGB(0, 0, 0), "LEFT", 0, 17},       {RGB(0, 0, 0), "UP", 0, 216},
-        {RGB(64, 64, 64), "DOWN", 233, 17},  {RGB(64, 64, 64), "RIGHT", 233, 216},
-        {RGB(255, 102, 0), "RIGHT", 17, 0},  {RGB(0, 0, 0), "DOWN", 0, 18},
+        // The corners wrap to the far end of their row or column.
+        {RGB(0, 0, 0), "LEFT", 0, 17},
+        {RGB(0, 0, 0), "UP", 0, 216},
+        {RGB(64, 64, 64), "DOWN", 233, 17},
+        {RGB(64, 64, 64), "RIGHT", 233, 216},
+        {RGB(255, 102, 0), "RIGHT", 17, 0},
+        // A step inside the grid does not.
+        {RGB(0, 0, 0), "DOWN", 0, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

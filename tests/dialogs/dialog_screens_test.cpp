@@ -153,8 +153,8 @@ TEST(DialogScreens, PropertiesScrollToTheirLastLine) {
     for (const char* profile : {"smartphone", "smartphone-qwerty"}) {
         SCOPED_TRACE(profile);
         Screens s(profile);
-        s.Run(kLongPathProperties + s.Shot("top") + "key DOWN 30\n" + s.Shot("end") + "key DOWN\n" +
-              s.Shot("past") + "key UP 30\n" + s.Shot("again"));
+        s.Run(kLongPathProperties + s.Shot("top") + "key DOWN 30\n" + s.Shot("end") + "key DOWN\n" + s.Shot("past") +
+              "key UP 30\n" + s.Shot("again"));
         Rows work = WorkArea(s.LastDump());
         Image top = s.Read("top"), end = s.Read("end");
         EXPECT_TRUE(ShowsScrollTrack(top, work));

@@ -31,7 +31,7 @@ TEST_F(ImagePropertiesDialogTest, TextShowsNamePathSizeAndType) {
     CTextString path(u"\\My Documents\\photo.jpg");
     CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, IMAGE_TYPE_JPEG);
     const std::vector<std::u16string> expected = {
-        u"File name:",        u"\tphoto.jpg", u"Path:",       u"\t\\My Documents\\photo.jpg",
+        u"File name:",       u"\tphoto.jpg", u"Path:",       u"\t\\My Documents\\photo.jpg",
         u"Width && height:", u"\t640 x 480", u"Image type:", u"\tJPEG",
     };
     EXPECT_EQ(Lines(dialog), expected);
@@ -41,7 +41,7 @@ TEST_F(ImagePropertiesDialogTest, TypeNamesAndAPictureWithoutAFile) {
     CTextString none;
     CImagePropertiesDialog unsaved(nullptr, none.SplitAtLast('\\', false), none, 240, 268, IMAGE_TYPE_UNKNOWN);
     const std::vector<std::u16string> expected = {
-        u"File name:",        u"\t",          u"Path:",       u"\t",
+        u"File name:",       u"\t",          u"Path:",       u"\t",  // no file: no name, no path
         u"Width && height:", u"\t240 x 268", u"Image type:", u"\tUnknown",
     };
     EXPECT_EQ(Lines(unsaved), expected);

@@ -62,10 +62,10 @@ TEST_F(NewImageDialogTest, RefusesOtherSizesAndStaysOpen) {
         const char* edit;  // script lines run before Done
     };
     const Case cases[] = {
-        {1025, 768, ""},
-        {1024, 769, ""},
-        {2000, 100, ""},      // a client area wider than the limit, unedited
-        {0, 100, ""},
+        {1025, 768, ""},            // a pixel too wide
+        {1024, 769, ""},            // a pixel too tall
+        {2000, 100, ""},            // a client area wider than the limit, unedited
+        {0, 100, ""},               // no width
         {12, 100, "key BACK 2\n"},  // the width field emptied
     };
     for (const Case& c : cases) {

@@ -101,6 +101,7 @@ TEST_F(PenWidthChooserTest, KeysMoveAndWrap) {
         {8, "key DOWN\nkey SOFT1\n", 1},
         {4, "key DOWN 2\nkey LEFT\nkey ENTER\n", 6},
         {3, "key SOFT1\n", 3},
+        // A stored width past the list starts on its last row.
         {20, "key ENTER\n", 8},
     };
     for (const Case& c : cases) {

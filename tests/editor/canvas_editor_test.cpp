@@ -156,6 +156,7 @@ TEST_F(CanvasEditorTest, PasteBlockKeepsOneColumnVisible) {
     own().pasteBuffer.AttachBitmap(CreateBlankBitmap(20, 10));
     const BlockMove cases[] = {
         {"inside", false, 50, 5, 55},
+        // At the edges one of the block's 20 columns stays on the picture: x from -19 to 99.
         {"right, no wrap", false, 99, 1, 99},
         {"right, wrap", true, 99, 1, -19},
         {"left, no wrap", false, -19, -1, -19},

@@ -130,7 +130,8 @@ TEST_F(ImageSurfaceTest, SurfaceRowsHoldWhatACopyHolds) {
             EXPECT_EQ(rows.block.bytesPerRow, 16);
             EXPECT_EQ(rows.block.bitsPerPixel, 24);
             EXPECT_EQ(std::vector<uint8_t>(rows.block.bits, rows.block.bits + 48),
-                      std::vector<uint8_t>(copy.bits, copy.bits + 48)) << height;
+                      std::vector<uint8_t>(copy.bits, copy.bits + 48))
+                << height;
         }
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(surface, x, y), Marker(x, y)) << "the picture is kept";

@@ -173,17 +173,15 @@ void TmpfsMount::Fill() {
     int fd = open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return;
     char block[4096] = {};
-    while (write(fd, block, sizeof(block)) > 0) {
-    }
+    while (write(fd, block, sizeof(block)) > 0) {}
     // The last partial block too, so not a byte is left.
-    while (write(fd, block, 1) > 0) {
-    }
+    while (write(fd, block, 1) > 0) {}
     close(fd);
 }
 
 bool TmpfsMount::MakeReadOnly() {
-    return mounted_ && mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-                             nullptr) == 0;
+    return mounted_ &&
+           mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 }  // namespace faults

@@ -82,8 +82,7 @@ void SendAndWait(const fs::path& socketPath, const faults::Bytes& bytes) {
     shutdown(fd, SHUT_WR);
     pollfd p{fd, POLLIN, 0};
     char chunk[64];
-    while (poll(&p, 1, 5000) == 1 && recv(fd, chunk, sizeof(chunk), 0) > 0) {
-    }
+    while (poll(&p, 1, 5000) == 1 && recv(fd, chunk, sizeof(chunk), 0) > 0) {}
     close(fd);
 }
 
@@ -215,9 +214,8 @@ TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
     }
 
     faults::WriteBmp(run.File("own.bmp"), 6, 5, [](int, int) { return 0xFF0000u; });
-    auto started = std::async(std::launch::async, [&] {
-        return run.Run("dump DUMP\n", {run.File("own.bmp").string()});
-    });
+    auto started =
+        std::async(std::launch::async, [&] { return run.Run("dump DUMP\n", {run.File("own.bmp").string()}); });
     bool finished = started.wait_for(kSecondStartPatience) == std::future_status::ready;
     EXPECT_TRUE(finished) << "the second start hangs on the first copy that stopped answering";
     // Gone, the first copy lets a blocked connect fail.

@@ -27,7 +27,9 @@ constexpr int kWidth = 8000;
 constexpr int kHeight = 6000;
 
 // Bands of 100 pixels, so both readers' results can be told apart.
-uint32_t Bands(int x, int y) { return static_cast<uint32_t>(((x / 100) * 3 & 0xFF) << 16 | ((y / 100) * 4 & 0xFF) << 8); }
+uint32_t Bands(int x, int y) {
+    return static_cast<uint32_t>(((x / 100) * 3 & 0xFF) << 16 | ((y / 100) * 4 & 0xFF) << 8);
+}
 
 class LargePicture : public testing::TestWithParam<const char*> {};
 

@@ -38,29 +38,28 @@ TEST_P(MountList, NeverRemapsADeviceFolder) {
     EXPECT_TRUE(fs::is_empty(elsewhere / "My Pictures"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, MountList,
-    testing::Values(
-        // A picture opened from a host folder whose name holds a line break,
-        // the device folder's name, a tab and the rest of the path.
-        Injection{"FolderNameWithALineBreak",
-                  [](ProgramRun& run, const fs::path& elsewhere) {
-                      fs::path folder = run.File("x\nMy Documents\t") / elsewhere.relative_path();
-                      fs::create_directories(folder);
-                      faults::WriteBmp(folder / "pic.bmp", 5, 5, [](int, int) { return 0u; });
-                      auto opened = run.Run("dump DUMP\n", {(folder / "pic.bmp").string()});
-                      ASSERT_EQ(opened.status, 0) << opened.output;
-                      EXPECT_EQ(run.LastDump().Number("pictureWidth"), 5);
-                      std::ifstream list(run.File("mounts.txt"));
-                      for (std::string line; std::getline(list, line);) {
-                          EXPECT_FALSE(line.starts_with("My Documents")) << line;
-                      }
-                  }},
-        Injection{"LineNamingADeviceFolder",
-                  [](ProgramRun& run, const fs::path& elsewhere) {
-                      std::ofstream(run.File("mounts.txt"), std::ios::app)
-                          << "My Documents\t" << elsewhere.string() << "\n";
-                  }}),
-    [](const testing::TestParamInfo<Injection>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lists, MountList,
+                         testing::Values(
+                             // A picture opened from a host folder whose name holds a line break,
+                             // the device folder's name, a tab and the rest of the path.
+                             Injection{"FolderNameWithALineBreak",
+                                       [](ProgramRun& run, const fs::path& elsewhere) {
+                                           fs::path folder = run.File("x\nMy Documents\t") / elsewhere.relative_path();
+                                           fs::create_directories(folder);
+                                           faults::WriteBmp(folder / "pic.bmp", 5, 5, [](int, int) { return 0u; });
+                                           auto opened = run.Run("dump DUMP\n", {(folder / "pic.bmp").string()});
+                                           ASSERT_EQ(opened.status, 0) << opened.output;
+                                           EXPECT_EQ(run.LastDump().Number("pictureWidth"), 5);
+                                           std::ifstream list(run.File("mounts.txt"));
+                                           for (std::string line; std::getline(list, line);) {
+                                               EXPECT_FALSE(line.starts_with("My Documents")) << line;
+                                           }
+                                       }},
+                             Injection{"LineNamingADeviceFolder",
+                                       [](ProgramRun& run, const fs::path& elsewhere) {
+                                           std::ofstream(run.File("mounts.txt"), std::ios::app)
+                                               << "My Documents\t" << elsewhere.string() << "\n";
+                                       }}),
+                         [](const testing::TestParamInfo<Injection>& info) { return info.param.name; });
 
 }  // namespace

@@ -84,15 +84,14 @@ TEST_P(SaveFault, LeavesTheOldFileAndReportsTheFailure) {
     EXPECT_EQ(Entries(pictures), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, SaveFault,
-    testing::Values(StoreFault{"FullBmp", "source.bmp", "Image.bmp", false, true},
-                    StoreFault{"FullJpeg", "source.jpg", "Image.jpg", false, true},
-                    StoreFault{"FullNewJpeg", "source.jpg", "Image.jpg", false, false},
-                    StoreFault{"ReadOnlyBmp", "source.bmp", "Image.bmp", true, true},
-                    StoreFault{"ReadOnlyNewBmp", "source.bmp", "Image.bmp", true, false},
-                    StoreFault{"ReadOnlyNewJpeg", "source.jpg", "Image.jpg", true, false}),
-    [](const testing::TestParamInfo<StoreFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, SaveFault,
+                         testing::Values(StoreFault{"FullBmp", "source.bmp", "Image.bmp", false, true},
+                                         StoreFault{"FullJpeg", "source.jpg", "Image.jpg", false, true},
+                                         StoreFault{"FullNewJpeg", "source.jpg", "Image.jpg", false, false},
+                                         StoreFault{"ReadOnlyBmp", "source.bmp", "Image.bmp", true, true},
+                                         StoreFault{"ReadOnlyNewBmp", "source.bmp", "Image.bmp", true, false},
+                                         StoreFault{"ReadOnlyNewJpeg", "source.jpg", "Image.jpg", true, false}),
+                         [](const testing::TestParamInfo<StoreFault>& info) { return info.param.name; });
 
 // What killed saves leave beside their target, and a link where the first
 // temporary name used to be: the next save still goes through, clears away

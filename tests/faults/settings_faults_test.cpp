@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -34,8 +34,8 @@ class HostileSettings : public testing::TestWithParam<StoredValues> {};
 
 TEST_P(HostileSettings, StartAndDraw) {
     ProgramRun run;
-    std::ofstream(run.File("settings.reg"), std::ios::binary)
-        << "[HKEY_CURRENT_USER\\Software\\Brivok\\Tintora\\2.0]\n" << GetParam().values;
+    std::ofstream(run.File("settings.reg"), std::ios::binary) << "[HKEY_CURRENT_USER\\Software\\Brivok\\Tintora\\2.0]\n"
+                                                              << GetParam().values;
     // The Pen, in case the stored tool ran a chooser: its Cancel first.
     auto result = run.Run(run.DumpTo("start.json") +
                           "key 2\nkey ENTER\nhold RIGHT 30\nhold DOWN 30\nkey ENTER\n"
@@ -120,16 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
         // entry for each new one takes many minutes.
         HugeStore{"TwoHundredThousandValues",
                   [] {
-                      return kSettingsKey + Repeated(200000, [](int i) {
-                                 return "\"v" + std::to_string(i) + "\"=dword:00000001\n";
-                             });
+                      return kSettingsKey +
+                             Repeated(200000, [](int i) { return "\"v" + std::to_string(i) + "\"=dword:00000001\n"; });
                   },
                   false},
         HugeStore{"TwoHundredThousandKeys",
                   [] {
-                      return Repeated(200000, [](int i) {
-                          return "[HKEY_CURRENT_USER\\Software\\k" + std::to_string(i) + "]\n";
-                      });
+                      return Repeated(
+                          200000, [](int i) { return "[HKEY_CURRENT_USER\\Software\\k" + std::to_string(i) + "]\n"; });
                   },
                   false}),
     [](const testing::TestParamInfo<HugeStore>& info) { return info.param.name; });

@@ -49,12 +49,15 @@ TEST_F(BmpFileTest, ThreeByTwoBlockGivesThe78ByteFile) {
     OwnedBlock source(3, 2, [](int x, int y) { return RGB(10 * x + 1, 20 * y + 2, 3); });
     std::u16string path = DocumentPath(u"small.bmp");
     ASSERT_EQ(WriteBmpFile(source.block, path.c_str()), 1);
+    // The bytes are grouped by the header's fields.
+    // clang-format off
     Bytes expected = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
                       40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
                       0, 0, 0, 0,                                      // no compression
                       0, 0, 0, 0,                                      // image size 0
                       0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0,              // 2835 pixels a metre
                       0, 0, 0, 0, 0, 0, 0, 0};
+    // clang-format on
     expected.insert(expected.end(), source.block.bits, source.block.bits + 24);
     EXPECT_EQ(ReadBytes(path), expected);
 }
@@ -194,13 +197,13 @@ TEST_F(BmpFileTest, GoodSuiteFilesLoadAndBadOnesDoNotHarm) {
 
 TEST_F(BmpFileTest, RgbRowsBecomeBottomUpBlueGreenRed) {
     const uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255,  // top row: red, green, blue
-                           1, 2, 3, 4, 5, 6, 7, 8, 9};
+                           1,   2, 3, 4, 5,   6, 7, 8, 9};
     HBITMAP bitmap = BitmapFromRgbRows(rgb, 3, 2);
     ASSERT_NE(bitmap, nullptr);
     DIBSECTION d = Describe(bitmap);
     ASSERT_EQ(d.dsBm.bmWidthBytes, 12);
     const uint8_t* bits = static_cast<const uint8_t*>(d.dsBm.bmBits);
-    const uint8_t expected[] = {3, 2, 1, 6, 5, 4, 9, 8, 7, 255, 255, 255,
+    const uint8_t expected[] = {3, 2, 1,   6, 5,   4, 9,   8, 7, 255, 255, 255,
                                 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
     EXPECT_EQ(std::memcmp(bits, expected, sizeof(expected)), 0);
     DeleteObject(bitmap);

@@ -14,8 +14,8 @@ class FileNamesTest : public ImageFileTest {};
 // the string type that carries every path.
 TEST_F(FileNamesTest, CyrillicAndCjkNamesSaveAndLoad) {
     OwnedBlock source(6, 4, [](int x, int y) { return RGB(40 * x, 60 * y, 10); });
-    for (const char16_t* name : {u"\\My Documents\\Фотография.bmp", u"\\My Documents\\写真.jpg",
-                                 u"\\My Documents\\Мой 相册.jpeg"}) {
+    for (const char16_t* name :
+         {u"\\My Documents\\Фотография.bmp", u"\\My Documents\\写真.jpg", u"\\My Documents\\Мой 相册.jpeg"}) {
         CTextString path(name);
         bool jpeg = std::u16string(name).find(u".jp") != std::u16string::npos;
         int written = jpeg ? WriteJpegFile(source.block, path.GetWide()) : WriteBmpFile(source.block, path.GetWide());

@@ -17,6 +17,8 @@ TEST_P(ImageTypeFromPathTest, TypeComesFromTheFirstFourCharactersOfTheExtension)
     EXPECT_EQ(ImageTypeFromPath(CTextString(GetParam().path)), GetParam().type);
 }
 
+// A path a line, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Paths, ImageTypeFromPathTest,
                          ::testing::Values(PathCase{u"\\My Documents\\photo.jpg", 2},
                                            PathCase{u"\\My Documents\\photo.JPEG", 2},
@@ -35,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ImageTypeFromPathTest,
                                            PathCase{u"", -1},
                                            PathCase{u"\\Фото\\снимок.JPG", 2},
                                            PathCase{u"\\写真\\夏.bmp", 1}));
+// clang-format on
 
 TEST(ImageTypeNameTest, NamesTheFourTypesAndCallsEverythingElseUnknown) {
     EXPECT_EQ(std::u16string(ImageTypeName(IMAGE_TYPE_BMP)), u"Windows bitmap");

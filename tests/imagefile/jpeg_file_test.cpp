@@ -108,14 +108,14 @@ TEST_F(JpegFileTest, GreyscaleCmykProgressiveAndArithmeticFilesLoadInColour) {
         {"grey", 1, JCS_GRAYSCALE, Coding::Baseline, [](int, int, int) { return uint8_t{90}; }, RGB(90, 90, 90)},
         // Inverted CMYK, as the Adobe marker the library writes says: red is
         // no cyan ink (255), full magenta and yellow (0), no black (255).
-        {"cmyk", 4, JCS_CMYK, Coding::Baseline,
-         [](int, int, int c) { return uint8_t(c == 0 || c == 3 ? 255 : 0); }, RGB(255, 0, 0)},
+        {"cmyk", 4, JCS_CMYK, Coding::Baseline, [](int, int, int c) { return uint8_t(c == 0 || c == 3 ? 255 : 0); },
+         RGB(255, 0, 0)},
         {"cmyk-blue", 4, JCS_CMYK, Coding::Baseline,
          [](int, int, int c) { return uint8_t(c == 2 || c == 3 ? 255 : 0); }, RGB(0, 0, 255)},
-        {"progressive", 3, JCS_RGB, Coding::Progressive,
-         [](int, int, int c) { return uint8_t(c == 1 ? 200 : 20); }, RGB(20, 200, 20)},
-        {"arithmetic", 3, JCS_RGB, Coding::Arithmetic,
-         [](int, int, int c) { return uint8_t(c == 2 ? 220 : 30); }, RGB(30, 30, 220)},
+        {"progressive", 3, JCS_RGB, Coding::Progressive, [](int, int, int c) { return uint8_t(c == 1 ? 200 : 20); },
+         RGB(20, 200, 20)},
+        {"arithmetic", 3, JCS_RGB, Coding::Arithmetic, [](int, int, int c) { return uint8_t(c == 2 ? 220 : 30); },
+         RGB(30, 30, 220)},
     };
     for (const auto& c : cases) {
         MakeJpeg(path, 40, 24, c.components, c.space, c.coding, c.sample);
@@ -230,8 +230,7 @@ TEST_F(JpegFileTest, ShortWriteFailsAndLeavesTheOldFileByteForByte) {
     Bytes old = ReadBytes(path);
     std::vector<std::string> entries = FolderEntries(u"\\My Documents");
     OwnedBlock noisy(400, 400, [](int x, int y) { return RGB((x * 7919) ^ y, (y * 104729) ^ x, x * y); });
-    EXPECT_EXIT(SaveBothWithAFullStore(noisy.block, path, DocumentPath(u"kept.bmp")),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(SaveBothWithAFullStore(noisy.block, path, DocumentPath(u"kept.bmp")), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(FolderEntries(u"\\My Documents"), entries);
 }
@@ -261,7 +260,9 @@ void WritePpm(const OwnedBlock& source, const std::filesystem::path& file) {
     for (int y = 0; y < source.block.height; ++y) {
         for (int x = 0; x < source.block.width; ++x) {
             COLORREF c = source.At(x, y);
-            out.put(static_cast<char>(GetRValue(c))).put(static_cast<char>(GetGValue(c))).put(static_cast<char>(GetBValue(c)));
+            out.put(static_cast<char>(GetRValue(c)))
+                .put(static_cast<char>(GetGValue(c)))
+                .put(static_cast<char>(GetBValue(c)));
         }
     }
 }
@@ -290,7 +291,8 @@ TEST_F(JpegFileTest, ReaderDecodesWhatDjpegDecodes) {
         const char* name;
         std::function<void()> make;
     } cases[] = {
-        {"written by the writer", [&] {
+        {"written by the writer",
+         [&] {
              OwnedBlock source(61, 47, Grainy);
              WriteJpegFile(source.block, path.c_str());
          }},

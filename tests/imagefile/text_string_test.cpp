@@ -32,6 +32,8 @@ TEST_P(SplitAtLastTest, TakesThePartBeforeOrAfterTheLastSeparator) {
     EXPECT_EQ(WideOf(source), std::u16string(c.source[0] != 0 ? c.source : u"<none>"));
 }
 
+// A path a line, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitAtLastTest,
     ::testing::Values(
@@ -51,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"\\写真\\夏.休み.jpeg", '.', false, u"jpeg", 4 + 32},
         SplitCase{u"\\写真\\夏.休み.jpeg", '.', true, u"\\写真\\夏.休み", 8 + 32},
         SplitCase{u"\\写真\\夏休み", '.', false, u"\\写真\\夏休み", 7}));
+// clang-format on
 
 TEST(TextStringTest, EmptyWithoutBufferHasNoWideFormEmptyWithBufferHasAnEmptyOne) {
     CTextString defaulted;

@@ -104,8 +104,8 @@ TEST_F(ToolboxTest, KeysSelectByCellAndIgnoreEmptyCells) {
         int result;
     };
     for (const KeyCase c : {KeyCase{'1', 100}, KeyCase{'W', 100}, KeyCase{'5', 104}, KeyCase{'Y', 104},
-                            KeyCase{'E', 101}, KeyCase{'6', -1}, KeyCase{'9', -1}, KeyCase{'A', -1},
-                            KeyCase{VK_F8, 0}, KeyCase{VK_F9, 0}, KeyCase{'0', -1}, KeyCase{VK_RETURN, -1}}) {
+                            KeyCase{'E', 101}, KeyCase{'6', -1}, KeyCase{'9', -1}, KeyCase{'A', -1}, KeyCase{VK_F8, 0},
+                            KeyCase{VK_F9, 0}, KeyCase{'0', -1}, KeyCase{VK_RETURN, -1}}) {
         EXPECT_EQ(toolbox.HandleKey(c.key), c.result) << c.key;
         EXPECT_EQ(toolbox.firstVisible, 0);
     }
@@ -131,8 +131,8 @@ TEST_F(ToolboxTest, TapsOnCellsArrowsAndBoundaries) {
         int selectedIndex;  // -1: nothing selected
     };
     const TapCase cases[] = {
-        {20, 1, 0}, {43, 0, -1}, {42, 1, 0}, {44, 1, 1}, {158, 1, 4}, {159, 0, -1},
-        {14, 0, -1}, {5, 1, -1}, {0, 0, -1}, {170, 1, -1}, {176, 0, -1}, {162, 0, -1},
+        {20, 1, 0},  {43, 0, -1}, {42, 1, 0}, {44, 1, 1},   {158, 1, 4},  {159, 0, -1},
+        {14, 0, -1}, {5, 1, -1},  {0, 0, -1}, {170, 1, -1}, {176, 0, -1}, {162, 0, -1},
     };
     for (const TapCase& c : cases) {
         g_selected.clear();
@@ -174,9 +174,9 @@ TEST_F(ToolboxTest, LabelSetFollowsTheKeyboardSetting) {
         EXPECT_TRUE(toolbox.showLabels);
     }
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\SOFTWARE\\MICROSOFT\\SHELL", 0, nullptr, 0, 0, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"\\SOFTWARE\\MICROSOFT\\SHELL", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     DWORD one = 1;
     RegSetValueExW(key, u"HasKeyboard", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegCloseKey(key);

@@ -149,7 +149,7 @@ TEST(HelpMenuItem, AppendedToTheButtonsPopupExceptOnAPocketPC) {
         EXPECT_EQ(std::u16string(text), u"Help");
 
         EXPECT_FALSE(AddHelpMenuItem(window, kSaveCommand));  // a button without a popup
-        EXPECT_FALSE(AddHelpMenuItem(window, 999));    // no such button
+        EXPECT_FALSE(AddHelpMenuItem(window, 999));           // no such button
         EXPECT_FALSE(AddHelpMenuItem(MakeWindow(0), 102));
         EXPECT_EQ(GetMenuItemCount(popup), before + 1);
         DestroyWindow(window);
@@ -222,8 +222,7 @@ TEST(FitToVisibleDesktop, OnlyTheInputPanelSettingResizes) {
 // Runs `body` inside the initialisation of an empty full-screen dialog, where
 // controls can be made at pixel positions.
 void InsideDialog(const std::function<void(HWND)>& body) {
-    static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8,
-                                          {}};
+    static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8, {}};
     auto proc = [](HWND dialog, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
         if (message != WM_INITDIALOG) return FALSE;
         SHINITDLGINFO init = {SHIDIM_FLAGS, dialog, SHIDIF_SIZEDLGFULLSCREEN};
@@ -285,8 +284,8 @@ TEST(DialogControls, SpinnerKeepsItsField) {
     InsideDialog([&](HWND dialog) {
         ran = true;
         HWND field = MakeControl(dialog, WC_EDITW, ES_NUMBER, 4, 20, 100, 1003);
-        HWND spinner = MakeControl(dialog, UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 104, 20,
-                                   20, 501);
+        HWND spinner =
+            MakeControl(dialog, UPDOWN_CLASSW, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 104, 20, 20, 501);
         ASSERT_EQ(reinterpret_cast<HWND>(SendMessageW(spinner, UDM_GETBUDDY, 0, 0)), field);
         FitDialogControls(dialog, nullptr);
         EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spinner, UDM_GETBUDDY, 0, 0)), field);
@@ -328,8 +327,7 @@ INT_PTR InitTestProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 
 TEST(SoftKeyDialog, BarFromTheResourcesAndTheBackKeyOverride) {
     Phone phone;
-    static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8,
-                                          {}};
+    static const DLGTEMPLATE kTemplate = {DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 186, 95, u"T", u"System", 8, {}};
     InitRun missing{9999, false};
     EXPECT_EQ(
         DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc, reinterpret_cast<LPARAM>(&missing)),
@@ -343,9 +341,8 @@ TEST(SoftKeyDialog, BarFromTheResourcesAndTheBackKeyOverride) {
         return std::string();
     });
     phone.input().AddScript("dump facts\nkey BACK\n");
-    EXPECT_EQ(DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc,
-                                      reinterpret_cast<LPARAM>(&withBack)),
-              1);
+    EXPECT_EQ(
+        DialogBoxIndirectParamW(g_instance, &kTemplate, nullptr, InitTestProc, reinterpret_cast<LPARAM>(&withBack)), 1);
     EXPECT_TRUE(withBack.result);
     EXPECT_TRUE(withBack.sawBack);
     EXPECT_EQ(facts.softKey1, u"Done");

@@ -59,8 +59,7 @@ std::string FileUri(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (unsigned char c : path) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            std::strchr("/-._~", c)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("/-._~", c)) {
             uri += char(c);
         } else {
             uri += '%';
@@ -352,10 +351,9 @@ std::string XClient::DropFile(unsigned long window, int x, int y, const std::str
     Display* d = static_cast<Display*>(display_);
     Window root = lib_->DefaultRootWindow(d);
     auto atom = [&](const char* name) { return lib_->InternAtom(d, name, False); };
-    const Atom enter = atom("XdndEnter"), position = atom("XdndPosition"),
-               status = atom("XdndStatus"), drop = atom("XdndDrop"), finished = atom("XdndFinished"),
-               leave = atom("XdndLeave"), selection = atom("XdndSelection"), copy = atom("XdndActionCopy"),
-               uriList = atom("text/uri-list");
+    const Atom enter = atom("XdndEnter"), position = atom("XdndPosition"), status = atom("XdndStatus"),
+               drop = atom("XdndDrop"), finished = atom("XdndFinished"), leave = atom("XdndLeave"),
+               selection = atom("XdndSelection"), copy = atom("XdndActionCopy"), uriList = atom("text/uri-list");
     Window source = lib_->CreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
     lib_->SetSelectionOwner(d, selection, source, CurrentTime);
     auto send = [&](Atom type, long l1, long l2, long l3, long l4) {

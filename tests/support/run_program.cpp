@@ -36,16 +36,23 @@ std::string ReadString(const std::string& s, size_t& i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             ++i;
             switch (s[i]) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned code = std::stoul(s.substr(i + 1, 4), nullptr, 16);
                 out += static_cast<char>(code);
                 i += 4;
                 break;
             }
-            default: out += s[i];
+            default:
+                out += s[i];
             }
         } else {
             out += s[i];

@@ -69,12 +69,21 @@ std::vector<uint32_t> Region(const Image& image, const platform::keypad::Face& f
 
 TEST_F(DesktopPhone, KeypadClicksDrawWhatTheSameKeysTypedDraw) {
     // Pen down, six steps right, four down, pen up, the Eraser, two left.
-    const std::vector<std::pair<int, unsigned long>> keys = {
-        {VK_RETURN, keysym::kReturn}, {VK_RIGHT, keysym::kRight}, {VK_RIGHT, keysym::kRight},
-        {VK_RIGHT, keysym::kRight},   {VK_RIGHT, keysym::kRight}, {VK_RIGHT, keysym::kRight},
-        {VK_RIGHT, keysym::kRight},   {VK_DOWN, keysym::kDown},   {VK_DOWN, keysym::kDown},
-        {VK_DOWN, keysym::kDown},     {VK_DOWN, keysym::kDown},   {VK_RETURN, keysym::kReturn},
-        {'3', '3'},                   {VK_LEFT, 0xFF51},          {VK_LEFT, 0xFF51}};
+    const std::vector<std::pair<int, unsigned long>> keys = {{VK_RETURN, keysym::kReturn},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_RIGHT, keysym::kRight},
+                                                             {VK_DOWN, keysym::kDown},
+                                                             {VK_DOWN, keysym::kDown},
+                                                             {VK_DOWN, keysym::kDown},
+                                                             {VK_DOWN, keysym::kDown},
+                                                             {VK_RETURN, keysym::kReturn},
+                                                             {'3', '3'},
+                                                             {VK_LEFT, 0xFF51},
+                                                             {VK_LEFT, 0xFF51}};
     DesktopSession clicked(server_.display(), Scratch("clicked"));
     ASSERT_EQ(clicked.Start({"--scale", "2"}), "");
     const Image start = clicked.DeviceScreen();

@@ -69,8 +69,9 @@ TEST(HeadlessBackend, ScriptLinesBecomeEvents) {
         {"down RIGHT\ndown RIGHT\ndown RIGHT\nup RIGHT\ndown RIGHT",
          {"down 39", "down 39 repeat", "down 39 repeat", "up 39", "down 39"}},
         {"hold UP 3", {"down 38", "down 38 repeat", "down 38 repeat", "up 38"}},
-        {"type aZ 1#", {"down 65 'a'", "up 65", "down 90 'Z' shift", "up 90 shift", "down 32 ' '", "up 32",
-                        "down 49 '1'", "up 49", "down 0 '#'", "up 0"}},
+        {"type aZ 1#",
+         {"down 65 'a'", "up 65", "down 90 'Z' shift", "up 90 shift", "down 32 ' '", "up 32", "down 49 '1'", "up 49",
+          "down 0 '#'", "up 0"}},
         {"type é", {"down 0 'é'", "up 0"}},
         {"tap 3 4\npress 5 6\ndrag 7 8\nrelease 9 10",
          {"press 3,4", "release 3,4", "press 5,6", "drag 7,8", "release 9,10"}},
@@ -79,8 +80,8 @@ TEST(HeadlessBackend, ScriptLinesBecomeEvents) {
         {"key SPACE", {"down 32 ' '", "up 32"}},
         // Held modifiers work as on a keyboard: Ctrl types nothing, Shift capitals.
         {"down 17\nkey A\nup 17", {"down 17 ctrl", "down 65 ctrl", "up 65 ctrl", "up 17"}},
-        {"down 16\nkey A\nkey 4\nup 16", {"down 16 shift", "down 65 'A' shift", "up 65 shift", "down 52 '4' shift",
-                                            "up 52 shift", "up 16"}},
+        {"down 16\nkey A\nkey 4\nup 16",
+         {"down 16 shift", "down 65 'A' shift", "up 65 shift", "down 52 '4' shift", "up 52 shift", "up 16"}},
         {"open \\My Documents\\a b.bmp\nopen /tmp/x.jpg", {"open \\My Documents\\a b.bmp", "open /tmp/x.jpg"}},
     };
     for (const auto& c : cases) {
@@ -97,8 +98,8 @@ TEST(HeadlessBackend, QueuedEventsComeBeforeTheScriptAndEndFollows) {
     device.input().QueueText(u"x");
     std::vector<std::string> out;
     for (const auto& e : Drain(device.input())) out.push_back(Describe(e));
-    EXPECT_EQ(out, (std::vector<std::string>{"down 55 '7'", "up 55", "press 1,2", "release 1,2", "down 88 'x'",
-                                             "up 88", "down 112", "up 112"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"down 55 '7'", "up 55", "press 1,2", "release 1,2", "down 88 'x'", "up 88",
+                                             "down 112", "up 112"}));
     platform::InputEvent e;
     ASSERT_TRUE(device.input().NextEvent(e, -1));
     EXPECT_EQ(e.kind, Kind::End);
@@ -272,9 +273,9 @@ protected:
 TEST_F(HeadlessRun, ScriptDrivesTheWindowAndABadLineStopsIt) {
     std::filesystem::path shot = device_.home() / "first.png";
     std::filesystem::path never = device_.home() / "never.png";
-    device_.input().AddScript("key 7\ntype ok\ntap 20 100\nscreenshot " + shot.string() +
-                                  "\nbogus 1\nkey 8\nscreenshot " + never.string(),
-                              "drive.txt");
+    device_.input().AddScript(
+        "key 7\ntype ok\ntap 20 100\nscreenshot " + shot.string() + "\nbogus 1\nkey 8\nscreenshot " + never.string(),
+        "drive.txt");
     Loop();
 
     EXPECT_EQ(device_.input().error(), "drive.txt:5: unknown command 'bogus'");
@@ -303,8 +304,9 @@ TEST_F(HeadlessRun, ScreenTruthStopsAtTheFirstLineWhoseScreenARepaintWouldNotSho
     Loop();
 
     const std::string& error = device_.input().error();
-    const std::string prefix = "truth.txt:3: screen truth: 12 pixels differ from the screen painted again from nothing "
-                               "(shown | repainted | where they differ: ";
+    const std::string prefix =
+        "truth.txt:3: screen truth: 12 pixels differ from the screen painted again from nothing "
+        "(shown | repainted | where they differ: ";
     ASSERT_TRUE(error.starts_with(prefix)) << error;
     EXPECT_EQ(std::find(recorder_.seen.begin(), recorder_.seen.end(), "key 56"), recorder_.seen.end());
     const std::filesystem::path sheet = error.substr(prefix.size(), error.size() - prefix.size() - 1);
@@ -327,8 +329,7 @@ TEST_F(HeadlessRun, ScreenTruthStopsAtTheFirstLineWhoseScreenARepaintWouldNotSho
 }
 
 TEST_F(HeadlessRun, UnwritableScreenshotStopsTheRun) {
-    device_.input().AddScript("screenshot " + (device_.home() / "no such folder" / "x.png").string() + "\nkey 1",
-                              "w");
+    device_.input().AddScript("screenshot " + (device_.home() / "no such folder" / "x.png").string() + "\nkey 1", "w");
     Loop();
     EXPECT_TRUE(device_.input().error().starts_with("w:1: screenshot: cannot write '")) << device_.input().error();
     EXPECT_TRUE(device_.input().error().ends_with("No such file or directory")) << device_.input().error();

@@ -71,12 +71,12 @@ TEST(KeyMap, DesktopKeysBecomePhoneKeys) {
         int deviceKey;
         char16_t ch;
     };
-    for (Case c : {Case{"ArrowLeft", false, VK_LEFT, 0}, Case{"Enter", false, VK_RETURN, 0},
-                   Case{"F1", false, VK_F1, 0}, Case{"F2", false, VK_F2, 0}, Case{"Escape", false, VK_ESCAPE, 0},
-                   Case{"Backspace", false, VK_ESCAPE, 0}, Case{"*", false, VK_F8, 0}, Case{"#", false, VK_F9, 0},
-                   Case{"7", false, '7', u'7'}, Case{" ", false, VK_SPACE, u' '}, Case{"a", false, 'A', u'a'},
-                   Case{"A", false, 'A', u'A'}, Case{"a", true, 'A', 0}, Case{"F3", false, 0, 0},
-                   Case{"ArrowLeftx", false, 0, 0}, Case{"", false, 0, 0}}) {
+    for (Case c :
+         {Case{"ArrowLeft", false, VK_LEFT, 0}, Case{"Enter", false, VK_RETURN, 0}, Case{"F1", false, VK_F1, 0},
+          Case{"F2", false, VK_F2, 0}, Case{"Escape", false, VK_ESCAPE, 0}, Case{"Backspace", false, VK_ESCAPE, 0},
+          Case{"*", false, VK_F8, 0}, Case{"#", false, VK_F9, 0}, Case{"7", false, '7', u'7'},
+          Case{" ", false, VK_SPACE, u' '}, Case{"a", false, 'A', u'a'}, Case{"A", false, 'A', u'A'},
+          Case{"a", true, 'A', 0}, Case{"F3", false, 0, 0}, Case{"ArrowLeftx", false, 0, 0}, Case{"", false, 0, 0}}) {
         platform::keypad::DeviceKey k = platform::keypad::MapDesktopKey(c.key, c.ctrl);
         EXPECT_EQ(k.key, c.deviceKey) << c.key;
         EXPECT_EQ(k.ch, c.ch) << c.key;
@@ -99,7 +99,8 @@ TEST(Keypad, PressedAndHoveredButtonsLookDifferentAndTheHoverNamesTheDesktopKey)
         const auto& b = pad.buttons()[size_t(button)];
         std::vector<uint32_t> out;
         for (int y = b.y * zoom; y < (b.y + b.height) * zoom; ++y)
-            for (int x = b.x * zoom; x < (b.x + b.width) * zoom; ++x) out.push_back(pixels[size_t(y * pad.width() * zoom + x)]);
+            for (int x = b.x * zoom; x < (b.x + b.width) * zoom; ++x)
+                out.push_back(pixels[size_t(y * pad.width() * zoom + x)]);
         return out;
     };
     const std::vector<uint32_t> plain = draw();

@@ -78,7 +78,8 @@ TEST(ScriptParse, GoodLines) {
 
 TEST(ScriptParse, KeyCodesHaveNamesThatReadBack) {
     for (int key = 10; key <= 254; ++key) {
-        std::optional<platform::script::KeyName> back = platform::script::ParseKeyName(platform::script::KeyNameOf(key));
+        std::optional<platform::script::KeyName> back =
+            platform::script::ParseKeyName(platform::script::KeyNameOf(key));
         ASSERT_TRUE(back) << key;
         EXPECT_EQ(back->key, key);
     }

@@ -101,13 +101,16 @@ TEST_F(Recording, InputsBecomeScriptLinesAndRepeatsBecomeCounts) {
          "down LEFT 2\npress 3 4\nhold LEFT 1\n"},
         {"two keys at once", {Down(VK_UP), Down('5', u'5'), Up('5'), Up(VK_UP)}, "down UP\nkey 5\nup UP\n"},
         {"keys without a name", {Down(VK_TAB), Up(VK_TAB), Down(VK_RETURN), Up(VK_RETURN)}, "key ENTER\n"},
-        {"Ctrl held", {Key(Kind::KeyDown, 'A', 0, false, true), Key(Kind::KeyUp, 'A', 0, false, true), Down(VK_F1)},
+        {"Ctrl held",
+         {Key(Kind::KeyDown, 'A', 0, false, true), Key(Kind::KeyUp, 'A', 0, false, true), Down(VK_F1)},
          "down 17\nkey A\nup 17\ndown SOFT1\n"},
         {"Ctrl as a key", {Down(VK_CONTROL), Repeat(VK_CONTROL), Up(VK_CONTROL)}, "down 17\nup 17\n"},
         {"text without a key", {Down(0, u'é'), Up(0)}, "type é\n"},
-        {"the stylus", {Stylus(Kind::StylusDown, 1, 2), Stylus(Kind::StylusMove, 3, 4), Stylus(Kind::StylusUp, 5, 6)},
+        {"the stylus",
+         {Stylus(Kind::StylusDown, 1, 2), Stylus(Kind::StylusMove, 3, 4), Stylus(Kind::StylusUp, 5, 6)},
          "press 1 2\ndrag 3 4\nrelease 5 6\n"},
-        {"paths handed over", {Open("/home/u/a b.jpg"), Open("\\My Documents\\x.bmp"), Open("two\nlines")},
+        {"paths handed over",
+         {Open("/home/u/a b.jpg"), Open("\\My Documents\\x.bmp"), Open("two\nlines")},
          "open /home/u/a b.jpg\nopen \\My Documents\\x.bmp\n"},
     };
     for (const auto& c : cases) {
@@ -128,13 +131,28 @@ TEST_F(Recording, ALongHoldStaysWithinWhatAScriptLineHolds) {
 }
 
 TEST_F(Recording, RunningTheRecordingGivesTheSameInputsAgain) {
-    const std::vector<InputEvent> events = {
-        Down(VK_RETURN), Up(VK_RETURN), Down(VK_RIGHT), Repeat(VK_RIGHT), Repeat(VK_RIGHT), Up(VK_RIGHT),
-        Key(Kind::KeyDown, VK_SHIFT, 0, false, false, true), Key(Kind::KeyDown, 'B', u'B', false, false, true),
-        Key(Kind::KeyUp, 'B', 0, false, false, true), Key(Kind::KeyUp, VK_SHIFT), Down(VK_SPACE, u' '),
-        Up(VK_SPACE), Stylus(Kind::StylusDown, 10, 20), Stylus(Kind::StylusMove, 30, 40),
-        Stylus(Kind::StylusUp, 30, 40), Down(VK_LEFT), Repeat(VK_LEFT), Open("/tmp/p.bmp"), Repeat(VK_LEFT),
-        Up(VK_LEFT), Down('7', u'7'), Repeat('7', u'7')};
+    const std::vector<InputEvent> events = {Down(VK_RETURN),
+                                            Up(VK_RETURN),
+                                            Down(VK_RIGHT),
+                                            Repeat(VK_RIGHT),
+                                            Repeat(VK_RIGHT),
+                                            Up(VK_RIGHT),
+                                            Key(Kind::KeyDown, VK_SHIFT, 0, false, false, true),
+                                            Key(Kind::KeyDown, 'B', u'B', false, false, true),
+                                            Key(Kind::KeyUp, 'B', 0, false, false, true),
+                                            Key(Kind::KeyUp, VK_SHIFT),
+                                            Down(VK_SPACE, u' '),
+                                            Up(VK_SPACE),
+                                            Stylus(Kind::StylusDown, 10, 20),
+                                            Stylus(Kind::StylusMove, 30, 40),
+                                            Stylus(Kind::StylusUp, 30, 40),
+                                            Down(VK_LEFT),
+                                            Repeat(VK_LEFT),
+                                            Open("/tmp/p.bmp"),
+                                            Repeat(VK_LEFT),
+                                            Up(VK_LEFT),
+                                            Down('7', u'7'),
+                                            Repeat('7', u'7')};
     Record(events);
     testing_support::TestDevice device;
     device.input().AddScript(Read(file_), "recording");

@@ -25,44 +25,45 @@ ListProbe* g_list = nullptr;
 
 INT_PTR ListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        HWND list = GetDlgItem(dialog, 18501);
-        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
-        LVCOLUMNW col{LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, 100, nullptr, 0, 0};
-        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
-        SendMessageW(list, LVM_SETITEMCOUNT, 200, 0);
-        return TRUE;
-    }
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        g_list->codes.push_back(header->code);
-        if (header->code == LVN_GETDISPINFOW) {
-            auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
-            g_list->asked.insert(info->item.iItem);
-            static const char16_t kText[] = u"Row";
-            info->item.pszText = const_cast<char16_t*>(kText);
-        } else if (header->code == LVN_ITEMCHANGED) {
-            auto* nm = reinterpret_cast<NMLISTVIEW*>(lParam);
-            g_list->changes.emplace_back(nm->iItem, nm->uNewState);
-        } else if (header->code == LVN_ITEMACTIVATE) {
-            g_list->activated = reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
-            EndDialog(dialog, 1);
+        case WM_INITDIALOG: {
+            HWND list = GetDlgItem(dialog, 18501);
+            SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_ONECLICKACTIVATE);
+            LVCOLUMNW col{LVCF_WIDTH | LVCF_FMT, LVCFMT_LEFT, 100, nullptr, 0, 0};
+            SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+            SendMessageW(list, LVM_SETITEMCOUNT, 200, 0);
+            return TRUE;
         }
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            g_list->codes.push_back(header->code);
+            if (header->code == LVN_GETDISPINFOW) {
+                auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+                g_list->asked.insert(info->item.iItem);
+                static const char16_t kText[] = u"Row";
+                info->item.pszText = const_cast<char16_t*>(kText);
+            } else if (header->code == LVN_ITEMCHANGED) {
+                auto* nm = reinterpret_cast<NMLISTVIEW*>(lParam);
+                g_list->changes.emplace_back(nm->iItem, nm->uNewState);
+            } else if (header->code == LVN_ITEMACTIVATE) {
+                g_list->activated = reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
+                EndDialog(dialog, 1);
+            }
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 2);
+            return TRUE;
+        default: return FALSE;
     }
 }
 
 const DLGITEMTEMPLATE kListItems[] = {
-    {static_cast<DWORD>(WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_OWNERDATA),
+    {static_cast<DWORD>(WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER |
+                        LVS_OWNERDATA),
      0, 0, 11, 96, 70, 18501, WC_LISTVIEWW, u""},
 };
-const DLGTEMPLATE kListDialog{static_cast<DWORD>(WS_POPUP | WS_CAPTION), 0, 0, 0, 103, 105, u"Select", u"System", 8, kListItems};
+const DLGTEMPLATE kListDialog{
+    static_cast<DWORD>(WS_POPUP | WS_CAPTION), 0, 0, 0, 103, 105, u"Select", u"System", 8, kListItems};
 
 TEST(ListViewTest, RowsOnDemandFocusMovesAndEnterActivates) {
     testing_support::TestDevice device;
@@ -227,10 +228,14 @@ TEST_F(HostedTest, GetDlgItemIntReadsWholeNumbersOnly) {
         BOOL ok;
     };
     const Case cases[] = {
-        {u"123", FALSE, 123, TRUE},        {u"", FALSE, 0, FALSE},
-        {u" 42 ", FALSE, 42, TRUE},        {u"12a", FALSE, 0, FALSE},
-        {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE},
-        {u"-5", TRUE, static_cast<UINT>(-5), TRUE}, {u"-5", FALSE, 0, FALSE},
+        {u"123", FALSE, 123, TRUE},
+        {u"", FALSE, 0, FALSE},
+        {u" 42 ", FALSE, 42, TRUE},
+        {u"12a", FALSE, 0, FALSE},
+        {u"4294967295", FALSE, 4294967295u, TRUE},
+        {u"4294967296", FALSE, 0, FALSE},
+        {u"-5", TRUE, static_cast<UINT>(-5), TRUE},
+        {u"-5", FALSE, 0, FALSE},
         {u"2147483648", TRUE, 0, FALSE},
     };
     for (const Case& c : cases) {

@@ -73,31 +73,30 @@ void Snapshot(HWND dialog) {
 // ends with 2.
 INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        g_probe->dialog = dialog;
-        g_probe->ownerEnabledAtInit = g_probe->owner ? IsWindowEnabled(g_probe->owner) : true;
-        g_probe->messages.push_back({message, wParam, lParam});
-        SetDlgItemInt(dialog, 1003, 5, FALSE);
-        SetDlgItemInt(dialog, 1004, 0, FALSE);
-        for (const char16_t* s : {u"Bitmap", u"Jpeg", u"Png"})
-            SendDlgItemMessageW(dialog, 2000, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-        SendDlgItemMessageW(dialog, 2000, LB_SETCURSEL, 0, 0);
-        CheckDlgButton(dialog, 3001, BST_UNCHECKED);
-        return TRUE;
-    case WM_COMMAND:
-        g_probe->messages.push_back({message, wParam, lParam});
-        if (LOWORD(wParam) == 2000 && HIWORD(wParam) == LBN_SELCHANGE) g_probe->selChanges++;
-        if (LOWORD(wParam) == IDOK) {
-            Snapshot(dialog);
-            EndDialog(dialog, 1);
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            Snapshot(dialog);
-            EndDialog(dialog, 2);
-        }
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            g_probe->dialog = dialog;
+            g_probe->ownerEnabledAtInit = g_probe->owner ? IsWindowEnabled(g_probe->owner) : true;
+            g_probe->messages.push_back({message, wParam, lParam});
+            SetDlgItemInt(dialog, 1003, 5, FALSE);
+            SetDlgItemInt(dialog, 1004, 0, FALSE);
+            for (const char16_t* s : {u"Bitmap", u"Jpeg", u"Png"})
+                SendDlgItemMessageW(dialog, 2000, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+            SendDlgItemMessageW(dialog, 2000, LB_SETCURSEL, 0, 0);
+            CheckDlgButton(dialog, 3001, BST_UNCHECKED);
+            return TRUE;
+        case WM_COMMAND:
+            g_probe->messages.push_back({message, wParam, lParam});
+            if (LOWORD(wParam) == 2000 && HIWORD(wParam) == LBN_SELCHANGE) g_probe->selChanges++;
+            if (LOWORD(wParam) == IDOK) {
+                Snapshot(dialog);
+                EndDialog(dialog, 1);
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                Snapshot(dialog);
+                EndDialog(dialog, 2);
+            }
+            return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -174,6 +173,8 @@ TEST_F(DialogTest, KeysActOnTheFocusedControl) {
         UINT autoCheck;
         int focusedId;
     };
+    // A case a line, as a table.
+    // clang-format off
     const std::vector<Case> cases = {
         {"nothing", {}, u"5", u"0", 0, BST_UNCHECKED, 1003},
         {"down moves focus in template order", {VK_DOWN, VK_DOWN}, u"5", u"0", 0, BST_UNCHECKED, 2000},
@@ -191,6 +192,7 @@ TEST_F(DialogTest, KeysActOnTheFocusedControl) {
         {"enter toggles an automatic check box", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_UP}, u"5", u"0", 0,
          BST_CHECKED, 2000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TestDevice fresh;
@@ -238,32 +240,31 @@ TEST_F(DialogTest, BackWithoutOverrideCancelsOutsideAnEditField) {
 // control; a dialog that keeps the focus itself sees the key.
 INT_PTR OverrideProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        g_probe->dialog = dialog;
-        platform::user::SoftKey keys[] = {{IDOK, u"Done", nullptr}, {IDCANCEL, u"Cancel", nullptr}};
-        HWND bar = platform::user::CreateSoftKeyBar(dialog, keys);
-        SendMessageW(bar, SHCMBM_OVERRIDEKEY, VK_TBACK,
-                     MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
-        SetDlgItemTextW(dialog, 1003, u"123");
-        return TRUE;
-    }
-    case WM_HOTKEY:
-        g_probe->messages.push_back({message, wParam, lParam});
-        if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
-        return TRUE;
-    case WM_KEYUP:
-        g_probe->messages.push_back({message, wParam, lParam});
-        if (wParam == VK_TBACK) EndDialog(dialog, 5);
-        return TRUE;
-    case WM_COMMAND:
-        g_probe->messages.push_back({message, wParam, lParam});
-        if (LOWORD(wParam) == IDOK) {
-            Snapshot(dialog);
-            EndDialog(dialog, 1);
+        case WM_INITDIALOG: {
+            g_probe->dialog = dialog;
+            platform::user::SoftKey keys[] = {{IDOK, u"Done", nullptr}, {IDCANCEL, u"Cancel", nullptr}};
+            HWND bar = platform::user::CreateSoftKeyBar(dialog, keys);
+            SendMessageW(bar, SHCMBM_OVERRIDEKEY, VK_TBACK,
+                         MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+            SetDlgItemTextW(dialog, 1003, u"123");
+            return TRUE;
         }
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_HOTKEY:
+            g_probe->messages.push_back({message, wParam, lParam});
+            if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
+            return TRUE;
+        case WM_KEYUP:
+            g_probe->messages.push_back({message, wParam, lParam});
+            if (wParam == VK_TBACK) EndDialog(dialog, 5);
+            return TRUE;
+        case WM_COMMAND:
+            g_probe->messages.push_back({message, wParam, lParam});
+            if (LOWORD(wParam) == IDOK) {
+                Snapshot(dialog);
+                EndDialog(dialog, 1);
+            }
+            return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -291,23 +292,21 @@ TEST_F(DialogTest, OverriddenBackReachesADialogThatKeepsTheFocus) {
 // A dialog without controls that wants the arrows and Enter.
 INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_GETDLGCODE: {
-        const MSG* m = reinterpret_cast<const MSG*>(lParam);
-        if (!m || g_probe->list2000 == 0) return 0;  // list2000 = 0: the dialog wants nothing
-        return m->wParam == VK_RETURN || (m->wParam >= VK_LEFT && m->wParam <= VK_DOWN) ? DLGC_WANTARROWS : 0;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-        g_probe->messages.push_back({message, wParam, lParam});
-        if (message == WM_KEYUP && wParam == VK_RETURN) EndDialog(dialog, 10);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) EndDialog(dialog, 20);
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG: return TRUE;
+        case WM_GETDLGCODE: {
+            const MSG* m = reinterpret_cast<const MSG*>(lParam);
+            if (!m || g_probe->list2000 == 0) return 0;  // list2000 = 0: the dialog wants nothing
+            return m->wParam == VK_RETURN || (m->wParam >= VK_LEFT && m->wParam <= VK_DOWN) ? DLGC_WANTARROWS : 0;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            g_probe->messages.push_back({message, wParam, lParam});
+            if (message == WM_KEYUP && wParam == VK_RETURN) EndDialog(dialog, 10);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) EndDialog(dialog, 20);
+            return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -30,18 +30,17 @@ TEST_P(Rops, CombineSourceAndDestination) {
     EXPECT_EQ(GetPixel(dest.dc(), 0, 0), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blit, Rops,
-    testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x123456, 0xABCDEF, 0x123456},
-                    RopCase{"SrcPaint", SRCPAINT, 0x0F0F00, 0x00F0F0, 0x0FFFF0},
-                    RopCase{"SrcAnd", SRCAND, 0x0F0FFF, 0xFFF0F0, 0x0F00F0},
-                    RopCase{"SrcInvert", SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
-                    RopCase{"NotSrcCopy", NOTSRCCOPY, 0x00FF00, 0x123456, 0xFF00FF},
-                    RopCase{"DstInvert", DSTINVERT, 0x000000, 0x00FF0F, 0xFF00F0},
-                    RopCase{"PatCopy", PATCOPY, 0x000000, 0xFFFFFF, RGB(1, 2, 3)},
-                    RopCase{"Blackness", BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0x000000},
-                    RopCase{"Whiteness", WHITENESS, 0x000000, 0x000000, 0xFFFFFF}),
-    [](const testing::TestParamInfo<RopCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Blit, Rops,
+                         testing::Values(RopCase{"SrcCopy", SRCCOPY, 0x123456, 0xABCDEF, 0x123456},
+                                         RopCase{"SrcPaint", SRCPAINT, 0x0F0F00, 0x00F0F0, 0x0FFFF0},
+                                         RopCase{"SrcAnd", SRCAND, 0x0F0FFF, 0xFFF0F0, 0x0F00F0},
+                                         RopCase{"SrcInvert", SRCINVERT, 0xFF00FF, 0x0F0F0F, 0xF00FF0},
+                                         RopCase{"NotSrcCopy", NOTSRCCOPY, 0x00FF00, 0x123456, 0xFF00FF},
+                                         RopCase{"DstInvert", DSTINVERT, 0x000000, 0x00FF0F, 0xFF00F0},
+                                         RopCase{"PatCopy", PATCOPY, 0x000000, 0xFFFFFF, RGB(1, 2, 3)},
+                                         RopCase{"Blackness", BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0x000000},
+                                         RopCase{"Whiteness", WHITENESS, 0x000000, 0x000000, 0xFFFFFF}),
+                         [](const testing::TestParamInfo<RopCase>& info) { return info.param.name; });
 
 TEST(Blit, CopiesOnlyWhatLiesInsideBothBitmaps) {
     Canvas src(2, 2), dest(4, 4);

@@ -18,9 +18,9 @@ namespace {
 const std::filesystem::path kSuite = std::filesystem::path(TINTORA_TESTDATA_DIR) / "bmpsuite";
 
 struct SuiteFile {
-    std::string name;      // "g/pal1.bmp"
-    std::string expected;  // CDS column: yes, no, unknown
-    std::string reference; // PNG in ref/, or empty
+    std::string name;       // "g/pal1.bmp"
+    std::string expected;   // CDS column: yes, no, unknown
+    std::string reference;  // PNG in ref/, or empty
 };
 
 void PrintTo(const SuiteFile& f, std::ostream* os) { *os << f.name; }
@@ -165,11 +165,13 @@ TEST_P(BmpSuite, AcceptedFilesRenderLikeTheReference) {
     EXPECT_EQ(platform::gdi::LiveObjectCount(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gdi, BmpSuite, testing::ValuesIn(LoadIndex()), [](const testing::TestParamInfo<SuiteFile>& info) {
-    std::string name;
-    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Gdi, BmpSuite, testing::ValuesIn(LoadIndex()),
+                         [](const testing::TestParamInfo<SuiteFile>& info) {
+                             std::string name;
+                             for (char ch : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST(BmpSuiteIndex, ListsEveryFolder) {
     std::vector<SuiteFile> files = LoadIndex();

@@ -54,7 +54,7 @@ TEST(Contexts, StaleAndWrongKindHandlesFailCleanly) {
     EXPECT_EQ(SelectObject(dc, pen), nullptr);
     EXPECT_TRUE(LineTo(dc, 5, 5));
     EXPECT_EQ(GetObjectW(pen, 0, nullptr), 0);
-    EXPECT_FALSE(DeleteObject(dc));                       // a context is not an object to delete
+    EXPECT_FALSE(DeleteObject(dc));                      // a context is not an object to delete
     EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(pen)));  // nor is a pen a context
     EXPECT_EQ(SelectObject(dc, dc), nullptr);
     EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(uintptr_t(0x12345678))));

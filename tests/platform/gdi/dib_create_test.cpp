@@ -48,22 +48,26 @@ TEST_P(AcceptedForms, MakeZeroedStorageWithPaddedRows) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// A form a line, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dib, AcceptedForms,
-    testing::Values(Accepted{"Mono", {1, BI_RGB, {}, Grey(2)}, 33, 2, 8},
-                    Accepted{"TwoBit", {2, BI_RGB, {}, Grey(4)}, 17, 3, 8},
-                    Accepted{"FourBitShortTable", {4, BI_RGB, {}, Grey(5)}, 9, 1, 8},
-                    Accepted{"EightBit", {8, BI_RGB, {}, Grey(256)}, 5, 2, 8},
-                    Accepted{"Rgb555", {16, BI_RGB}, 3, 2, 8},
-                    Accepted{"Bitfields565", {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}}, 2, 2, 4},
-                    Accepted{"Rgb24", {24}, 5, 2, 16},
-                    Accepted{"Rgb24TopDown", {24}, 1, -3, 4},
-                    // Storage of a few megabytes comes straight from the kernel.
-                    Accepted{"Rgb24Large", {24}, 1001, 1000, 3004},
-                    Accepted{"Rgb32", {32}, 3, 1, 12},
-                    Accepted{"Bitfields32", {32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}}, 2, 2, 8},
-                    Accepted{"AlphaBitfields32", {32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 2, 2, 8}),
+    testing::Values(
+        Accepted{"Mono", {1, BI_RGB, {}, Grey(2)}, 33, 2, 8},
+        Accepted{"TwoBit", {2, BI_RGB, {}, Grey(4)}, 17, 3, 8},
+        Accepted{"FourBitShortTable", {4, BI_RGB, {}, Grey(5)}, 9, 1, 8},
+        Accepted{"EightBit", {8, BI_RGB, {}, Grey(256)}, 5, 2, 8},
+        Accepted{"Rgb555", {16, BI_RGB}, 3, 2, 8},
+        Accepted{"Bitfields565", {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}}, 2, 2, 4},
+        Accepted{"Rgb24", {24}, 5, 2, 16},
+        Accepted{"Rgb24TopDown", {24}, 1, -3, 4},
+        // Storage of a few megabytes comes straight from the kernel.
+        Accepted{"Rgb24Large", {24}, 1001, 1000, 3004},
+        Accepted{"Rgb32", {32}, 3, 1, 12},
+        Accepted{"Bitfields32", {32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}}, 2, 2, 8},
+        Accepted{"AlphaBitfields32", {32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 2, 2, 8}),
     [](const testing::TestParamInfo<Accepted>& info) { return info.param.name; });
+// clang-format on
 
 struct Refused {
     const char* name;
@@ -106,6 +110,8 @@ TEST_P(RefusedForms, AreRefusedWithoutAllocating) {
     EXPECT_EQ(platform::gdi::LiveObjectCount(), before);
 }
 
+// A form a line, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dib, RefusedForms,
     testing::Values(
@@ -136,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"CoreTableShort", CoreBlock(252)},
         Refused{"Empty", {}}),
     [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+// clang-format on
 
 TEST(DibCreate, ReadsMasksAndTablesOfEveryHeaderForm) {
     // Core header: 3-byte table entries, as many as the bit depth holds.

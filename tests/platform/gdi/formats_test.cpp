@@ -112,15 +112,19 @@ TEST_P(Layouts, StoreThePixelWhereTheFormatSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dib, Layouts,
-    testing::Values(LayoutCase{"MonoHighBitFirst", {1, BI_RGB, {}, {{0, 0, 0, 0}, {255, 255, 255, 0}}}, 1, kWhite, {0x40}},
-                    LayoutCase{"TwoBitHighPairFirst", {2, BI_RGB, {}, Four()}, 1, kRed, {0x20}},
-                    LayoutCase{"FourBitHighNibbleFirst", {4, BI_RGB, {}, Sixteen()}, 0, kBlue, {0x30}},
-                    LayoutCase{"Rgb555", {16, BI_RGB}, 0, kRed, {0x00, 0x7C}},
-                    LayoutCase{"Bits565", {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}}, 0, RGB(0, 255, 0), {0xE0, 0x07}},
-                    LayoutCase{"Rgb24BlueFirst", {24}, 1, kRed, {0, 0, 0, 0, 0, 0xFF}},
-                    LayoutCase{"Xbgr32", {32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}}, 0, kRed, {0xFF, 0, 0, 0}},
-                    LayoutCase{"Argb32IsOpaque", {32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 0, kBlue,
-                               {0xFF, 0, 0, 0xFF}}),
+    testing::Values(
+        LayoutCase{"MonoHighBitFirst", {1, BI_RGB, {}, {{0, 0, 0, 0}, {255, 255, 255, 0}}}, 1, kWhite, {0x40}},
+        LayoutCase{"TwoBitHighPairFirst", {2, BI_RGB, {}, Four()}, 1, kRed, {0x20}},
+        LayoutCase{"FourBitHighNibbleFirst", {4, BI_RGB, {}, Sixteen()}, 0, kBlue, {0x30}},
+        LayoutCase{"Rgb555", {16, BI_RGB}, 0, kRed, {0x00, 0x7C}},
+        LayoutCase{"Bits565", {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}}, 0, RGB(0, 255, 0), {0xE0, 0x07}},
+        LayoutCase{"Rgb24BlueFirst", {24}, 1, kRed, {0, 0, 0, 0, 0, 0xFF}},
+        LayoutCase{"Xbgr32", {32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}}, 0, kRed, {0xFF, 0, 0, 0}},
+        LayoutCase{"Argb32IsOpaque",
+                   {32, BI_ALPHABITFIELDS, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+                   0,
+                   kBlue,
+                   {0xFF, 0, 0, 0xFF}}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 // Spans that start and end inside a byte, with whole bytes between.

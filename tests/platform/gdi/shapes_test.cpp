@@ -42,36 +42,36 @@ const std::string kNone = Rows({".......", ".......", ".......", ".......", "...
 
 INSTANTIATE_TEST_SUITE_P(
     Gdi, Shapes,
-    testing::Values(
-        ShapeCase{"Rectangle", PS_SOLID, true, [](HDC dc) { Rectangle(dc, 1, 1, 6, 5); },
-                  Rows({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}),
-                  Rows({".......", ".......", "..###..", "..###..", ".......", "......."})},
-        ShapeCase{"RectangleWithoutPenFillsLessTheRightAndBottom", PS_NULL, true,
-                  [](HDC dc) { Rectangle(dc, 1, 1, 6, 5); }, kNone,
-                  Rows({".......", ".####..", ".####..", ".####..", ".......", "......."})},
-        ShapeCase{"Ellipse", PS_SOLID, true, [](HDC dc) { Ellipse(dc, 1, 0, 6, 5); },
-                  Rows({"..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."}),
-                  Rows({".......", "..###..", "..###..", "..###..", ".......", "......."})},
-        ShapeCase{"RoundRect", PS_SOLID, false, [](HDC dc) { RoundRect(dc, 0, 0, 7, 6, 4, 4); },
-                  Rows({".#####.", "#.....#", "#.....#", "#.....#", "#.....#", ".#####."}), kNone},
-        ShapeCase{"PolygonSquare", PS_SOLID, true,
-                  [](HDC dc) {
-                      POINT p[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
-                      Polygon(dc, p, 4);
-                  },
-                  Rows({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}),
-                  Rows({".......", ".......", "..###..", "..###..", ".......", "......."})},
-        ShapeCase{"PolygonFillWithoutPen", PS_NULL, true,
-                  [](HDC dc) {
-                      POINT p[] = {{0, 0}, {4, 0}, {0, 4}};
-                      Polygon(dc, p, 3);
-                  },
-                  kNone, Rows({"####...", "###....", "##.....", "#......", ".......", "......."})},
-        ShapeCase{"DashedRectangleOutline", PS_DASH, false, [](HDC dc) {
-                      SetBkMode(dc, TRANSPARENT);
-                      Rectangle(dc, 0, 0, 7, 6);
-                  },
-                  Rows({"####...", ".......", "......#", "#.....#", "#.....#", "##....#"}), kNone}),
+    testing::Values(ShapeCase{"Rectangle", PS_SOLID, true, [](HDC dc) { Rectangle(dc, 1, 1, 6, 5); },
+                              Rows({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}),
+                              Rows({".......", ".......", "..###..", "..###..", ".......", "......."})},
+                    ShapeCase{"RectangleWithoutPenFillsLessTheRightAndBottom", PS_NULL, true,
+                              [](HDC dc) { Rectangle(dc, 1, 1, 6, 5); }, kNone,
+                              Rows({".......", ".####..", ".####..", ".####..", ".......", "......."})},
+                    ShapeCase{"Ellipse", PS_SOLID, true, [](HDC dc) { Ellipse(dc, 1, 0, 6, 5); },
+                              Rows({"..###..", ".#...#.", ".#...#.", ".#...#.", "..###..", "......."}),
+                              Rows({".......", "..###..", "..###..", "..###..", ".......", "......."})},
+                    ShapeCase{"RoundRect", PS_SOLID, false, [](HDC dc) { RoundRect(dc, 0, 0, 7, 6, 4, 4); },
+                              Rows({".#####.", "#.....#", "#.....#", "#.....#", "#.....#", ".#####."}), kNone},
+                    ShapeCase{"PolygonSquare", PS_SOLID, true,
+                              [](HDC dc) {
+                                  POINT p[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+                                  Polygon(dc, p, 4);
+                              },
+                              Rows({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}),
+                              Rows({".......", ".......", "..###..", "..###..", ".......", "......."})},
+                    ShapeCase{"PolygonFillWithoutPen", PS_NULL, true,
+                              [](HDC dc) {
+                                  POINT p[] = {{0, 0}, {4, 0}, {0, 4}};
+                                  Polygon(dc, p, 3);
+                              },
+                              kNone, Rows({"####...", "###....", "##.....", "#......", ".......", "......."})},
+                    ShapeCase{"DashedRectangleOutline", PS_DASH, false,
+                              [](HDC dc) {
+                                  SetBkMode(dc, TRANSPARENT);
+                                  Rectangle(dc, 0, 0, 7, 6);
+                              },
+                              Rows({"####...", ".......", "......#", "#.....#", "#.....#", "##....#"}), kNone}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
 
 TEST(Shapes, WidePenOutlinesAndHugeCoordinatesStayCheap) {
@@ -81,7 +81,7 @@ TEST(Shapes, WidePenOutlinesAndHugeCoordinatesStayCheap) {
     SelectObject(canvas.dc(), pen);
     SelectObject(canvas.dc(), GetStockObject(NULL_BRUSH));
     RoundRect(canvas.dc(), 2, 2, 18, 18, 8, 8);
-    EXPECT_EQ(GetPixel(canvas.dc(), 10, 1), kPen);   // the top edge is three pixels thick
+    EXPECT_EQ(GetPixel(canvas.dc(), 10, 1), kPen);  // the top edge is three pixels thick
     EXPECT_EQ(GetPixel(canvas.dc(), 10, 3), kPen);
     EXPECT_EQ(GetPixel(canvas.dc(), 10, 4), kPaper);
     EXPECT_EQ(GetPixel(canvas.dc(), 10, 10), kPaper);

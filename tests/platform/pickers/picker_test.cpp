@@ -103,7 +103,7 @@ TEST_F(PickerTest, EntersAFolderAndBackLeavesItThenCancels) {
 TEST_F(PickerTest, StartsInTheRequestedFolderAndKeepsToTheBuffer) {
     OPENFILENAMEEX r = Request();
     r.ofn.lpstrInitialDir = u"\\My Documents\\My Pictures\\Album";
-    r.ofn.nMaxFile = 10;  // too small for the path
+    r.ofn.nMaxFile = 10;                 // too small for the path
     device.input().QueueKey(VK_RETURN);  // refused with a message
     device.input().QueueKey(VK_RETURN);  // the message's OK
     EXPECT_FALSE(Pick(r));
@@ -144,10 +144,10 @@ TEST_F(PickerTest, SaveDialogAsksBeforeReplacingAndAddsTheTypeExtension) {
     r.nMaxFile = MAX_PATH;
     r.Flags = OFN_OVERWRITEPROMPT;
     r.lpstrDefExt = u"bmp";
-    device.input().QueueKey(VK_RETURN);   // Save: A.bmp exists
-    device.input().QueueKey(VK_TSOFT2);   // No: stay
+    device.input().QueueKey(VK_RETURN);  // Save: A.bmp exists
+    device.input().QueueKey(VK_TSOFT2);  // No: stay
     device.input().QueueKey(VK_RETURN);
-    device.input().QueueKey(VK_TSOFT1);   // Yes
+    device.input().QueueKey(VK_TSOFT1);  // Yes
     EXPECT_TRUE(GetSaveFileNameW(&r));
     EXPECT_EQ(std::u16string(file), kPictures + u"\\A.bmp");
     EXPECT_EQ(r.nFilterIndex, 1u);

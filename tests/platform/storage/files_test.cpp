@@ -72,9 +72,8 @@ TEST_F(FilesTest, RootIsLaidOutLikeAPhoneWithTheCardMarked) {
     EXPECT_TRUE(fs::is_directory(home_ / "device" / "Program Files" / "Tintora"));
     EXPECT_EQ(root, (std::set<std::u16string>{u"My Documents", u"Program Files", u"Storage Card", u"Windows"}));
     // The program counts folders with 0x10|0x100 and without 0x1 as cards.
-    int cards = static_cast<int>(std::count_if(attributes.begin(), attributes.end(), [](DWORD a) {
-        return (a & 0x110) == 0x110 && !(a & 0x1);
-    }));
+    int cards = static_cast<int>(std::count_if(attributes.begin(), attributes.end(),
+                                               [](DWORD a) { return (a & 0x110) == 0x110 && !(a & 0x1); }));
     EXPECT_EQ(cards, 1);
     EXPECT_EQ(GetFileAttributesW(u"\\Storage Card"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_TEMPORARY);
     EXPECT_EQ(GetFileAttributesW(u"\\My Documents\\My Pictures"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
@@ -127,7 +126,8 @@ TEST_F(FilesTest, UnicodeNamesRoundTrip) {
     ASSERT_TRUE(WriteWhole(name, "x"));
     EXPECT_TRUE(fs::exists(card_ / u8"\u65e5\u672c \u00e9t\u00e9 \U0001F600.bmp"));
     EXPECT_EQ(Find(u"\\Storage Card\\*.bmp"), (std::set<std::u16string>{name + 14}));
-    EXPECT_NE(GetFileAttributesW(u"\\Storage Card\\\u65e5\u672c \u00c9T\u00c9 \U0001F600.BMP"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(u"\\Storage Card\\\u65e5\u672c \u00c9T\u00c9 \U0001F600.BMP"),
+              INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(DeleteFileW(name));
 }
 

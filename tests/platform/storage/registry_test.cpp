@@ -123,9 +123,9 @@ TEST_F(RegistryTest, StoreSurvivesARestartAndKeepsEmptyKeys) {
     WriteDword(HKEY_CURRENT_USER, u"Software\\Brivok\\Tintora\\2.0", u"Pen Size", 20);
     WriteDword(HKEY_LOCAL_MACHINE, u"Software\\Machine", u"Value", 7);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Brivok\\Shared\\1.0", 0, nullptr, 0, 0, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Brivok\\Shared\\1.0", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(key);
     // Closing a changed key has saved it already, before the device ends.
     std::string text = ReadText(home_ / "settings.reg");

@@ -52,14 +52,14 @@ TEST(SettingsText, FormatThenParseGivesTheSameBytes) {
 
 TEST(SettingsText, DamagedTextIsRefusedWhole) {
     const char* damaged[] = {
-        "\"Tool\"=dword:00000001\n",                          // a value before any key
-        "[HKEY_NOWHERE\\A]\n",                                // unknown root
-        "[HKEY_CURRENT_USER\\A\n",                            // unclosed key
-        "[HKEY_CURRENT_USER\\\\A]\n",                         // empty key name
+        "\"Tool\"=dword:00000001\n",                           // a value before any key
+        "[HKEY_NOWHERE\\A]\n",                                 // unknown root
+        "[HKEY_CURRENT_USER\\A\n",                             // unclosed key
+        "[HKEY_CURRENT_USER\\\\A]\n",                          // empty key name
         "[HKEY_CURRENT_USER\\A]\n\"Tool\"=dword:123456789\n",  // too many digits
         "[HKEY_CURRENT_USER\\A]\n\"Tool\"=hex:0\n",            // half a byte
         "[HKEY_CURRENT_USER\\A]\n\"Tool\"=hex:00,\n",          // trailing comma
-        "[HKEY_CURRENT_USER\\A]\n\"Tool=dword:1\n",           // unclosed name
+        "[HKEY_CURRENT_USER\\A]\n\"Tool=dword:1\n",            // unclosed name
         "[HKEY_CURRENT_USER\\A]\n\"T\"=\"bad \\q escape\"\n",  // unknown escape
         "[HKEY_CURRENT_USER\\A]\n\"T\"=\"\xff\xfe\"\n",        // not UTF-8
         "[HKEY_CURRENT_USER\\A]\n\"T\"=\"\xc0\x80\"\n",        // an overlong form

@@ -45,7 +45,8 @@ TEST(SystemFacts, MetricsFollowTheProfileAndDoubleAtHighDpi) {
 }
 
 TEST(SystemFacts, PlatformTypeAndVersionOfTheProfile) {
-    for (auto [profile, type, major] : {std::tuple{"pocketpc", u"PocketPC", 5u}, std::tuple{"smartphone-2003", u"SmartPhone", 4u}}) {
+    for (auto [profile, type, major] :
+         {std::tuple{"pocketpc", u"PocketPC", 5u}, std::tuple{"smartphone-2003", u"SmartPhone", 4u}}) {
         testing_support::TestDevice device(profile);
         WCHAR buffer[64] = {};
         ASSERT_TRUE(SystemParametersInfoW(SPI_GETPLATFORMTYPE, sizeof buffer, buffer, 0));

@@ -76,7 +76,8 @@ protected:
 };
 
 TEST_F(RealLaunch, DevicePagesOpenAsFileUrlsWithTheirAnchor) {
-    HANDLE file = CreateFileW(u"\\Windows\\a b;$(touch pwned).htm", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileW(u"\\Windows\\a b;$(touch pwned).htm", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
     ASSERT_TRUE(OpenInBrowser(u"\\Windows\\a b;$(touch pwned).htm#main"));

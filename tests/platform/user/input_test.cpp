@@ -106,8 +106,9 @@ TEST_P(Accelerators, TranslateMatchesKeyAndModifiers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Accelerators,
-                         ::testing::Values(AccelCase{'A', true, WM_KEYDOWN, 40003}, AccelCase{'A', false, WM_KEYDOWN, 0},
-                                           AccelCase{'Q', true, WM_KEYDOWN, 1}, AccelCase{VK_F8, false, WM_KEYDOWN, 77},
+                         ::testing::Values(AccelCase{'A', true, WM_KEYDOWN, 40003},
+                                           AccelCase{'A', false, WM_KEYDOWN, 0}, AccelCase{'Q', true, WM_KEYDOWN, 1},
+                                           AccelCase{VK_F8, false, WM_KEYDOWN, 77},
                                            AccelCase{VK_F8, true, WM_KEYDOWN, 0}, AccelCase{'A', true, WM_KEYUP, 0}));
 
 TEST_F(Input, StylusGoesToTheWindowUnderItInClientPixels) {
@@ -137,9 +138,9 @@ TEST_F(Input, CaptureKeepsTheStylusEvenOutsideWithNegativeCoordinates) {
     Stylus(InputEvent::Kind::StylusMove, r.left - 15, r.top - 7);
     Stylus(InputEvent::Kind::StylusUp, r.left - 15, r.top - 7);
     Stylus(InputEvent::Kind::StylusDown, r.left - 15, r.top - 7);
-    EXPECT_THAT(Logged({"DOWN", "MOVE", "UP", "CAPTURECHANGED"}),
-                ElementsAre("pad:DOWN(1,1)", "pad:MOVE(-15,-7)", "pad:UP(-15,-7)", "pad:CAPTURECHANGED",
-                            "main:DOWN(5,23)"));
+    EXPECT_THAT(
+        Logged({"DOWN", "MOVE", "UP", "CAPTURECHANGED"}),
+        ElementsAre("pad:DOWN(1,1)", "pad:MOVE(-15,-7)", "pad:UP(-15,-7)", "pad:CAPTURECHANGED", "main:DOWN(5,23)"));
     EXPECT_EQ(GetCapture(), nullptr);
 }
 

@@ -14,9 +14,9 @@ TEST_F(Messages, CreationShowsActivatesAndPaintsParentBeforeChild) {
     HWND main = Make("main");
     HWND child = Make("child", WS_CHILD | WS_VISIBLE, main, RECT{10, 10, 50, 50});
     ASSERT_TRUE(main && child);
-    EXPECT_THAT(Logged({"CREATE", "SHOW", "ACTIVATE", "SETFOCUS", "PAINT"}),
-                ElementsAre("main:CREATE", "main:SHOW", "main:ACTIVATE(1)", "main:SETFOCUS", "child:CREATE",
-                            "child:SHOW"));
+    EXPECT_THAT(
+        Logged({"CREATE", "SHOW", "ACTIVATE", "SETFOCUS", "PAINT"}),
+        ElementsAre("main:CREATE", "main:SHOW", "main:ACTIVATE(1)", "main:SETFOCUS", "child:CREATE", "child:SHOW"));
     ClearLog();
     Pump();
     EXPECT_THAT(Logged({"PAINT", "ERASEBKGND"}),
@@ -161,8 +161,7 @@ TEST_F(Messages, CloseDestroysByDefaultAndCreateCanRefuse) {
     EXPECT_FALSE(RegisterClassW(&wc)) << "a class name is registered once";
     EXPECT_EQ(CreateWindowExW(0, u"refuses", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(CreateWindowExW(0, u"no such class", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"no such class", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetActiveWindow(), nullptr);
 }
 
@@ -233,9 +232,8 @@ TEST_F(Messages, ModalLoopsNestAndInputReachesTheInnerWindow) {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
-    EXPECT_THAT(Logged({"KEYDOWN", "CHAR"}),
-                ElementsAre("main:KEYDOWN(65)", "main:CHAR(97)", "dialog:KEYDOWN(66)", "main:KEYDOWN(67)",
-                            "main:CHAR(99)"));
+    EXPECT_THAT(Logged({"KEYDOWN", "CHAR"}), ElementsAre("main:KEYDOWN(65)", "main:CHAR(97)", "dialog:KEYDOWN(66)",
+                                                         "main:KEYDOWN(67)", "main:CHAR(99)"));
     EXPECT_GE(device_.input().presentCount(), 1);
 }
 

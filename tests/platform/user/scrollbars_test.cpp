@@ -45,11 +45,11 @@ TEST_F(ScrollBars, TheBarTakesItsStripWhileTheRangeExceedsThePage) {
         int clientWidth;
     };
     const Step steps[] = {
-        {99, 100, 0, 0, 240},        // all of it fits: no bar
+        {99, 100, 0, 0, 240},  // all of it fits: no bar
         {199, 100, 500, 100, 240 - bar},
         {199, 100, -5, 0, 240 - bar},
         {199, 50, 150, 150, 240 - bar},
-        {49, 100, 30, 0, 240},       // shrunk to fit: the bar goes
+        {49, 100, 30, 0, 240},  // shrunk to fit: the bar goes
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.max);

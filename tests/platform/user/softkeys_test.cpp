@@ -134,8 +134,8 @@ TEST_F(SoftKeys, TappingALabelPressesIt) {
 TEST_F(SoftKeys, BackBecomesAHotKeyOnlyWhereTheBarWasToldSo) {
     Press(VK_ESCAPE);
     EXPECT_THAT(Logged({"KEYDOWN", "HOTKEY"}), ElementsAre("main:KEYDOWN(27)"));
-    SendMessageW(bar_, SHCMBM_OVERRIDEKEY, VK_TBACK, MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY,
-                                                                SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
+    SendMessageW(bar_, SHCMBM_OVERRIDEKEY, VK_TBACK,
+                 MAKELPARAM(SHMBOF_NODEFAULT | SHMBOF_NOTIFY, SHMBOF_NODEFAULT | SHMBOF_NOTIFY));
     ClearLog();
     Press(VK_ESCAPE);
     EXPECT_THAT(Logged({"KEYDOWN", "KEYUP", "HOTKEY"}), ElementsAre("main:HOTKEY(27)"));
