@@ -3,48 +3,25 @@
 // off-screen 24-bit surface of the work area's size.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "dialogs/color_chooser.h"
 #include "dialogs/pen_width_chooser.h"
-#include "platform/device.h"
 #include "platform/windows.h"
+#include "support/offscreen_surface.h"
 #include "support/platform/test_device.h"
 
 namespace {
 
 constexpr RECT kClient = {0, 0, 240, 266};
 
+// The choosers draw on a white surface of the client's size on a throw-away
+// device.
 class ChooserBench {
 public:
-    ChooserBench() {
-        device_ = std::make_unique<testing_support::TestDevice>();
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kClient.right;
-        info.bmiHeader.biHeight = kClient.bottom;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
-        void* bits = nullptr;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
-    }
-    ~ChooserBench() {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-        device_.reset();
-    }
-    HDC dc() const { return dc_; }
+    HDC dc() const { return surface_.dc(); }
 
 private:
-    std::unique_ptr<testing_support::TestDevice> device_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    testing_support::TestDevice device_;
+    testing_support::OffscreenSurface surface_{kClient.right, kClient.bottom};
 };
 
 void BM_ColorChooserLayout(benchmark::State& state) {

@@ -78,11 +78,25 @@ HICON CachedIcon(const void* owner, UINT id, const platform::res::Icon& art, boo
     return icon;
 }
 
-// The system's own cursors.
+// The system's own cursors, drawn a row a line.
+// clang-format off
 constexpr std::array<const char*, 16> kHourglassRows = {
-    "KKKKKKKKKKKKKKK", "KWWWWWWWWWWWWWK", " KKKKKKKKKKKKK ", " KWWWWWWWWWWWK ", "  KWWSSSSSWWK  ", "   KWWSSSWWK   ",
-    "    KWWSWWK    ", "     KWSWK     ", "     KWSWK     ", "    KWWSWWK    ", "   KWWWSWWWK   ", "  KWWSSSSSWWK  ",
-    " KWSSSSSSSSSWK ", " KKKKKKKKKKKKK ", "KWWWWWWWWWWWWWK", "KKKKKKKKKKKKKKK",
+    "KKKKKKKKKKKKKKK",
+    "KWWWWWWWWWWWWWK",
+    " KKKKKKKKKKKKK ",
+    " KWWWWWWWWWWWK ",
+    "  KWWSSSSSWWK  ",
+    "   KWWSSSWWK   ",
+    "    KWWSWWK    ",
+    "     KWSWK     ",
+    "     KWSWK     ",
+    "    KWWSWWK    ",
+    "   KWWWSWWWK   ",
+    "  KWWSSSSSWWK  ",
+    " KWSSSSSSSSSWK ",
+    " KKKKKKKKKKKKK ",
+    "KWWWWWWWWWWWWWK",
+    "KKKKKKKKKKKKKKK",
 };
 constexpr std::array<platform::res::PaletteEntry, 3> kHourglassPalette = {{
     {'K', RGB(0, 0, 0)},
@@ -90,14 +104,28 @@ constexpr std::array<platform::res::PaletteEntry, 3> kHourglassPalette = {{
     {'S', RGB(200, 160, 40)},
 }};
 constexpr std::array<const char*, 16> kArrowRows = {
-    "K          ", "KK         ", "KWK        ", "KWWK       ", "KWWWK      ", "KWWWWK     ",
-    "KWWWWWK    ", "KWWWWWWK   ", "KWWWWWWWK  ", "KWWWWWWWWK ", "KWWWWWKKKKK", "KWWKWWK    ",
-    "KWK KWWK   ", "KK  KWWK   ", "K    KWWK  ", "     KKK   ",
+    "K          ",
+    "KK         ",
+    "KWK        ",
+    "KWWK       ",
+    "KWWWK      ",
+    "KWWWWK     ",
+    "KWWWWWK    ",
+    "KWWWWWWK   ",
+    "KWWWWWWWK  ",
+    "KWWWWWWWWK ",
+    "KWWWWWKKKKK",
+    "KWWKWWK    ",
+    "KWK KWWK   ",
+    "KK  KWWK   ",
+    "K    KWWK  ",
+    "     KKK   ",
 };
 constexpr std::array<platform::res::PaletteEntry, 2> kArrowPalette = {{
     {'K', RGB(0, 0, 0)},
     {'W', RGB(255, 255, 255)},
 }};
+// clang-format on
 const platform::res::Icon kHourglass = {32514, 7, 8, kHourglassRows, kHourglassPalette};
 const platform::res::Icon kArrow = {32512, 0, 0, kArrowRows, kArrowPalette};
 

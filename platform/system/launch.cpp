@@ -124,6 +124,7 @@ std::optional<std::string> HelpUrl(std::u16string_view address) {
 // In a browser tab the host's browser is the one the tab is in: the page
 // opens in a new tab. A file of the device has no address of its own there,
 // so it opens from its bytes, with its anchor.
+// clang-format off
 EM_JS(int, OpenInNewTab, (const char* address), {
     let url = UTF8ToString(address);
     if (url.startsWith("file://")) {
@@ -136,10 +137,7 @@ EM_JS(int, OpenInNewTab, (const char* address), {
             return 0;
         }
         const page = path.toLowerCase().endsWith(".htm") || path.toLowerCase().endsWith(".html");
-        const blob = new Blob([bytes], {
-            type:
-                page ? "text/html" : "application/octet-stream"
-        });
+        const blob = new Blob([bytes], { type: page ? "text/html" : "application/octet-stream" });
         url = URL.createObjectURL(blob) + (hash < 0 ? "" : url.substring(hash));
         return window.open(url, "_blank") ? 1 : 0;
     }
@@ -147,6 +145,7 @@ EM_JS(int, OpenInNewTab, (const char* address), {
     window.open(url, "_blank", "noopener");
     return 1;
 });
+// clang-format on
 
 bool StartBrowser(const std::string& url) {
     if (OpenInNewTab(url.c_str())) return true;

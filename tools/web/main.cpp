@@ -61,12 +61,10 @@ int main(int argc, char** argv) {
     platform::Device device(std::move(options));
     platform::files::PrepareDeviceRoot();
     platform::instance::StartListening();
+    // The program keeps its settings when its window goes, which a closing tab
+    // never lets it see; they are kept whenever the device's files are.
     auto backend = std::make_unique<platform::WebBackend>(
-        device.profile(), platform::WebBackend::Hooks{DocumentPath,
-                                                      // The program keeps its settings when its window goes, which a
-                                                      // closing tab never lets it see; they are kept whenever the
-                                                      // device's files are.
-                                                      [] { SaveSettings(); }});
+        device.profile(), platform::WebBackend::Hooks{DocumentPath, [] { SaveSettings(); }});
     if (screenTruth) backend->CheckScreenTruth();
     device.SetBackend(std::move(backend));
     device.SetLaunchForReal(true);

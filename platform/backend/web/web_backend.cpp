@@ -15,12 +15,19 @@
 // The page's side (web_backend.js) keeps the queue of input events, draws the
 // frames and talks to the browser's storage; these are the calls into it.
 
-EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize),
-      { return Module.tintoraWeb.take(fields, key, keySize); });
-EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), { return await Module.tintoraWeb.wait(timeoutMs); });
+// The calls are written in JavaScript, which the C++ layout would break.
+// clang-format off
+EM_JS(int, TakePageEvent, (int* fields, char* key, int keySize), {
+    return Module.tintoraWeb.take(fields, key, keySize);
+});
+EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
+    return await Module.tintoraWeb.wait(timeoutMs);
+});
 // One turn of the page's event loop: it paints, and queues what arrived.
-EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) = > setTimeout(resolve, 0)); });
-EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), { Module.tintoraWeb.show(rgba, width, height); });
+EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
+EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
+    Module.tintoraWeb.show(rgba, width, height);
+});
 EM_ASYNC_JS(char*, MountPageStorage, (const char* folder), {
     const reason = await Module.tintoraWeb.mount(UTF8ToString(folder));
     return reason ? allocateUTF8(reason) : 0;
@@ -32,6 +39,7 @@ EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
 EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
 EM_JS(void, TellPageOfScreenTruth, (), { Module.tintoraWeb.checksScreens = true; });
+// clang-format on
 
 namespace platform {
 
