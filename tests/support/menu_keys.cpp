@@ -43,7 +43,7 @@ std::u16string_view HelpText() {
 const SoftKeyMenu kMainMenu = {static_cast<UINT>(kMainMenuBar), true};
 const SoftKeyMenu kAboutMenu = {static_cast<UINT>(kAboutBarMenu), true};
 
-std::string MenuKeys(const SoftKeyMenu& menu, std::initializer_list<std::u16string_view> path) {
+std::string MenuKeys(const SoftKeyMenu& menu, std::span<const std::u16string_view> path) {
     std::string keys = "key SOFT2\n";
     std::span<const platform::res::MenuItem> items = TopLevel(menu.resource);
     bool topLevel = true;

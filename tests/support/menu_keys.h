@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,10 @@ extern const SoftKeyMenu kAboutMenu;
 // path: MenuKeys({u"File", u"Save As"}), MenuKeys({u"Help"}). Fails the test
 // (and returns no keys) when an item is not on the menu or carries no
 // number.
-std::string MenuKeys(const SoftKeyMenu& menu, std::initializer_list<std::u16string_view> path);
+std::string MenuKeys(const SoftKeyMenu& menu, std::span<const std::u16string_view> path);
+inline std::string MenuKeys(const SoftKeyMenu& menu, std::initializer_list<std::u16string_view> path) {
+    return MenuKeys(menu, std::span(path.begin(), path.size()));
+}
 inline std::string MenuKeys(std::initializer_list<std::u16string_view> path) { return MenuKeys(kMainMenu, path); }
 
 }  // namespace testing_support
