@@ -72,11 +72,10 @@ platform::PerDevice<Brushes> g_brushes;
 }  // namespace
 
 int GetSystemMetrics(int index) {
-    const platform::DeviceProfile* profile = Profile();
     int s = Scale();
     switch (index) {
-        case SM_CXSCREEN: return profile ? profile->screenWidth : 0;
-        case SM_CYSCREEN: return profile ? profile->screenHeight : 0;
+        case SM_CXSCREEN: return platform::screen::Width();
+        case SM_CYSCREEN: return platform::screen::Height();
         case SM_CXVSCROLL:
         case SM_CYHSCROLL: return 13 * s;
         case SM_CYCAPTION: return platform::screen::TitleStripHeight();

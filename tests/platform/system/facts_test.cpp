@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/internal/libraries.h"
+#include "platform/internal/screen_layout.h"
 #include "platform/kernel.h"
 #include "platform/shell.h"
 #include "platform/user.h"
@@ -42,6 +43,18 @@ TEST(SystemFacts, MetricsFollowTheProfileAndDoubleAtHighDpi) {
         }
         std::filesystem::remove_all(options.home);
     }
+}
+
+// Before the launcher makes its device the program's globals are already
+// built; the screen they see then is the layout's default, whichever call
+// asks.
+TEST(SystemFacts, WithoutADeviceTheScreenIsTheLayoutsDefault) {
+    ASSERT_FALSE(platform::Device::Exists());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), platform::screen::Width());
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), platform::screen::Height());
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), platform::screen::TitleStripHeight());
+    EXPECT_GT(platform::screen::Width(), 0);
+    EXPECT_GT(platform::screen::Height(), 0);
 }
 
 TEST(SystemFacts, PlatformTypeAndVersionOfTheProfile) {
