@@ -67,6 +67,10 @@ HICON MakeIcon(const platform::res::Icon& art, bool isIcon) {
     return icon;
 }
 
+// A module's icon and a cursor made from the same picture are different
+// objects, so the cursor's cache key carries this bit beside its id.
+constexpr UINT kCursorKeyBit = 0x80000000u;
+
 HICON CachedIcon(const void* owner, UINT id, const platform::res::Icon& art, bool isIcon) {
     IconCache* cache = g_icons.Get();
     if (!cache) return nullptr;
@@ -177,13 +181,9 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR out, int max) {
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = platform::res::IdOf(name);
-    const platform::res::Icon* art = id ? platform::res::FindIcon(instance, id) : nullptr;
-    if (!art) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return CachedIcon(platform::res::FindModule(instance), id, *art, true);
+    const platform::res::Icon* art = platform::res::FindNamed(instance, name, platform::res::FindIcon);
+    if (!art) return nullptr;
+    return CachedIcon(platform::res::FindModule(instance), platform::res::IdOf(name), *art, true);
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
@@ -192,12 +192,9 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
         if (name == IDC_WAIT) return CachedIcon(nullptr, id, kHourglass, false);
         if (name == IDC_ARROW) return CachedIcon(nullptr, id, kArrow, false);
     }
-    const platform::res::Icon* art = id ? platform::res::FindIcon(instance, id) : nullptr;
-    if (!art) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return CachedIcon(platform::res::FindModule(instance), id | 0x80000000u, *art, false);
+    const platform::res::Icon* art = platform::res::FindNamed(instance, name, platform::res::FindIcon);
+    if (!art) return nullptr;
+    return CachedIcon(platform::res::FindModule(instance), id | kCursorKeyBit, *art, false);
 }
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {

@@ -42,21 +42,14 @@ HMENU MenuFromTable(std::span<const res::MenuItem> items, bool asPopup) {
 }  // namespace platform::user
 
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = platform::res::IdOf(name);
-    const platform::res::Menu* resource = id ? platform::res::FindMenu(instance, id) : nullptr;
-    if (!resource) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
+    const platform::res::Menu* resource = platform::res::FindNamed(instance, name, platform::res::FindMenu);
+    if (!resource) return nullptr;
     return platform::user::MenuFromTable(resource->items, false);
 }
 
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name) {
-    UINT id = platform::res::IdOf(name);
-    const platform::res::Accelerators* table = id ? platform::res::FindAccelerators(instance, id) : nullptr;
-    if (!table) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
+    const platform::res::Accelerators* table =
+        platform::res::FindNamed(instance, name, platform::res::FindAccelerators);
+    if (!table) return nullptr;
     return CreateAcceleratorTableW(table->entries.data(), static_cast<int>(table->entries.size()));
 }

@@ -137,6 +137,17 @@ inline UINT IdOf(LPCWSTR name) {
     return IS_INTRESOURCE(name) ? static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)) : 0;
 }
 
+// The resource a name made with MAKEINTRESOURCE stands for, looked up with
+// one of the Find functions below; NULL, with the last error set, when the
+// name is text or the module has no such resource.
+template <typename Find>
+auto FindNamed(HINSTANCE instance, LPCWSTR name, Find find) {
+    const UINT id = IdOf(name);
+    auto found = id ? find(instance, id) : nullptr;
+    if (!found) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return found;
+}
+
 // Lookups used by the platform's loaders; NULL when missing. A NULL instance
 // is the first registered module (the program's own).
 const Menu* FindMenu(HINSTANCE instance, UINT id);
