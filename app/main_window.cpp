@@ -108,6 +108,14 @@ bool OnCommand(HWND window, UINT command, LPARAM lParam) {
     case kClearCommand:
         g_editor.ClearSelection();
         return true;
+    case kUndoCommand:
+        g_accelerator.Reset();
+        g_editor.Undo();
+        return true;
+    case kRedoCommand:
+        g_accelerator.Reset();
+        g_editor.Redo();
+        return true;
     case kSelectionToolCommand:
         g_editor.SelectTool(kToolSelection);
         return true;
@@ -334,6 +342,7 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
         CTextString openPath(path);
         g_editor.OpenPath(openPath);
     }
+    g_editor.ClearHistory();
 
     ShowWindow(window, showCommand);
     UpdateWindow(window);

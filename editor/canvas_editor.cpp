@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "shared/dialog_helpers.h"
 
@@ -438,7 +439,9 @@ CanvasEditorSnapshot CCanvasEditor::Snapshot() const {
             .pasteWidth = pasteBuffer.width,
             .pasteHeight = pasteBuffer.height,
             .documentPath = documentPath,
-            .documentType = documentType};
+            .documentType = documentType,
+            .undoSteps = history.UndoCount(),
+            .redoSteps = history.RedoCount()};
 }
 
 bool CCanvasEditor::IsModified() const { return pictureState != savedState; }
@@ -447,27 +450,117 @@ unsigned long CCanvasEditor::ChangeCount() const { return changeCount; }
 
 void CCanvasEditor::MarkModified() { savedState = kNeverSaved; }
 
-void CCanvasEditor::MarkUnmodified() { savedState = pictureState; }
+void CCanvasEditor::MarkUnmodified() {
+    savedState = pictureState;
+    // A stroke that goes on after a save is a step of its own.
+    history.EndStep();
+}
 
 void CCanvasEditor::BeginStep() {
-    pictureState = ++lastState;
+    history.BeginPixelStep(picture, pictureState, ++lastState);
+    pictureState = lastState;
     ++changeCount;
 }
 
-void CCanvasEditor::NoteChange() { ++changeCount; }
+void CCanvasEditor::KeepBeforeChange(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (!history.Recording()) BeginStep();
+    history.Keep(left, top, right, bottom);
+    ++changeCount;
+}
+
+void CCanvasEditor::KeepBeforeSegment(int fromX, int fromY, int toX, int toY) {
+    // A wide pen is a capsule of half its width around the segment; the
+    // extra pixel covers the rounding of its edge. A stored width is taken
+    // unchecked, so the reach is worked out wide.
+    const int64_t reach = std::abs(int64_t{picture.penWidth}) / 2 + 2;
+    KeepBeforeChange(int64_t{std::min(fromX, toX)} - reach, int64_t{std::min(fromY, toY)} - reach,
+                     int64_t{std::max(fromX, toX)} + reach + 1, int64_t{std::max(fromY, toY)} + reach + 1);
+}
+
+void CCanvasEditor::ReplacePicture(HBITMAP bitmap) {
+    CUndoDocument replaced;
+    replaced.bitmap = picture.ExchangeBitmap(bitmap);
+    replaced.path.Assign(documentPath);
+    replaced.type = documentType;
+    replaced.savedState = savedState;
+    replaced.cursorX = cursorX;
+    replaced.cursorY = cursorY;
+    replaced.scrollX = scrollX;
+    replaced.scrollY = scrollY;
+    history.AddPictureStep(pictureState, ++lastState, replaced);
+    pictureState = lastState;
+    ++changeCount;
+    active = 0;
+}
+
+void CCanvasEditor::ExchangeStep(CUndoStep& step) {
+    if (step.replacesPicture) {
+        CUndoDocument& other = step.other;
+        other.bitmap = picture.ExchangeBitmap(other.bitmap);
+        const CTextString path(documentPath);
+        documentPath.Assign(other.path);
+        other.path.Assign(path);
+        std::swap(documentType, other.type);
+        std::swap(savedState, other.savedState);
+        std::swap(cursorX, other.cursorX);
+        std::swap(cursorY, other.cursorY);
+        std::swap(scrollX, other.scrollX);
+        std::swap(scrollY, other.scrollY);
+    } else {
+        CUndoHistory::ExchangePixels(step, picture);
+    }
+    ++changeCount;
+}
+
+int CCanvasEditor::Undo() {
+    SetActive(false);
+    SetPasteMode(false);
+    CUndoStep* step = history.StepBack();
+    if (!step) return 0;
+    ExchangeStep(*step);
+    pictureState = step->stateBefore;
+    history.Recount(*step);
+    return 1;
+}
+
+int CCanvasEditor::Redo() {
+    SetActive(false);
+    SetPasteMode(false);
+    CUndoStep* step = history.StepForward();
+    if (!step) return 0;
+    ExchangeStep(*step);
+    pictureState = step->stateAfter;
+    history.Recount(*step);
+    return 1;
+}
+
+void CCanvasEditor::ClearHistory() { history.Clear(); }
 
 void CCanvasEditor::SetCursorWrap(bool on) { cursorWrap = on ? 1 : 0; }
 
-int CCanvasEditor::NewPicture(int width, int height) {
+void CCanvasEditor::PlaceCursorForNew(int width) {
     const RECT c = ClientRect();
     const int strip = toolbox.GetHeight();
     cursorX = std::min(width / 2, (c.right - c.left) / 2);
     cursorY = std::min(width / 2, (c.bottom - c.top) / 2 - strip / 2);
     scrollX = 0;
     scrollY = 0;
+    active = 0;
+}
+
+void CCanvasEditor::ResetView() {
+    const RECT c = ClientRect();
+    cursorX = (c.right - c.left) / 2;
+    scrollX = 0;
+    scrollY = 0;
+    cursorY = std::min<int32_t>(cursorX, (c.bottom - c.top) / 2 - toolbox.GetHeight() / 2);
+    active = 0;
+}
+
+int CCanvasEditor::NewPicture(int width, int height) {
+    PlaceCursorForNew(width);
     HBITMAP blank = CreateBlankBitmap(width, height);
     if (!blank) return -1;
     picture.AttachBitmap(blank);
-    active = 0;
     return 0;
 }

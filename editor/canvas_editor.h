@@ -9,6 +9,7 @@
 
 #include "editor/cursor_icon.h"
 #include "editor/image_surface.h"
+#include "editor/undo_history.h"
 #include "imagefile/text_string.h"
 #include "input/toolbox.h"
 #include "platform/windows.h"
@@ -37,6 +38,8 @@ struct CanvasEditorSnapshot {
     int pasteHeight;
     const CTextString& documentPath;
     int documentType;
+    int undoSteps;
+    int redoSteps;
 };
 
 class CCanvasEditor {
@@ -113,6 +116,14 @@ public:
     // A picture brought in as unsaved work counts as modified until saved.
     void MarkModified();
 
+    // Undo and redo: one step a stroke, Clear, committed paste, New, Open or
+    // picture handed in. Either ends the action under way first (a stroke
+    // under way is then the step taken back); 1 when a step was moved over.
+    int Undo();
+    int Redo();
+    // Forgets every step: the picture as it stands is where undo stops.
+    void ClearHistory();
+
     CanvasEditorSnapshot Snapshot() const;
 
     // The fields keep a fixed order, which splits some of their groups, and
@@ -186,6 +197,7 @@ private:
     unsigned long lastState;
     unsigned long savedState;
     unsigned long changeCount;
+    CUndoHistory history;
 
     // Client pixels the next refresh copies again besides the square around
     // the cursor: where the overlay was last drawn (icon, outline, frame or
@@ -211,17 +223,30 @@ private:
     // segment from the pen point to the cursor.
     void DotAtCursor();
     void SegmentToCursor();
-    // A step is under way: the picture reaches a state of its own.
+    // A step that changes pixels in place begins: the picture reaches a
+    // state of its own.
     void BeginStep();
-    // The pixels changed within the step under way.
-    void NoteChange();
+    // Before the pixels of a rectangle of the picture change: the step under
+    // way keeps them, and a change after the step ended begins another.
+    void KeepBeforeChange(int64_t left, int64_t top, int64_t right, int64_t bottom);
+    // Before a segment of the current pen between two picture points is drawn.
+    void KeepBeforeSegment(int fromX, int fromY, int toX, int toY);
+    // A step that puts bitmap in the place of the whole picture, which the
+    // history keeps with its document and view.
+    void ReplacePicture(HBITMAP bitmap);
+    // Exchanges a step with the picture: its squares of pixels, or the other
+    // picture with its document and view.
+    void ExchangeStep(CUndoStep& step);
     // The picture as it stands is the one its document's file holds.
     void MarkUnmodified();
+    // The view a newly opened picture starts with, and a new one.
+    void ResetView();
+    void PlaceCursorForNew(int width);
     // The held selection in picture pixels: anchor and cursor both lie inside.
     PictureRect SelectionRect() const;
-    // Under the document commands: target is picture or pasteBuffer, typeOut
-    // documentType or null.
-    int LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut);
+    // Under the document commands: the bitmap read from path, or null, and
+    // the type it was read as.
+    HBITMAP LoadPicture(const CTextString& path, int& type);
     int SavePicture(const CTextString& path, bool selectionOnly, int* typeOut);
 
     friend int DrawPenWidthLabel(HDC dc, const RECT* rect, void* editor);

@@ -9,6 +9,7 @@
 #include "imagefile/bmp_file.h"
 #include "imagefile/image_types.h"
 #include "imagefile/jpeg_file.h"
+#include "imagefile/pixel_block.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 
@@ -50,12 +51,14 @@ int CCanvasEditor::NewDocument() {
     }
     // The path goes only with a picture that was made: a refused bitmap
     // leaves the document as it was.
-    if (NewPicture(dialog.width, dialog.height) != 0) {
+    HBITMAP blank = CreateBlankBitmap(dialog.width, dialog.height);
+    if (blank == nullptr) {
         return kDocumentFailed;
     }
-    BeginStep();
-    MarkUnmodified();
+    ReplacePicture(blank);
+    PlaceCursorForNew(dialog.width);
     documentPath.Clear();
+    MarkUnmodified();
     return kDocumentDone;
 }
 
@@ -72,16 +75,22 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
         return kDocumentCancelled;
     }
     CTextString path(file);
-    int result = intoPasteBuffer ? LoadPicture(path, pasteBuffer, nullptr) : LoadPicture(path, picture, &documentType);
-    // Paste From too: the file last read or written is the one Save writes.
-    if (result == kDocumentDone) {
-        documentPath.Assign(path);
+    int type = IMAGE_TYPE_BMP;
+    HBITMAP bitmap = LoadPicture(path, type);
+    if (bitmap == nullptr) {
+        return kDocumentFailed;
     }
-    if (result == kDocumentDone && !intoPasteBuffer) {
-        BeginStep();
+    if (intoPasteBuffer) {
+        pasteBuffer.AttachBitmap(bitmap);
+    } else {
+        ReplacePicture(bitmap);
+        documentType = type;
         MarkUnmodified();
     }
-    return result;
+    ResetView();
+    // Paste From too: the file last read or written is the one Save writes.
+    documentPath.Assign(path);
+    return kDocumentDone;
 }
 
 // A picture handed in from outside replaces what is on the screen but does
@@ -89,41 +98,31 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
 // document it replaced is dropped, so that Save cannot write the new
 // picture over that other file.
 int CCanvasEditor::OpenPath(const CTextString& path) {
-    int result = LoadPicture(path, picture, &documentType);
-    if (result == 0) {
-        documentPath.Clear();
-        BeginStep();
-        MarkUnmodified();
+    int type = IMAGE_TYPE_BMP;
+    HBITMAP bitmap = LoadPicture(path, type);
+    if (bitmap == nullptr) {
+        return kDocumentFailed;
     }
-    return result;
+    ReplacePicture(bitmap);
+    documentType = type;
+    ResetView();
+    documentPath.Clear();
+    MarkUnmodified();
+    return kDocumentDone;
 }
 
-int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
+HBITMAP CCanvasEditor::LoadPicture(const CTextString& path, int& type) {
     HCURSOR waiting = BeginWaitCursor();
     CTextString source(path);
     LPCWSTR wide = source.GetWide();
-    int type = IMAGE_TYPE_BMP;
+    type = IMAGE_TYPE_BMP;
     HBITMAP bitmap = ReadBmpFile(wide);
     if (bitmap == nullptr) {
         bitmap = ReadJpegFile(wide);
         type = IMAGE_TYPE_JPEG;
     }
-    if (bitmap == nullptr) {
-        EndWaitCursor(waiting);
-        return kDocumentFailed;
-    }
-    if (typeOut != nullptr) {
-        *typeOut = type;
-    }
-    const RECT c = ClientRect();
-    cursorX = (c.right - c.left) / 2;
-    scrollX = 0;
-    scrollY = 0;
-    cursorY = std::min<int32_t>(cursorX, (c.bottom - c.top) / 2 - toolbox.GetHeight() / 2);
-    target.AttachBitmap(bitmap);
-    active = 0;
     EndWaitCursor(waiting);
-    return kDocumentDone;
+    return bitmap;
 }
 
 int CCanvasEditor::Save() {

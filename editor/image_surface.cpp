@@ -92,6 +92,16 @@ void CImageSurface::AttachBitmap(HBITMAP newBitmap) {
     }
 }
 
+HBITMAP CImageSurface::ExchangeBitmap(HBITMAP newBitmap) {
+    HBITMAP previous = bitmap;
+    if (memoryDC && previous) SelectObject(memoryDC, savedBitmap);
+    bitmap = nullptr;
+    width = 0;
+    height = 0;
+    if (newBitmap) AttachBitmap(newBitmap);
+    return previous;
+}
+
 void CImageSurface::BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY) {
     if (!memoryDC) return;
     // A rectangle around a stroke of a stored pen width of 2^31 spans more

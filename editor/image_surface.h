@@ -20,6 +20,9 @@ public:
     void BindToDevice(HDC dc, int width, int height);
     // Takes ownership of bitmap (destroying the one held); null detaches.
     void AttachBitmap(HBITMAP bitmap);
+    // Takes ownership of bitmap (null: none) and hands the one held back to
+    // the caller, who then owns it.
+    HBITMAP ExchangeBitmap(HBITMAP bitmap);
     void BlitTo(HDC dc, const RECT& destRect, int srcX, int srcY);
     void FillRect(int x, int y, int w, int h, COLORREF color);
     // One segment from the pen point to (x, y) with a pen made from

@@ -23,6 +23,8 @@ int CCanvasEditor::ClearSelection() {
     if (toolbox.GetSelectedType() != kToolSelection || !active) return 0;
     const PictureRect selection = SelectionRect();
     BeginStep();
+    KeepBeforeChange(selection.left, selection.top, int64_t{selection.left} + selection.width,
+                     int64_t{selection.top} + selection.height);
     picture.FillRect(selection.left, selection.top, selection.width, selection.height, 0xFFFFFF);
     active = 0;
     InvalidateWithoutErase();
@@ -37,7 +39,10 @@ void CCanvasEditor::SetPasteMode(bool on) {
 
 int CCanvasEditor::CommitPaste() {
     if (!pasteBuffer.bitmap) return 0;
+    const int64_t left = int64_t{scrollX} + cursorX;
+    const int64_t top = int64_t{scrollY} + cursorY;
     BeginStep();
+    KeepBeforeChange(left, top, left + pasteBuffer.width, top + pasteBuffer.height);
     picture.DrawSurface(pasteBuffer, scrollX + cursorX, scrollY + cursorY);
     SetPasteMode(false);
     active = 0;

@@ -138,6 +138,7 @@ void CCanvasEditor::DotAtCursor() {
     const int x = scrollX + cursorX;
     const int y = scrollY + cursorY;
     BeginStep();
+    KeepBeforeSegment(x, y, x, y);
     NoteSegment(x, y, x, y);
     picture.MoveTo(x, y);
 }
@@ -145,7 +146,7 @@ void CCanvasEditor::DotAtCursor() {
 void CCanvasEditor::SegmentToCursor() {
     const int x = scrollX + cursorX;
     const int y = scrollY + cursorY;
-    NoteChange();
+    KeepBeforeSegment(picture.penX, picture.penY, x, y);
     NoteSegment(picture.penX, picture.penY, x, y);
     picture.LineTo(x, y);
 }

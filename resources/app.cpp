@@ -80,6 +80,9 @@ constexpr std::array kStrings = {
 constexpr std::array kAccelerators = {
     ACCEL{FVIRTKEY | FCONTROL, 'A', kAboutCommand},
     ACCEL{FVIRTKEY | FCONTROL, 'Q', 1},
+    ACCEL{FVIRTKEY | FCONTROL, 'Z', kUndoCommand},
+    ACCEL{FVIRTKEY | FCONTROL, 'Y', kRedoCommand},
+    ACCEL{FVIRTKEY | FCONTROL | FSHIFT, 'Z', kRedoCommand},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -27,6 +27,9 @@ constexpr int kChooseColorCommand = 40048;
 constexpr int kPropertiesCommand = 40051;
 constexpr int kCursorWrapCommand = 40061;
 constexpr int kPenWidthCommand = 40062;
+// Sent by accelerators alone: no menu names them.
+constexpr int kUndoCommand = 40070;
+constexpr int kRedoCommand = 40071;
 
 // Commands of the program's own dialogs.
 constexpr int kDoneCommand = 40034;

@@ -197,6 +197,8 @@ std::string DumpEditorState() {
     }
     json.Number("documentType", own.documentType);
     json.Flag("modified", e.IsModified());
+    json.Number("undoSteps", own.undoSteps);
+    json.Number("redoSteps", own.redoSteps);
     json.Number("toolboxFirstVisible", e.toolbox.firstVisible);
     json.Number("toolboxSelectedIndex", e.toolbox.selectedIndex);
     RECT client = {};
