@@ -19,7 +19,8 @@ public:
           pasteMode(editor.pasteMode),
           pasteBuffer(editor.pasteBuffer),
           documentPath(editor.documentPath),
-          documentType(editor.documentType) {}
+          documentType(editor.documentType),
+          history(editor.history) {}
 
     int32_t& cursorX;
     int32_t& cursorY;
@@ -31,4 +32,5 @@ public:
     CImageSurface& pasteBuffer;
     CTextString& documentPath;
     int& documentType;
+    CUndoHistory& history;
 };
