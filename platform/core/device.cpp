@@ -11,6 +11,12 @@ namespace {
 Device* g_device = nullptr;
 }
 
+std::string Device::DocumentTitle() const {
+    const std::u16string name = DocumentName();
+    const std::string title = name.empty() ? std::string(kProgramTitle) : WideToUtf8(name) + " - " + kProgramTitle;
+    return DocumentModified() ? "*" + title : title;
+}
+
 Device::Device(DeviceOptions options) : options_(std::move(options)) {
     if (!options_.settingsFile) options_.settingsFile = options_.home / "settings.reg";
     g_device = this;

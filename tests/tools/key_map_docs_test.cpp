@@ -1,6 +1,7 @@
 // The key map is shown in three places besides the keypad's hover labels:
 // the usage text, the README's key table and the help page. All of them
-// say what the one table in platform/backend/keypad says.
+// say what the tables in platform/backend/keypad say: the phone's keys, the
+// window's and the program's commands with Ctrl.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using platform::keypad::CommandKeys;
 using platform::keypad::KeyMapRows;
 using platform::keypad::WindowKeys;
 
@@ -65,12 +67,14 @@ TEST(KeyMapDocs, TheReadmeTheHelpPageAndTheUsageShowTheKeyMap) {
         EXPECT_EQ(readme[row.keys].first, row.device) << "README";
         EXPECT_EQ(help[row.keys], row.device) << "help page";
     }
-    for (const auto& key : WindowKeys()) {
-        SCOPED_TRACE(key.label);
-        ASSERT_TRUE(readme.contains(std::string(key.label))) << "README";
-        EXPECT_EQ(readme[std::string(key.label)].second, key.does) << "README";
-        EXPECT_EQ(help[std::string(key.label)], key.does) << "help page";
-    }
+    auto expectKey = [&](std::string_view label, std::string_view does) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(readme.contains(std::string(label))) << "README";
+        EXPECT_EQ(readme[std::string(label)].second, does) << "README";
+        EXPECT_EQ(help[std::string(label)], does) << "help page";
+    };
+    for (const auto& key : WindowKeys()) expectKey(key.label, key.does);
+    for (const auto& key : CommandKeys()) expectKey(key.label, key.does);
     EXPECT_NE(usage.find(platform::keypad::KeyMapText()), std::string::npos) << usage;
 }
 

@@ -162,6 +162,7 @@ std::string Handle(std::string_view command, std::string_view argument) {
 void InstallAutomation() {
     platform::Device::Get().SetAutomationHandler(Handle);
     platform::Device::Get().SetDocumentName(DocumentName);
+    platform::Device::Get().SetDocumentModified([] { return g_editor.IsModified(); });
 }
 
 std::string DumpEditorState() {

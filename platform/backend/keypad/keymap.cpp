@@ -40,11 +40,20 @@ constexpr WindowKey kWindowKeys[] = {
     {"F12", "save a PNG of the screen in the pictures folder"},
 };
 
+constexpr CommandKey kCommandKeys[] = {
+    {"Ctrl+Z", "undo", 'Z', false, "Undo"},
+    {"Ctrl+Y", "redo", 'Y', false, "Redo"},
+    {"Ctrl+Shift+Z", "redo", 'Z', true, ""},
+    {"Ctrl+A", "About", 'A', false, ""},
+};
+
 }  // namespace
 
 std::span<const KeyBinding> KeyMap() { return kKeyMap; }
 
 std::span<const WindowKey> WindowKeys() { return kWindowKeys; }
+
+std::span<const CommandKey> CommandKeys() { return kCommandKeys; }
 
 std::string_view DeviceKeyName(int deviceKey) {
     switch (deviceKey) {
@@ -132,6 +141,7 @@ std::string KeyMapText() {
     };
     for (const KeyMapRow& row : KeyMapRows()) line(row.keys, row.device);
     for (const WindowKey& key : kWindowKeys) line(key.label, key.does);
+    for (const CommandKey& key : kCommandKeys) line(key.label, key.does);
     return text;
 }
 

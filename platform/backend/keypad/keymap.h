@@ -44,6 +44,18 @@ struct WindowKey {
 };
 std::span<const WindowKey> WindowKeys();
 
+// Keys held with Ctrl that the program takes as commands of its own, and
+// the keypad buttons that send them (button: the button's label, empty for
+// a key no button sends).
+struct CommandKey {
+    std::string_view label;   // "Ctrl+Z"
+    std::string_view does;    // "undo"
+    int deviceKey;            // 'Z', sent with Ctrl held
+    bool shift;               // and with Shift
+    std::string_view button;  // "Undo"
+};
+std::span<const CommandKey> CommandKeys();
+
 // The key map as people read it: one row a phone key group, its desktop
 // keys joined ("Esc, Backspace"; "0 to 9"), then the letters and the mouse.
 struct KeyMapRow {
@@ -51,7 +63,8 @@ struct KeyMapRow {
     std::string device;
 };
 std::vector<KeyMapRow> KeyMapRows();
-// The rows and the window's keys as the usage text shows them.
+// The rows, the window's keys and the command keys as the usage text shows
+// them.
 std::string KeyMapText();
 
 }  // namespace platform::keypad

@@ -93,7 +93,27 @@ Keypad::Keypad(const DeviceProfile& profile) {
             for (int col = 0; col < 3; ++col) cell(grid[row][col], col, row);
         y += 4 * kRowHeight + 3 * kGap;
     }
+    // Set apart from the phone's keys, as wide as the soft keys.
+    y += 2 * kGap;
+    bool first = true;
+    for (const CommandKey& command : CommandKeys()) {
+        if (command.button.empty()) continue;
+        buttons_.push_back({command.deviceKey, first ? kMargin : width_ - kMargin - half, y, half, kRowHeight, &command});
+        first = !first;
+    }
+    y += kRowHeight;
     height_ = y + kMargin;
+}
+
+std::string DesktopKeysFor(const Button& button) {
+    return button.command ? std::string(button.command->label) : DesktopKeysFor(button.deviceKey);
+}
+
+void AddButtonModifiers(const Button& button, InputEvent& event) {
+    if (!button.command) return;
+    event.ctrl = true;
+    event.shift = button.command->shift;
+    event.ch = 0;
 }
 
 int Keypad::HitTest(int x, int y) const {
@@ -124,6 +144,7 @@ bool Keypad::SetSoftKeyLabels(std::u16string left, std::u16string right) {
 }
 
 std::u16string Keypad::Label(const Button& button) const {
+    if (button.command) return Utf8ToWide(button.command->button);
     switch (button.deviceKey) {
         case VK_F1: return softKeys_[0];
         case VK_F2: return softKeys_[1];
@@ -176,7 +197,7 @@ void Keypad::Draw(std::span<uint32_t> pixels, int zoom) const {
         RECT r{b.x * zoom, b.y * zoom, (b.x + b.width) * zoom, (b.y + b.height) * zoom};
         RoundRect(memory.dc, r.left, r.top, r.right, r.bottom, kCorner * zoom, kCorner * zoom);
         // A hovered button names the desktop key that does the same.
-        std::u16string text = hovered ? Utf8ToWide(DesktopKeysFor(b.deviceKey)) : Label(b);
+        std::u16string text = hovered ? Utf8ToWide(DesktopKeysFor(b)) : Label(b);
         SelectObject(memory.dc, hovered ? hoverFont.handle : label.handle);
         SetTextColor(memory.dc, Ref(hovered ? kHoverLabelColour : kLabelColour));
         DrawTextW(memory.dc, text.c_str(), int(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

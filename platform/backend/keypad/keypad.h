@@ -25,16 +25,29 @@
 
 namespace platform::keypad {
 
+struct CommandKey;
+
 struct Button {
     int deviceKey;            // virtual-key code it sends
     int x, y, width, height;  // device pixels from the keypad's top-left
+    // The command key it sends instead of a phone key (deviceKey with
+    // Ctrl held); null for the phone's own keys.
+    const CommandKey* command = nullptr;
 };
+
+// The desktop keys that do what a button does, for its hover label:
+// "Esc / Backspace", "Ctrl+Z".
+std::string DesktopKeysFor(const Button& button);
+// A key event of a button for a command key has Ctrl (and Shift) held: on
+// the press, every repeat and the release.
+void AddButtonModifiers(const Button& button, InputEvent& event);
 
 class Keypad {
 public:
     // Telephone profiles get soft keys, the navigation pad with its centre,
     // Back and 0-9, * and #; the Pocket PC profile its hardware buttons:
-    // soft keys and the navigation pad.
+    // soft keys and the navigation pad. Below the phone's keys, every
+    // profile gets the program's Undo and Redo.
     explicit Keypad(const DeviceProfile& profile);
 
     int width() const { return width_; }

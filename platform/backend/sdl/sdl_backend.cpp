@@ -24,7 +24,7 @@ constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
-constexpr char kTitle[] = "Tintora";
+constexpr const char* kTitle = kProgramTitle;
 
 // The key as a browser's KeyboardEvent.key names it, which the key map uses.
 std::string KeyName(const SDL_Keysym& sym) {
@@ -58,6 +58,15 @@ std::string KeyName(const SDL_Keysym& sym) {
 
 // A number key types its digit, as the keyboard's does.
 char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
+
+// A key event waits in SDL's queue while the program works, and by the time
+// it is handled the keyboard's modifiers may have changed: it keeps the
+// ones it came with.
+void KeepModifiers(InputEvent& event, const SDL_Keysym& keysym, char16_t ch) {
+    event.ctrl = (keysym.mod & KMOD_CTRL) != 0;
+    event.shift = (keysym.mod & KMOD_SHIFT) != 0;
+    event.ch = event.kind == InputEvent::Kind::KeyDown && !event.ctrl ? ch : 0;
+}
 
 bool IsZoomIn(SDL_Keycode key) { return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS; }
 bool IsZoomOut(SDL_Keycode key) { return key == SDLK_MINUS || key == SDLK_KP_MINUS; }
@@ -173,8 +182,7 @@ void SdlBackend::Render() {
 
 void SdlBackend::UpdateTitle() {
     if (noticeUntil_) return;
-    std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
-    std::string title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    std::string title = Device::Exists() ? Device::Get().DocumentTitle() : std::string(kTitle);
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_->window, title_.c_str());
@@ -269,6 +277,7 @@ void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
     QueueKey(key, CharOfButton(key), true, false);
+    keypad::AddButtonModifiers(keypad_.buttons()[size_t(button)], pending_.back());
     repeat_.Start(Clock::now());
     Render();
 }
@@ -279,6 +288,7 @@ void SdlBackend::ReleaseButton() {
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
     QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    keypad::AddButtonModifiers(keypad_.buttons()[size_t(button)], pending_.back());
     Render();
 }
 
@@ -342,11 +352,15 @@ void SdlBackend::HandleKey(const void* sdlEvent) {
     }
     // Ctrl and Shift reach the device as the keys they are, without repeats.
     if (sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
-        if (!e.repeat) QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false);
+        if (e.repeat) return;
+        QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false);
+        KeepModifiers(pending_.back(), e.keysym, 0);
         return;
     }
     keypad::DeviceKey key = keypad::MapDesktopKey(KeyName(e.keysym), ctrl);
-    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0);
+    if (!key.key) return;
+    QueueKey(key.key, key.ch, down, e.repeat != 0);
+    KeepModifiers(pending_.back(), e.keysym, key.ch);
 }
 
 void SdlBackend::Handle(const void* sdlEvent) {
@@ -433,6 +447,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
             QueueKey(key, CharOfButton(key), true, true);
+            keypad::AddButtonModifiers(keypad_.buttons()[size_t(keypad_.pressed())], pending_.back());
             continue;
         }
         long long slice = kSliceMs;

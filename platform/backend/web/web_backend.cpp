@@ -38,6 +38,7 @@ EM_JS(void, ReportOnPage, (const char* text), { console.error(UTF8ToString(text)
 EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
 EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
+EM_JS(void, ShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, TellPageOfScreenTruth, (), { Module.tintoraWeb.checksScreens = true; });
 // clang-format on
 
@@ -138,7 +139,7 @@ void WebBackend::FitArea(int width, int height) {
         const keypad::Button& b = keypad_.buttons()[i];
         if (i) json += ",";
         json += "{\"key\":" + std::to_string(b.deviceKey) +
-                ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b.deviceKey)) + "," +
+                ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b)) + "," +
                 rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) + "}";
     }
     ShowLayout((json + "]}").c_str());
@@ -224,6 +225,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             event.kind = InputEvent::Kind::KeyDown;
             event.key = keypad_.buttons()[button].deviceKey;
             event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
+            keypad::AddButtonModifiers(keypad_.buttons()[button], event);
             return true;
         case kPointerMove:
             if (stylusDown_) {
@@ -241,6 +243,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             if (heldButton_ < 0) return false;
             event.kind = InputEvent::Kind::KeyUp;
             event.key = keypad_.buttons()[heldButton_].deviceKey;
+            keypad::AddButtonModifiers(keypad_.buttons()[heldButton_], event);
             heldButton_ = -1;
             repeat_.Stop();
             keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
@@ -255,6 +258,7 @@ bool WebBackend::KeypadRepeat(InputEvent& event) {
     event.kind = InputEvent::Kind::KeyDown;
     event.key = keypad_.buttons()[heldButton_].deviceKey;
     event.repeat = true;
+    keypad::AddButtonModifiers(keypad_.buttons()[heldButton_], event);
     return true;
 }
 
@@ -308,6 +312,8 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         if (kind != kNone) continue;
 
         if (faceDue_) ShowFace();
+        // The program changes its document without always changing the screen.
+        UpdateTitle();
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (timeoutMs >= 0 && elapsed >= timeoutMs) return false;
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
@@ -343,6 +349,13 @@ void WebBackend::Receive(const std::string& name, const uint8_t* bytes, size_t s
         return;
     }
     arrivals_.push_back(*devicePath);
+}
+
+void WebBackend::UpdateTitle() {
+    std::string title = Device::Get().DocumentTitle();
+    if (title == title_) return;
+    title_ = std::move(title);
+    ShowTitle(title_.c_str());
 }
 
 std::string WebBackend::DocumentFile() const {

@@ -68,6 +68,8 @@ private:
     // none (the keypad's hover, a point on no button).
     bool PointerEvent(int kind, int x, int y, InputEvent& event);
     bool KeypadRepeat(InputEvent& event);
+    // The tab's title follows the document's.
+    void UpdateTitle();
 
     DeviceProfile profile_;
     Hooks hooks_;
@@ -76,6 +78,7 @@ private:
     std::vector<uint32_t> screen_;        // the screen last shown
     std::vector<uint32_t> keypadPixels_;  // drawn again only when the keypad changed
     bool keypadChanged_ = true;
+    std::string title_;
     bool faceDue_ = false;  // the page shows an older frame than the one to show
     std::vector<uint8_t> rgba_;
     std::vector<std::u16string> arrivals_;

@@ -19,6 +19,9 @@
 
 namespace platform {
 
+// The name the desktop window and the page go by.
+inline constexpr char kProgramTitle[] = "Tintora";
+
 struct DeviceProfile {
     std::string name;
     int screenWidth = 240;
@@ -137,6 +140,13 @@ public:
     // name it in their title.
     void SetDocumentName(std::function<std::u16string()> name) { documentName_ = std::move(name); }
     std::u16string DocumentName() const { return documentName_ ? documentName_() : std::u16string(); }
+    // Whether the document holds changes that are not saved.
+    void SetDocumentModified(std::function<bool()> modified) { documentModified_ = std::move(modified); }
+    bool DocumentModified() const { return documentModified_ && documentModified_(); }
+    // The title of the desktop window and of the page: the document's name
+    // and the program's, begun with "*" while the document holds unsaved
+    // changes ("*Image.bmp - Tintora", "Tintora").
+    std::string DocumentTitle() const;
 
     // Runs when the device goes away, last registered first: modules drop
     // their state here so that the next device starts clean.
@@ -160,6 +170,7 @@ private:
     AutomationHandler automation_;
     std::function<void(const InputEvent&)> inputTap_;
     std::function<std::u16string()> documentName_;
+    std::function<bool()> documentModified_;
     std::vector<std::function<void()>> shutdown_;
     std::vector<std::u16string> launches_;
     bool launchForReal_ = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/backend/keypad/keymap.h"
 #include "platform/backend/keypad/keypad.h"
@@ -20,12 +22,18 @@ std::set<int> KeysOf(const Keypad& pad) {
 }
 
 TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
+    // Undo and Redo (Ctrl+Z, Ctrl+Y) on every profile.
     const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_F8, VK_F9,
-                                 '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9'};
-    const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
+                                 '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9',
+                                 'Y',   'Z'};
+    const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, 'Y', 'Z'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
         EXPECT_EQ(KeysOf(pad), profile.name == "pocketpc" ? pocketPc : phone) << profile.name;
+        std::vector<std::string> commands;
+        for (const auto& b : pad.buttons())
+            if (b.command) commands.push_back(platform::keypad::DesktopKeysFor(b));
+        EXPECT_EQ(commands, (std::vector<std::string>{"Ctrl+Z", "Ctrl+Y"})) << profile.name;
         EXPECT_EQ(pad.width(), profile.screenWidth) << profile.name;
         const auto buttons = pad.buttons();
         for (size_t i = 0; i < buttons.size(); ++i) {
