@@ -92,9 +92,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     auto window = std::make_unique<Window>();
 
-    bool keypadShown = settings.keypad.value_or(
-        settings.settingsFile.empty() ? true
-                                      : desktop::LoadDesktopSettings(settings.settingsFile).keypad.value_or(true));
+    std::optional<desktop::DesktopSettings> kept;
+    if (!settings.settingsFile.empty()) {
+        std::string reason;
+        kept = desktop::LoadDesktopSettings(settings.settingsFile, &reason);
+        if (!kept)
+            std::fprintf(stderr,
+                         "tintora: cannot read %s (%s); it is kept as it is, and the keypad setting is not saved\n",
+                         settings.settingsFile.c_str(), reason.c_str());
+    }
+    bool keypadShown = settings.keypad.value_or(kept && kept->keypad ? *kept->keypad : true);
     keypad::Keypad pad(profile);
     auto [faceWidth, faceHeight] = keypad::FaceSize(profile, keypadShown ? &pad : nullptr, 1);
     int scale = settings.scale;
@@ -225,10 +232,10 @@ void SdlBackend::ToggleKeypad() {
     keypadShown_ = !keypadShown_;
     keypad_.SetHover(-1);
     keypadDirty_ = true;
-    if (!settings_.settingsFile.empty()) {
-        desktop::DesktopSettings saved = desktop::LoadDesktopSettings(settings_.settingsFile);
-        saved.keypad = keypadShown_;
-        if (!desktop::SaveDesktopSettings(settings_.settingsFile, saved))
+    std::optional<desktop::DesktopSettings> saved;
+    if (!settings_.settingsFile.empty() && (saved = desktop::LoadDesktopSettings(settings_.settingsFile))) {
+        saved->keypad = keypadShown_;
+        if (!desktop::SaveDesktopSettings(settings_.settingsFile, *saved))
             std::fprintf(stderr, "tintora: cannot keep the keypad setting in %s\n", settings_.settingsFile.c_str());
     }
     // The zoom stays; the window grows or shrinks by the keypad.
