@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::DesktopSession;
 using testing_support::Image;
+using testing_support::RunXdotool;
 using testing_support::WaitUntil;
 
 using Desktop = launcher_test::DesktopTest;
@@ -124,7 +125,30 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
 }  // namespace
 
 namespace keysym {
-constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0xFFC0;
+constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0xFFC0, kFour = 0x34, kFive = 0x35;
+}
+
+// The window closed by its window manager (Alt+F4) while the colour or the
+// pen width chooser is up: the chooser ends as its Cancel does, so the Pen
+// is the tool stored, and the next start opens on it, not on the chooser.
+TEST_F(Desktop, ClosedByTheWindowManagerWithAChooserUpKeepsThePen) {
+    testing_support::WindowManager manager;
+    if (std::string why = manager.Start(server_.display()); !why.empty()) GTEST_SKIP() << why;
+    for (unsigned long key : {keysym::kFour, keysym::kFive}) {
+        SCOPED_TRACE(key == keysym::kFour ? "colour chooser" : "pen width chooser");
+        DesktopSession session(server_.display(), Scratch(key == keysym::kFour ? "colour" : "width"));
+        ASSERT_EQ(session.Start({}), "");
+        // Managed once the manager has made it the active window.
+        ASSERT_TRUE(WaitUntil([&] { return RunXdotool(server_.display(), {"getactivewindow"}).status == 0; }));
+        session.x().Press(key);
+        // The screenshot is taken after the key: the chooser is up by then.
+        ASSERT_GT(session.DeviceScreen().width, 0);
+        EXPECT_EQ(RunXdotool(server_.display(), {"key", "--clearmodifiers", "alt+F4"}).status, 0);
+        testing_support::Outcome closed = session.Wait();
+        EXPECT_EQ(closed.status, 0) << closed.err;
+        std::string store = testing_support::ReadFile(session.home() / "settings.reg");
+        EXPECT_NE(store.find("\"Tool\"=dword:00000001"), std::string::npos) << store;
+    }
 }
 
 TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
