@@ -197,3 +197,39 @@ TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
     ASSERT_EQ(session.Start({"--scale", "1", "--keypad", "on"}), "");
     EXPECT_EQ(session.x().Size(session.window()), sizeAt(1));
 }
+
+// On a screen too small for the zoom asked for, the window stays on it:
+// `--scale 3` starts at the largest zoom that fits, F3 showing the keypad
+// again steps the zoom down, and Ctrl+plus at the largest says so in the
+// title instead of growing past the screen.
+TEST(DesktopSmallScreen, TheWindowStaysOnTheScreen) {
+    testing_support::XServer server;
+    if (std::string why = server.Start(1600, 1200); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
+    const fs::path dir = testing_support::MakeTempDir("tintora-small-screen");
+    const platform::DeviceProfile profile = *platform::FindProfile("smartphone");
+    platform::keypad::Keypad pad(profile);
+    auto sizeAt = [&](int zoom, bool keypad) {
+        return platform::keypad::FaceSize(profile, keypad ? &pad : nullptr, zoom);
+    };
+    // At zoom 3 the phone with its keypad is taller than the screen.
+    ASSERT_GT(sizeAt(3, true).second, 1200);
+    ASSERT_LE(sizeAt(3, false).second, 1200 - 48);
+    DesktopSession session(server.display(), dir);
+    ASSERT_EQ(session.Start({"--scale", "3"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(2, true));
+    EXPECT_EQ(session.Stop().status, 0);
+
+    ASSERT_EQ(session.Start({"--scale", "3", "--keypad", "off"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(3, false));
+    session.x().Press(keysym::kF3);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(2, true); }));
+    session.x().KeyDown(keysym::kControl);
+    session.x().Press(keysym::kEqual);
+    session.x().KeyUp(keysym::kControl);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Title(session.window()).starts_with("Largest zoom"); }))
+        << session.x().Title(session.window());
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(2, true));
+    EXPECT_EQ(session.Stop().status, 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
