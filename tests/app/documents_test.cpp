@@ -50,6 +50,8 @@ std::string Magic(const fs::path& file) {
     if (bytes.size() < 2) return "";
     if (bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
     if (bytes[0] == 0xFF && bytes[1] == 0xD8) return "JPEG";
+    if (bytes[0] == 0x89 && bytes[1] == 'P') return "PNG";
+    if (bytes[0] == 'G' && bytes[1] == 'I') return "GIF";
     return "other";
 }
 
@@ -101,8 +103,9 @@ TEST(DocumentsRun, TheFileIsWrittenInTheFormatItsExtensionNames) {
     };
     const Case cases[] = {
         {"photo.jpg", 0, "photo.jpg.bmp", 1, "BMP"},  // the type's extension is always appended
-        {"p", 2, "p.png", 1, "BMP"},                  // no PNG writer: a BMP file under its name
         {"j", 1, "j.jpg", 2, "JPEG"},
+        {"p", 2, "p.png", 3, "PNG"},
+        {"g", 3, "g.gif", 4, "GIF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
