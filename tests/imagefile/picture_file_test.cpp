@@ -9,7 +9,7 @@
 #include "image_file_test_support.h"
 #include "imagefile/image_types.h"
 #include "imagefile/picture_file.h"
-#include "support/picture_encoders.h"
+#include "support/platform/picture_encoders.h"
 
 namespace {
 

@@ -1,17 +1,14 @@
 // PNG and GIF files of every form the readers must take, made by libpng and
-// giflib themselves, and the one decoder of the tests that shares nothing
-// with the program: Pillow, which reads back what the program wrote.
+// giflib themselves.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
-#include "support/picture_files.h"
-
 namespace testing_support {
+
+using Bytes = std::vector<uint8_t>;
 
 // A sample of channel c of pixel (x, y), at the file's depth.
 using SampleFunction = std::function<uint16_t(int x, int y, int channel)>;
@@ -46,9 +43,5 @@ struct GifFrame {
 // map, empty for none.
 Bytes EncodeGif(int screenWidth, int screenHeight, const std::vector<uint32_t>& globalMap,
                 const std::vector<GifFrame>& frames);
-
-// The picture as Pillow reads it, and the format it names ("PNG", "GIF",
-// "BMP", "JPEG"); an empty Image when Pillow cannot read it.
-Image ReadWithPillow(const std::filesystem::path& file, std::string* format);
 
 }  // namespace testing_support
