@@ -9,7 +9,8 @@ namespace testing_support {
 namespace {
 
 std::string RunPython(const std::string& script, const std::filesystem::path& file) {
-    std::string command = "python3 -c '" + script + "' '" + file.string() + "' 2>/dev/null";
+    // Debian's own interpreter, which python3-pil installs for.
+    std::string command = "/usr/bin/python3 -c '" + script + "' '" + file.string() + "' 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     if (!pipe) return out;
