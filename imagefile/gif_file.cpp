@@ -235,8 +235,7 @@ bool WriteIndexed(FILE* file, const IndexedPicture& picture, int width, int heig
 }  // namespace
 
 int WriteGifFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 || block.height <= 0 ||
-        block.width > kMaxSide || block.height > kMaxSide || block.bytesPerRow < block.width * 3) {
+    if (path == nullptr || !HoldsRgbRows(block) || block.width > kMaxSide || block.height > kMaxSide) {
         return 0;
     }
     std::unique_ptr<IndexedPicture> picture(new (std::nothrow) IndexedPicture);

@@ -190,8 +190,7 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
 }
 
 int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 || block.height <= 0 ||
-        block.bytesPerRow < block.width * 3) {
+    if (path == nullptr || !HoldsRgbRows(block)) {
         return 0;
     }
     CReplacementFile output(path);

@@ -96,8 +96,7 @@ HBITMAP ReadPngPicture(CPictureSource& source) {
 }
 
 int WritePngFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 || block.height <= 0 ||
-        block.bytesPerRow < block.width * 3) {
+    if (path == nullptr || !HoldsRgbRows(block)) {
         return 0;
     }
     CReplacementFile output(path);
