@@ -21,7 +21,7 @@ constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLO
 // Entry n of the list is image type n.
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
-int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
+int WriteBlock(const PixelBlock& block, const CTextString& path, int* typeOut) {
     return WritePictureFile(block, path.GetWide(), typeOut) != 0 ? CCanvasEditor::kDocumentDone
                                                                  : CCanvasEditor::kDocumentFailed;
 }
@@ -87,9 +87,8 @@ int CCanvasEditor::OpenPath(const CTextString& path) {
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
-    CTextString source(path);
     int type = IMAGE_TYPE_UNKNOWN;
-    HBITMAP bitmap = ReadPictureFile(source.GetWide(), &type);
+    HBITMAP bitmap = ReadPictureFile(path.GetWide(), &type);
     if (bitmap == nullptr) {
         EndWaitCursor(waiting);
         return kDocumentFailed;
@@ -151,15 +150,14 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
     if (!selectionOnly && picture.bitmap == nullptr) {
         return kDocumentFailed;
     }
-    CTextString target(path);
     if (selectionOnly) {
         PixelBlock block = {};
         const PictureRect selection = SelectionRect();
         picture.CopyRegion(block, selection.left, selection.top, selection.width, selection.height);
-        return WriteBlock(block, target, typeOut);
+        return WriteBlock(block, path, typeOut);
     }
     CSurfaceRows rows(picture);
-    const int result = WriteBlock(rows.block, target, typeOut);
+    const int result = WriteBlock(rows.block, path, typeOut);
     if (result == kDocumentDone) MarkUnmodified();
     return result;
 }
