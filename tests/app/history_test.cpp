@@ -6,7 +6,6 @@
 
 #include <filesystem>
 
-#include "support/menu_keys.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Dump;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 using testing_support::ReadBytes;
 
@@ -38,11 +36,11 @@ std::vector<Step> EveryKindOfStep(const ProgramRun& run) {
         {"a pen stroke from the keys", "key ENTER\nhold RIGHT 15\nkey DOWN 4\nkey ENTER\n"},
         {"a stylus stroke", "press 20 30\ndrag 60 80\ndrag 100 40\nrelease 100 40\n"},
         {"an eraser stroke", "key 3\nkey ENTER\nhold LEFT 12\nkey ENTER\nkey 2\n"},
-        {"Clear", selectStylusStroke + MenuKeys({u"Edit", u"Clear"}) + "key 2\n"},
-        {"a committed paste", selectKeyStroke + MenuKeys({u"Edit", u"Copy"}) + MenuKeys({u"Edit", u"Paste"}) +
+        {"Clear", selectStylusStroke + "menu Edit Clear\nkey 2\n"},
+        {"a committed paste", selectKeyStroke + "menu Edit Copy\nmenu Edit Paste\n" +
                                   "key RIGHT 30\nkey ENTER\nkey 2\n"},
-        {"New", MenuKeys({u"File", u"New"}) + "key BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 150\nkey ENTER\n"},
-        {"Open", MenuKeys({u"File", u"Open"}) + "key ENTER\n"},
+        {"New", "menu File New\nkey BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 150\nkey ENTER\n"},
+        {"Open", "menu File Open\nkey ENTER\n"},
         {"a picture handed in", "open " + run.DeviceFile(std::string(kPictures) + "b.bmp").string() + "\n"},
     };
 }
@@ -96,7 +94,7 @@ TEST(HistoryRun, UndoEndsAStrokeUnderWayAndTheKeysDoNothingWhileAMenuOrADialogIs
     ProgramRun run;
     auto result = run.Run("key ENTER\nkey RIGHT 5\nkey ENTER\n" + run.PictureTo("one.bmp") +
                           "key ENTER\nkey DOWN 5\n" + kUndo + run.DumpTo("ended.json") + run.PictureTo("back.bmp") +
-                          "key SOFT2\n" + kUndo + run.DumpTo("menu.json") + "key BACK\n" + MenuKeys({u"File", u"New"}) +
+                          "key SOFT2\n" + kUndo + run.DumpTo("menu.json") + "key BACK\nmenu File New\n" +
                           kUndo + kRedo + run.DumpTo("dialog.json") + "key SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     Dump ended = run.ReadDump("ended.json");
@@ -125,7 +123,7 @@ TEST(HistoryRun, OnAKeyboardProfileTheKeysPickNoToolboxCell) {
 
 TEST(HistoryRun, APictureIsModifiedFromItsFirstStrokeUntilItIsSaved) {
     ProgramRun run;
-    const std::string saveAs = MenuKeys({u"File", u"Save As"}) + "key BACK 5\ntype kept\nkey SOFT1\n";
+    const std::string saveAs = "menu File \"Save As\"\nkey BACK 5\ntype kept\nkey SOFT1\n";
     auto result = run.Run(run.DumpTo("start.json") + "key ENTER\nkey RIGHT 3\nkey ENTER\n" + run.DumpTo("drawn.json") +
                           saveAs + "dump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;

@@ -3,13 +3,14 @@
 // brings down, pictures brought in from the disk, settings across a reload,
 // a modal dialog, and the help page in a new tab.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
   bringIn, clickButton, devicePicture, differingPixels, openTintora, press, reload, runDesktop, saveToDisk, settle, startBrowser,
-  tempHome, testData,
+  stored, tempHome, testData,
 } from './support.mjs';
 
 let session;
@@ -120,13 +121,40 @@ describe('pictures from the disk', () => {
     const { context, page } = await openTintora(session);
     await bringIn(page, picture);
     await bringIn(page, picture);
-    // The folders reach the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     const names = await page.evaluate(() => FS.readdir('/tintora/device/My Documents/My Pictures')
       .filter((name) => !name.startsWith('.')).sort());
     assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
     await context.close();
+  });
+
+  test('a PNG and a GIF open from the disk and dropped, as on the desktop', async () => {
+    // Made by Pillow: a PNG with an alpha channel and a GIF with a
+    // transparent colour, both laid over white.
+    const folder = tempHome('formats');
+    execFileSync('/usr/bin/python3', ['-c', [
+      'import sys',
+      'from PIL import Image, ImageDraw',
+      'im = Image.new("RGBA", (60, 40), (0, 0, 0, 0))',
+      'ImageDraw.Draw(im).ellipse((5, 5, 55, 35), fill=(200, 30, 90, 255))',
+      'im.save(sys.argv[1] + "/round.png")',
+      'im.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=8).save(sys.argv[1] + "/round.gif", transparency=0)',
+    ].join('\n'), folder]);
+    for (const name of ['round.png', 'round.gif']) {
+      const file = path.join(folder, name);
+      const home = tempHome('dump');
+      const dump = path.join(home, 'dump.json');
+      runDesktop(home, 'dump ' + dump + '\n', [file]);
+      assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).pictureWidth, 60, name);
+      for (const drop of [false, true]) {
+        const { context, page, errors } = await openTintora(session);
+        await bringIn(page, file, { drop });
+        assert.equal(await differingPixels(page, desktopOpened(file)), 0, name);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+    }
   });
 
   test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {
@@ -166,8 +194,7 @@ describe('settings and dialogs', () => {
 
     const { context, page, errors } = await openTintora(session);
     await press(page, keys);
-    // What the program holds reaches the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     assert.equal(await differingPixels(page, png), 0);
     assert.deepEqual(errors, []);
@@ -178,9 +205,7 @@ describe('settings and dialogs', () => {
 describe('the end', () => {
   test('Exit ends the program, the page says so, and the next visit starts it again', async () => {
     const { context, page, errors } = await openTintora(session);
-    await page.keyboard.press('F2');
-    await page.keyboard.press('4');
-    await page.keyboard.press('4');
+    await press(page, 'menu Options Exit');
     await page.waitForFunction(() => document.body.classList.contains('ended'));
     assert.match(await page.textContent('#status'), /Tintora has ended/);
     await reload(page);
@@ -193,7 +218,7 @@ describe('the end', () => {
 describe('pages', () => {
   test('Help opens the help page in a new tab at its anchor', async () => {
     const { context, page } = await openTintora(session);
-    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'key SOFT2\nkey 5\n')]);
+    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'menu Help\n')]);
     await help.waitForLoadState();
     assert.match(help.url(), /^blob:.*#main$/);
     assert.match(await help.title(), /Tintora/);
@@ -205,8 +230,8 @@ describe('pages', () => {
     // The maker's site is answered here, so the test reaches no network.
     const address = 'https://www.brivok.example/';
     await context.route(address + '**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>Brivok</title>' }));
-    const about = 'key SOFT2\nkey 4\nkey 3\n';
-    const [site] = await Promise.all([context.waitForEvent('page'), press(page, about + 'key SOFT2\nkey 3\n')]);
+    const [site] = await Promise.all([context.waitForEvent('page'),
+                                      press(page, 'menu Options About\nmenu "Visit Website"\n')]);
     await site.waitForLoadState();
     assert.equal(site.url(), address);
     await context.close();
