@@ -478,15 +478,8 @@ void CCanvasEditor::KeepBeforeSegment(int fromX, int fromY, int toX, int toY) {
 }
 
 void CCanvasEditor::ReplacePicture(HBITMAP bitmap) {
-    CUndoDocument replaced;
-    replaced.bitmap = picture.ExchangeBitmap(bitmap);
-    replaced.path.Assign(documentPath);
-    replaced.type = documentType;
-    replaced.savedState = savedState;
-    replaced.cursorX = cursorX;
-    replaced.cursorY = cursorY;
-    replaced.scrollX = scrollX;
-    replaced.scrollY = scrollY;
+    CUndoDocument replaced = {
+        picture.ExchangeBitmap(bitmap), documentPath, documentType, savedState, cursorX, cursorY, scrollX, scrollY};
     history.AddPictureStep(pictureState, ++lastState, replaced);
     pictureState = lastState;
     ++changeCount;
@@ -512,24 +505,17 @@ void CCanvasEditor::ExchangeStep(CUndoStep& step) {
     ++changeCount;
 }
 
-int CCanvasEditor::Undo() {
-    SetActive(false);
-    SetPasteMode(false);
-    CUndoStep* step = history.StepBack();
-    if (!step) return 0;
-    ExchangeStep(*step);
-    pictureState = step->stateBefore;
-    history.Recount(*step);
-    return 1;
-}
+int CCanvasEditor::Undo() { return StepThroughHistory(true); }
 
-int CCanvasEditor::Redo() {
+int CCanvasEditor::Redo() { return StepThroughHistory(false); }
+
+int CCanvasEditor::StepThroughHistory(bool back) {
     SetActive(false);
     SetPasteMode(false);
-    CUndoStep* step = history.StepForward();
+    CUndoStep* step = back ? history.StepBack() : history.StepForward();
     if (!step) return 0;
     ExchangeStep(*step);
-    pictureState = step->stateAfter;
+    pictureState = back ? step->stateBefore : step->stateAfter;
     history.Recount(*step);
     return 1;
 }

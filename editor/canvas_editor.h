@@ -234,6 +234,8 @@ private:
     // A step that puts bitmap in the place of the whole picture, which the
     // history keeps with its document and view.
     void ReplacePicture(HBITMAP bitmap);
+    // Undo (back) or Redo.
+    int StepThroughHistory(bool back);
     // Exchanges a step with the picture: its squares of pixels, or the other
     // picture with its document and view.
     void ExchangeStep(CUndoStep& step);

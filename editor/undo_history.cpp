@@ -143,15 +143,8 @@ void CUndoHistory::AddPictureStep(unsigned long before, unsigned long after, CUn
     step->stateBefore = before;
     step->stateAfter = after;
     step->replacesPicture = true;
-    step->other.bitmap = other.bitmap;
+    step->other = other;
     other.bitmap = nullptr;
-    step->other.path.Assign(other.path);
-    step->other.type = other.type;
-    step->other.savedState = other.savedState;
-    step->other.cursorX = other.cursorX;
-    step->other.cursorY = other.cursorY;
-    step->other.scrollX = other.scrollX;
-    step->other.scrollY = other.scrollY;
     step->bytes = sizeof(CUndoStep) + BitmapBytes(step->other.bitmap);
     Add(std::move(step));
     Trim();

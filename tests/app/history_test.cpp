@@ -37,8 +37,8 @@ std::vector<Step> EveryKindOfStep(const ProgramRun& run) {
         {"a stylus stroke", "press 20 30\ndrag 60 80\ndrag 100 40\nrelease 100 40\n"},
         {"an eraser stroke", "key 3\nkey ENTER\nhold LEFT 12\nkey ENTER\nkey 2\n"},
         {"Clear", selectStylusStroke + "menu Edit Clear\nkey 2\n"},
-        {"a committed paste", selectKeyStroke + "menu Edit Copy\nmenu Edit Paste\n" +
-                                  "key RIGHT 30\nkey ENTER\nkey 2\n"},
+        {"a committed paste",
+         selectKeyStroke + "menu Edit Copy\nmenu Edit Paste\n" + "key RIGHT 30\nkey ENTER\nkey 2\n"},
         {"New", "menu File New\nkey BACK 4\ntype 200\nkey DOWN\nkey BACK 4\ntype 150\nkey ENTER\n"},
         {"Open", "menu File Open\nkey ENTER\n"},
         {"a picture handed in", "open " + run.DeviceFile(std::string(kPictures) + "b.bmp").string() + "\n"},
@@ -47,7 +47,8 @@ std::vector<Step> EveryKindOfStep(const ProgramRun& run) {
 
 // What a step must bring back besides the pixels.
 void ExpectSameDocument(const Dump& a, const Dump& b) {
-    for (const char* field : {"pictureWidth", "pictureHeight", "documentType"}) EXPECT_EQ(a.Number(field), b.Number(field)) << field;
+    for (const char* field : {"pictureWidth", "pictureHeight", "documentType"})
+        EXPECT_EQ(a.Number(field), b.Number(field)) << field;
     EXPECT_EQ(a.Text("documentPath"), b.Text("documentPath"));
 }
 
@@ -92,10 +93,10 @@ TEST(HistoryRun, EveryKindOfStepIsTakenBackAndDoneAgainByteForByte) {
 
 TEST(HistoryRun, UndoEndsAStrokeUnderWayAndTheKeysDoNothingWhileAMenuOrADialogIsUp) {
     ProgramRun run;
-    auto result = run.Run("key ENTER\nkey RIGHT 5\nkey ENTER\n" + run.PictureTo("one.bmp") +
-                          "key ENTER\nkey DOWN 5\n" + kUndo + run.DumpTo("ended.json") + run.PictureTo("back.bmp") +
-                          "key SOFT2\n" + kUndo + run.DumpTo("menu.json") + "key BACK\nmenu File New\n" +
-                          kUndo + kRedo + run.DumpTo("dialog.json") + "key SOFT2\ndump DUMP\n");
+    auto result =
+        run.Run("key ENTER\nkey RIGHT 5\nkey ENTER\n" + run.PictureTo("one.bmp") + "key ENTER\nkey DOWN 5\n" + kUndo +
+                run.DumpTo("ended.json") + run.PictureTo("back.bmp") + "key SOFT2\n" + kUndo + run.DumpTo("menu.json") +
+                "key BACK\nmenu File New\n" + kUndo + kRedo + run.DumpTo("dialog.json") + "key SOFT2\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     Dump ended = run.ReadDump("ended.json");
     EXPECT_FALSE(ended.Flag("active"));

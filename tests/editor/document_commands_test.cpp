@@ -18,6 +18,7 @@ namespace {
 
 using editor_test::EditorFixture;
 using editor_test::PixelAt;
+using editor_test::WritePicture;
 
 constexpr int kClientWidth = 240;
 constexpr int kClientHeight = 200;
@@ -26,27 +27,6 @@ constexpr int kStrip = 29;
 std::vector<uint8_t> HostBytes(const std::u16string& devicePath) {
     std::ifstream in(*platform::files::DeviceToHost(devicePath), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Writes a w x h picture whose pixel (x, y) is RGB(x, y, 7) through the BMP
-// or JPEG writer.
-void WritePicture(const std::u16string& path, int w, int h, bool jpeg) {
-    PixelBlock block{};
-    block.width = w;
-    block.height = h;
-    block.bytesPerRow = (24 * w + 31) / 32 * 4;
-    block.bitsPerPixel = 24;
-    std::vector<uint8_t> bits(static_cast<size_t>(block.bytesPerRow) * h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = bits.data() + static_cast<size_t>(h - 1 - y) * block.bytesPerRow + 3 * x;
-            p[0] = 7;
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = static_cast<uint8_t>(x);
-        }
-    }
-    block.bits = bits.data();
-    ASSERT_EQ(jpeg ? WriteJpegFile(block, path.c_str()) : WriteBmpFile(block, path.c_str()), 1);
 }
 
 class DocumentCommandsTest : public EditorFixture {

@@ -5,9 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas_editor_probe.h"
 #include "editor/canvas_editor.h"
+#include "imagefile/bmp_file.h"
+#include "imagefile/jpeg_file.h"
 #include "platform/windows.h"
 #include "support/platform/test_device.h"
 
@@ -42,6 +45,27 @@ inline int CountOtherThan(CImageSurface& surface, COLORREF color) {
         for (int x = 0; x < surface.width; ++x) count += PixelAt(surface, x, y) != color;
     }
     return count;
+}
+
+// Writes a w x h picture whose pixel (x, y) is RGB(x, y, 7) through the BMP
+// or JPEG writer.
+inline void WritePicture(const std::u16string& path, int w, int h, bool jpeg) {
+    PixelBlock block{};
+    block.width = w;
+    block.height = h;
+    block.bytesPerRow = (24 * w + 31) / 32 * 4;
+    block.bitsPerPixel = 24;
+    std::vector<uint8_t> bits(static_cast<size_t>(block.bytesPerRow) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = bits.data() + static_cast<size_t>(h - 1 - y) * block.bytesPerRow + 3 * x;
+            p[0] = 7;
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(x);
+        }
+    }
+    block.bits = bits.data();
+    ASSERT_EQ(jpeg ? WriteJpegFile(block, path.c_str()) : WriteBmpFile(block, path.c_str()), 1);
 }
 
 class EditorFixture : public ::testing::Test {

@@ -11,11 +11,11 @@
 
 #include "editor/canvas_editor.h"
 #include "editor_fixture.h"
-#include "imagefile/bmp_file.h"
 
 namespace {
 
 using editor_test::EditorFixture;
+using editor_test::WritePicture;
 
 constexpr char16_t kFile[] = u"\\My Documents\\kept.bmp";
 constexpr char16_t kOther[] = u"\\My Documents\\other.bmp";
@@ -29,19 +29,6 @@ struct PictureState {
     int type;
     bool operator==(const PictureState&) const = default;
 };
-
-// Writes a w x h picture of a colour that changes along its rows.
-void WriteBands(const char16_t* path, int w, int h) {
-    PixelBlock block{};
-    block.width = w;
-    block.height = h;
-    block.bytesPerRow = (24 * w + 31) / 32 * 4;
-    block.bitsPerPixel = 24;
-    std::vector<uint8_t> bits(static_cast<size_t>(block.bytesPerRow) * h);
-    for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 7 / block.bytesPerRow);
-    block.bits = bits.data();
-    ASSERT_EQ(WriteBmpFile(block, path), 1);
-}
 
 class HistoryTest : public EditorFixture {
 protected:
@@ -80,27 +67,30 @@ protected:
 };
 
 TEST_F(HistoryTest, UndoAndRedoBringBackEveryStepByteForByte) {
-    WriteBands(kOther, 70, 130);
+    WritePicture(kOther, 70, 130, false);
     editor().SetCursorWrap(true);
     const struct {
         const char* what;
         std::function<void()> step;
     } steps[] = {
         {"a dot", [&] { Stroke(0); }},
-        {"a wide stroke over the left edge, wrapping", [&] {
+        {"a wide stroke over the left edge, wrapping",
+         [&] {
              editor().picture.penWidth = 7;
              editor().picture.penColor = RGB(200, 10, 30);
              own().cursorX = 2;
              Stroke(-6);
          }},
-        {"an eraser stroke down and across", [&] {
+        {"an eraser stroke down and across",
+         [&] {
              editor().SelectTool(kToolEraser);
              editor().picture.penWidth = 8;
              editor().SetActive(true);
              for (int i = 0; i < 12; ++i) editor().MoveCursor(3, 2);
              editor().SetActive(false);
          }},
-        {"a stylus drag with a thin pen", [&] {
+        {"a stylus drag with a thin pen",
+         [&] {
              editor().SelectTool(kToolPen);
              editor().picture.penWidth = 1;
              editor().StylusDown(10, 10);
@@ -108,11 +98,13 @@ TEST_F(HistoryTest, UndoAndRedoBringBackEveryStepByteForByte) {
              editor().StylusMove(40, 5);
              editor().StylusUp(41, 6);
          }},
-        {"Clear", [&] {
+        {"Clear",
+         [&] {
              HoldSelection();
              ASSERT_EQ(editor().ClearSelection(), 1);
          }},
-        {"a paste reaching past the corner", [&] {
+        {"a paste reaching past the corner",
+         [&] {
              HoldSelection();
              ASSERT_EQ(editor().CopySelection(), 1);
              editor().SetPasteMode(true);
@@ -120,7 +112,8 @@ TEST_F(HistoryTest, UndoAndRedoBringBackEveryStepByteForByte) {
              ASSERT_EQ(editor().CommitPaste(), 1);
          }},
         {"a picture handed in", [&] { ASSERT_EQ(editor().OpenPath(CTextString(kOther)), 0); }},
-        {"a stroke on it", [&] {
+        {"a stroke on it",
+         [&] {
              editor().SelectTool(kToolPen);
              editor().picture.penWidth = 3;
              Stroke(25);
@@ -199,7 +192,7 @@ TEST_F(HistoryTest, UndoingBackToTheSavedPictureMakesItUnmodifiedAndAStrokeGoing
 
 TEST_F(HistoryTest, UndoOfAPictureHandedInBringsBackTheDocumentAndItsSavedState) {
     SaveToFile();
-    WriteBands(kOther, 30, 20);
+    WritePicture(kOther, 30, 20, false);
     ASSERT_EQ(editor().OpenPath(CTextString(kOther)), 0);
     Stroke(3);
     ASSERT_TRUE(editor().IsModified());
@@ -276,11 +269,13 @@ TEST_F(HistoryTest, EveryKindOfChangeModifiesAndMovesTheCountAndSavingOrOpeningC
         std::function<void()> change;
     } cases[] = {
         {"a stroke", [&] { Stroke(4); }},
-        {"Clear", [&] {
+        {"Clear",
+         [&] {
              HoldSelection();
              ASSERT_EQ(editor().ClearSelection(), 1);
          }},
-        {"a committed paste", [&] {
+        {"a committed paste",
+         [&] {
              HoldSelection();
              ASSERT_EQ(editor().CopySelection(), 1);
              editor().SetPasteMode(true);

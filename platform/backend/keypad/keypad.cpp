@@ -98,7 +98,8 @@ Keypad::Keypad(const DeviceProfile& profile) {
     bool first = true;
     for (const CommandKey& command : CommandKeys()) {
         if (command.button.empty()) continue;
-        buttons_.push_back({command.deviceKey, first ? kMargin : width_ - kMargin - half, y, half, kRowHeight, &command});
+        buttons_.push_back(
+            {command.deviceKey, first ? kMargin : width_ - kMargin - half, y, half, kRowHeight, &command});
         first = !first;
     }
     y += kRowHeight;

@@ -139,8 +139,7 @@ void WebBackend::FitArea(int width, int height) {
     for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
         const keypad::Button& b = keypad_.buttons()[i];
         if (i) json += ",";
-        json += "{\"key\":" + std::to_string(b.deviceKey) +
-                ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b)) + "," +
+        json += "{\"key\":" + std::to_string(b.deviceKey) + ",\"keys\":" + JsonText(keypad::DesktopKeysFor(b)) + "," +
                 rect(face_.keypadX + b.x * zoom, face_.keypadY + b.y * zoom, b.width * zoom, b.height * zoom) + "}";
     }
     ShowLayout((json + "]}").c_str());

@@ -23,9 +23,9 @@ std::set<int> KeysOf(const Keypad& pad) {
 
 TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
     // Undo and Redo (Ctrl+Z, Ctrl+Y) on every profile.
-    const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_F8, VK_F9,
-                                 '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9',
-                                 'Y',   'Z'};
+    const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE,
+                                 VK_F8, VK_F9, '0',   '1',     '2',     '3',      '4',       '5',
+                                 '6',   '7',   '8',   '9',     'Y',     'Z'};
     const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, 'Y', 'Z'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
