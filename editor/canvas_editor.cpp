@@ -49,6 +49,7 @@ CCanvasEditor::CCanvasEditor()
       selectionPen(nullptr),
       smallFont(nullptr),
       documentType(-1),
+      documentStamp{},
       pictureState(0),
       lastState(0),
       savedState(0),
@@ -478,8 +479,15 @@ void CCanvasEditor::KeepBeforeSegment(int fromX, int fromY, int toX, int toY) {
 }
 
 void CCanvasEditor::ReplacePicture(HBITMAP bitmap) {
-    CUndoDocument replaced = {
-        picture.ExchangeBitmap(bitmap), documentPath, documentType, savedState, cursorX, cursorY, scrollX, scrollY};
+    CUndoDocument replaced = {picture.ExchangeBitmap(bitmap),
+                              documentPath,
+                              documentType,
+                              documentStamp,
+                              savedState,
+                              cursorX,
+                              cursorY,
+                              scrollX,
+                              scrollY};
     history.AddPictureStep(pictureState, ++lastState, replaced);
     pictureState = lastState;
     ++changeCount;
@@ -494,6 +502,7 @@ void CCanvasEditor::ExchangeStep(CUndoStep& step) {
         documentPath.Assign(other.path);
         other.path.Assign(path);
         std::swap(documentType, other.type);
+        std::swap(documentStamp, other.stamp);
         std::swap(savedState, other.savedState);
         std::swap(cursorX, other.cursorX);
         std::swap(cursorY, other.cursorY);

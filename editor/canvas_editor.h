@@ -189,6 +189,10 @@ private:
     // and the image type last read or written, -1 before any.
     CTextString documentPath;
     int documentType;
+    // The document's file as it was last read or written, while the picture
+    // is what that file holds: a Save of an unchanged picture to a file
+    // that is still the same writes nothing.
+    FileStamp documentStamp;
     // Each state the picture reaches by a step of its own gets a number;
     // savedState is the number of the state last opened or saved, or
     // kNeverSaved for a picture that no file holds.

@@ -6,6 +6,7 @@
 #include "dialogs/image_properties_dialog.h"
 #include "dialogs/new_image_dialog.h"
 #include "editor/canvas_editor.h"
+#include "imagefile/file_stamp.h"
 #include "imagefile/image_types.h"
 #include "imagefile/picture_file.h"
 #include "imagefile/pixel_block.h"
@@ -45,6 +46,7 @@ int CCanvasEditor::NewDocument() {
     ReplacePicture(blank);
     PlaceCursorForNew(dialog.width);
     documentPath.Clear();
+    documentStamp = {};
     MarkUnmodified();
     return kDocumentDone;
 }
@@ -69,9 +71,12 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     }
     if (intoPasteBuffer) {
         pasteBuffer.AttachBitmap(bitmap);
+        // The file Save writes now holds another picture than this one.
+        documentStamp = {};
     } else {
         ReplacePicture(bitmap);
         documentType = type;
+        documentStamp = ReadFileStamp(path);
         MarkUnmodified();
     }
     ResetView();
@@ -94,6 +99,7 @@ int CCanvasEditor::OpenPath(const CTextString& path) {
     documentType = type;
     ResetView();
     documentPath.Clear();
+    documentStamp = {};
     MarkUnmodified();
     return kDocumentDone;
 }
@@ -108,6 +114,11 @@ HBITMAP CCanvasEditor::LoadPicture(const CTextString& path, int& type) {
 
 int CCanvasEditor::Save() {
     if (documentPath.length > 0) {
+        // Writing the same picture again would gain nothing, and a JPEG
+        // would lose quality at every Save.
+        if (!IsModified() && SameFileStamp(documentStamp, ReadFileStamp(documentPath))) {
+            return kDocumentDone;
+        }
         return SavePicture(documentPath, false, nullptr);
     }
     return SaveAs(false);
@@ -141,6 +152,9 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
     int result = SavePicture(path, selectionOnly, &documentType);
     if (result == kDocumentDone) {
         documentPath.Assign(path);
+        // Copy To names its file for the next Save, which holds only a part
+        // of the picture.
+        if (selectionOnly) documentStamp = {};
     }
     return result;
 }
@@ -157,7 +171,10 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
     }
     CSurfaceRows rows(picture);
     const int result = WriteBlock(rows.block, path, typeOut);
-    if (result == kDocumentDone) MarkUnmodified();
+    if (result == kDocumentDone) {
+        documentStamp = ReadFileStamp(path);
+        MarkUnmodified();
+    }
     return result;
 }
 

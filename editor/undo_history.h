@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/image_surface.h"
+#include "imagefile/file_stamp.h"
 #include "imagefile/text_string.h"
 
 // What a step that replaced the whole picture keeps of the other one: the
@@ -23,6 +24,7 @@ struct CUndoDocument {
     HBITMAP bitmap = nullptr;
     CTextString path;
     int type = -1;
+    FileStamp stamp = {};
     unsigned long savedState = 0;
     int32_t cursorX = 0;
     int32_t cursorY = 0;

@@ -160,7 +160,10 @@ TEST_F(DocumentCommandsTest, FailedSavesReportAndKeepTheDocument) {
     own().documentPath.AssignWide(u"\\My Documents\\kept.bmp");
     ASSERT_EQ(editor().Save(), 0);
     std::vector<uint8_t> old = HostBytes(u"\\My Documents\\kept.bmp");
-    editor().picture.FillRect(0, 0, 50, 50, RGB(255, 0, 0));
+    // A dot of the pen: a picture that did not change is not written again.
+    editor().SelectTool(kToolPen);
+    editor().SetActive(true);
+    editor().SetActive(false);
     platform::files::FailWriteFile(3, 100);
     EXPECT_EQ(editor().Save(), -1);
     platform::files::ClearWriteFault();
