@@ -1,7 +1,7 @@
 // A thumbnail reads at most kMaxThumbnailFileBytes of a file, whole, and
 // decodes it by what it holds, whatever its name, as the program's Open
 // does: BMP made into a DIB from its header block, PNG and GIF decoded whole
-// (within the picture limit), JPEG decoded by the library at the smallest
+// (up to kMaxWholeDecodePixels), JPEG decoded by the library at the smallest
 // scale that still fills the cell, which keeps a large photo's thumbnail
 // cheap.
 #include "pickers/thumbnail.h"
@@ -33,6 +33,12 @@ namespace {
 // seconds (a 3 GB file of zeros named .jpg among them).
 constexpr DWORD kMaxThumbnailFileBytes = 64u << 20;
 
+// PNG and GIF are decoded whole before they are shrunk: past this many
+// pixels (a quarter of a gigabyte at 32 bits) a picture gets no thumbnail,
+// though it opens, so that a few hundred kilobytes that inflate to the
+// picture limit cannot hold that much memory for a thumbnail.
+constexpr int64_t kMaxWholeDecodePixels = int64_t{64} << 20;
+
 // The scales the JPEG library decodes at are eighths.
 constexpr int kJpegScaleDenominator = 8;
 
@@ -44,6 +50,10 @@ constexpr uint8_t kJpegSignature[] = {0xFF, 0xD8};
 bool EndsWithNoCase(std::u16string_view name, std::u16string_view suffix) {
     if (name.size() < suffix.size()) return false;
     return _wcsnicmp(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+bool WithinWholeDecode(int64_t width, int64_t height) {
+    return PictureWithinLimit(width, height) && width * height <= kMaxWholeDecodePixels;
 }
 
 bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> signature) {
@@ -133,7 +143,7 @@ HBITMAP LoadPng(std::span<const uint8_t> data) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return nullptr;
-    if (!PictureWithinLimit(image.width, image.height)) {
+    if (!WithinWholeDecode(image.width, image.height)) {
         png_image_free(&image);
         return nullptr;
     }
@@ -193,7 +203,7 @@ HBITMAP DecodeFirstGifFrame(GifFileType* gif) {
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     int width = std::max(gif->SWidth, frame.Left + frame.Width);
     int height = std::max(gif->SHeight, frame.Top + frame.Height);
-    if (!map || frame.Width <= 0 || frame.Height <= 0 || !PictureWithinLimit(width, height)) return nullptr;
+    if (!map || frame.Width <= 0 || frame.Height <= 0 || !WithinWholeDecode(width, height)) return nullptr;
     Dib dib = MakeDib(width, height);
     if (!dib.bitmap) return nullptr;
     std::memset(dib.bits, 0xFF, static_cast<size_t>(dib.stride) * height);

@@ -250,6 +250,15 @@ long long BytesRead() {
     return -1;
 }
 
+// Forty bytes of GIF whose screen is 81 million pixels, inside the picture
+// limit: Open takes it, but a thumbnail would hold 243 MB for it.
+TEST_F(PickerTest, APngOrGifPastTheWholeDecodeBudgetGetsNoThumbnail) {
+    testing_support::GifFrame dot{0, 0, 1, 1, [](int, int) { return 0; }, {}};
+    std::u16string path = kPictures + u"\\vast.gif";
+    Write(path, testing_support::EncodeGif(9000, 9000, {0x000000, 0xFFFFFF}, {dot}));
+    EXPECT_FALSE(platform::pickers::MakeThumbnail(path, 64, 48));
+}
+
 TEST_F(PickerTest, AThumbnailReadsNoMoreThanItsCapOfAHugeFile) {
     std::u16string path = kPictures + u"\\zeros.jpg";
     Write(path, {0xFF, 0xD8});
