@@ -63,6 +63,40 @@ describe('the keypad', () => {
   });
 });
 
+describe('undo and redo', () => {
+  test('the keys and the keypad take a stroke back and do it again, and the tab title marks unsaved work', async () => {
+    const { context, page, errors } = await openTintora(session);
+    const kUndo = 90;
+    const kRedo = 89;
+    // The stroke taken back leaves the cursor where the stroke ended.
+    const blank = desktopScreen('undone', kStroke + 'down 17\nkey Z\nup 17\n');
+    const drawn = desktopScreen('drawn', kStroke);
+    assert.equal(await page.title(), 'Tintora');
+    await press(page, kStroke);
+    assert.equal(await page.title(), '*Tintora');
+    const steps = [
+      [async () => page.keyboard.press('Control+z'), blank, 'Tintora'],
+      [async () => clickButton(page, kRedo), drawn, '*Tintora'],
+      [async () => clickButton(page, kUndo), blank, 'Tintora'],
+      [async () => page.keyboard.press('Control+Shift+Z'), drawn, '*Tintora'],
+      [async () => page.keyboard.press('Control+z'), blank, 'Tintora'],
+      [async () => page.keyboard.press('Control+y'), drawn, '*Tintora'],
+    ];
+    for (const [act, screen, title] of steps) {
+      await act();
+      await settle(page);
+      assert.equal(await differingPixels(page, screen), 0);
+      assert.equal(await page.title(), title);
+    }
+    await press(page, saveAs('kept'));
+    assert.equal(await page.title(), 'kept.bmp - Tintora');
+    await press(page, kStroke);
+    assert.equal(await page.title(), '*kept.bmp - Tintora');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('saving', () => {
   const cases = [
     { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
