@@ -136,7 +136,7 @@ TEST_F(DesktopPhone, HoldingAKeypadArrowMovesFurtherThanAsManySingleClicks) {
     auto count = [&] {
         std::string text = testing_support::ReadFile(clickedRecording);
         int n = 0;
-        for (size_t at = 0; (at = text.find("key RIGHT\n", at)) != std::string::npos; ++at) ++n;
+        for (size_t at = 0; (at = text.find("pad RIGHT\n", at)) != std::string::npos; ++at) ++n;
         return n;
     };
     ASSERT_TRUE(WaitUntil([&] { return count() == downs; })) << count() << " of " << downs;

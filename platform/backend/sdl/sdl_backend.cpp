@@ -57,8 +57,6 @@ std::string KeyName(const SDL_Keysym& sym) {
 }
 
 // A number key types its digit, as the keyboard's does.
-char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
-
 bool IsZoomIn(SDL_Keycode key) { return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS; }
 bool IsZoomOut(SDL_Keycode key) { return key == SDLK_MINUS || key == SDLK_KP_MINUS; }
 
@@ -253,10 +251,11 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
+    event.keypad = fromKeypad;
     SDL_Keymod mod = SDL_GetModState();
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
@@ -268,8 +267,8 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, CharOfButton(key), true, false);
-    repeat_.Start(Clock::now());
+    QueueKey(key, KeypadCharacter(key), true, false, true);
+    if (keypad::Repeats(key)) repeat_.Start(Clock::now());
     Render();
 }
 
@@ -278,7 +277,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, true);
     Render();
 }
 
@@ -432,7 +431,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, CharOfButton(key), true, true);
+            QueueKey(key, KeypadCharacter(key), true, true, true);
             continue;
         }
         long long slice = kSliceMs;
