@@ -64,13 +64,14 @@ describe('the keypad', () => {
 
 describe('letters from the keypad', () => {
   test('multi-tap into Save As, giving a saved cat.bmp', async () => {
-    // c is 2 three times; the pause that keeps it is the page waiting until
-    // the program has nothing left to do, a sleep on the desktop; then a, t.
+    // c is 2 three times; the pause that keeps a letter is the page waiting
+    // until the program has nothing left to do, a sleep on the desktop; then
+    // a, t.
     const name = 'key SOFT1\nkey BACK 5\npad 2 3\n';
     const rest = 'pad 2\npad 8\n';
     const home = tempHome('multitap');
     const png = path.join(home, 'screen.png');
-    runDesktop(home, name + 'sleep 1000\n' + rest + 'screenshot ' + png + '\nkey SOFT1\n');
+    runDesktop(home, name + 'sleep 1000\n' + rest + 'sleep 1000\nscreenshot ' + png + '\nkey SOFT1\n');
     const desktopFile = fs.readFileSync(devicePicture(home, 'cat.bmp'));
 
     const { context, page, errors } = await openTintora(session);
