@@ -57,9 +57,6 @@ std::string KeyName(const SDL_Keysym& sym) {
     return "";
 }
 
-// A number key types its digit, as the keyboard's does.
-char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
-
 // A key event waits in SDL's queue while the program works, and by the time
 // it is handled the keyboard's modifiers may have changed: it keeps the
 // ones it came with.
@@ -302,10 +299,11 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
+    event.keypad = fromKeypad;
     SDL_Keymod mod = SDL_GetModState();
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
@@ -317,9 +315,9 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, CharOfButton(key), true, false);
+    QueueKey(key, KeypadCharacter(key), true, false, true);
     keypad::AddButtonModifiers(keypad_.buttons()[size_t(button)], pending_.back());
-    repeat_.Start(Clock::now());
+    if (keypad::Repeats(key)) repeat_.Start(Clock::now());
     Render();
 }
 
@@ -328,7 +326,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, true);
     keypad::AddButtonModifiers(keypad_.buttons()[size_t(button)], pending_.back());
     Render();
 }
@@ -488,7 +486,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, CharOfButton(key), true, true);
+            QueueKey(key, KeypadCharacter(key), true, true, true);
             keypad::AddButtonModifiers(keypad_.buttons()[size_t(keypad_.pressed())], pending_.back());
             continue;
         }

@@ -15,21 +15,27 @@ namespace {
 
 using platform::keypad::Keypad;
 
+// The phone's keys on the keypad.
 std::set<int> KeysOf(const Keypad& pad) {
     std::set<int> keys;
-    for (const auto& b : pad.buttons()) keys.insert(b.deviceKey);
+    for (const auto& b : pad.buttons())
+        if (!b.command) keys.insert(b.deviceKey);
     return keys;
 }
 
 TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
-    // Undo and Redo (Ctrl+Z, Ctrl+Y) on every profile.
-    const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE,
-                                 VK_F8, VK_F9, '0',   '1',     '2',     '3',      '4',       '5',
-                                 '6',   '7',   '8',   '9',     'Y',     'Z'};
-    const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, 'Y', 'Z'};
+    const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_F8, VK_F9,
+                                 '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9'};
+    const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
+    // The letters the qwerty profile's toolbox labels name.
+    const std::set<int> qwerty = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, 'Q', 'W',
+                                  'E',   'R',   'T',   'Y',     'U',     'I',      'O',       'P',       'A'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
-        EXPECT_EQ(KeysOf(pad), profile.name == "pocketpc" ? pocketPc : phone) << profile.name;
+        const std::set<int>& expected =
+            profile.name == "pocketpc" ? pocketPc : profile.name == "smartphone-qwerty" ? qwerty : phone;
+        EXPECT_EQ(KeysOf(pad), expected) << profile.name;
+        // Below them, Undo and Redo (Ctrl+Z, Ctrl+Y) on every profile.
         std::vector<std::string> commands;
         for (const auto& b : pad.buttons())
             if (b.command) commands.push_back(platform::keypad::DesktopKeysFor(b));
