@@ -6,6 +6,10 @@
 
 namespace {
 
+// What the allocator adds to each block it hands out: its header and the
+// rounding of the size.
+constexpr size_t kAllocationOverhead = 16;
+
 size_t BitmapBytes(HBITMAP bitmap) {
     BITMAP facts = {};
     if (!bitmap || GetObjectW(bitmap, sizeof facts, &facts) == 0) return 0;
@@ -89,6 +93,9 @@ void CUndoHistory::BeginPixelStep(CImageSurface& picture, unsigned long before, 
     auto step = std::make_unique<CUndoStep>();
     step->stateBefore = before;
     step->stateAfter = after;
+    step->width = rows_.width;
+    step->height = rows_.height;
+    step->bitsPerPixel = rows_.bitsPerPixel;
     step->bytes = sizeof(CUndoStep);
     Add(std::move(step));
     recording_ = RecordState::Keeping;
@@ -101,10 +108,7 @@ void CUndoHistory::Keep(int64_t left, int64_t top, int64_t right, int64_t bottom
     right = std::min<int64_t>(right, rows_.width);
     bottom = std::min<int64_t>(bottom, rows_.height);
     if (right <= left || bottom <= top) return;
-    CUndoStep& step = *steps_.back();
-    size_t added = 0;
-    bool failed = false;
-    for (int64_t row = top / kTileSize; row <= (bottom - 1) / kTileSize && !failed; ++row) {
+    for (int64_t row = top / kTileSize; row <= (bottom - 1) / kTileSize; ++row) {
         for (int64_t column = left / kTileSize; column <= (right - 1) / kTileSize; ++column) {
             uint8_t& kept = kept_[static_cast<size_t>(row * columns_ + column)];
             if (kept) continue;
@@ -113,25 +117,27 @@ void CUndoHistory::Keep(int64_t left, int64_t top, int64_t right, int64_t bottom
             int tileTop = 0, height = 0;
             TileSpan(rows_, tile.column, tile.row, firstByte, rowBytes, tileTop, height);
             const size_t size = rowBytes * static_cast<size_t>(height);
+            const size_t cost = size + kAllocationOverhead;
+            // Older steps make room before the square is taken, so the
+            // history never holds more than its budget.
+            Trim(cost);
+            if (recording_ != RecordState::Keeping) return;
             tile.bytes.reset(new (std::nothrow) uint8_t[size]);
             if (!tile.bytes) {
-                failed = true;
-                break;
+                Clear();
+                recording_ = RecordState::Lost;
+                return;
             }
             CopyTile(rows_, tile, true);
+            CUndoStep& step = *steps_.back();
+            const size_t listed = step.tiles.capacity();
             step.tiles.push_back(std::move(tile));
+            const size_t growth = (step.tiles.capacity() - listed) * sizeof(CUndoTile);
+            step.bytes += cost + growth;
+            bytes_ += cost + growth;
             kept = 1;
-            added += size + sizeof(CUndoTile);
         }
     }
-    step.bytes += added;
-    bytes_ += added;
-    if (failed) {
-        Clear();
-        recording_ = RecordState::Lost;
-        return;
-    }
-    if (bytes_ > kBudgetBytes) Trim();
 }
 
 void CUndoHistory::EndStep() { recording_ = RecordState::None; }
@@ -166,7 +172,9 @@ CUndoStep* CUndoHistory::StepForward() {
 
 void CUndoHistory::ExchangePixels(CUndoStep& step, CImageSurface& picture) {
     Rows rows;
-    if (!ReadRows(picture, rows)) return;
+    if (!ReadRows(picture, rows) || rows.width != step.width || rows.height != step.height ||
+        rows.bitsPerPixel != step.bitsPerPixel)
+        return;
     for (CUndoTile& tile : step.tiles) SwapTile(rows, tile);
 }
 
@@ -195,12 +203,13 @@ void CUndoHistory::Add(std::unique_ptr<CUndoStep> step) {
     ++position_;
 }
 
-void CUndoHistory::Trim() {
-    // The newest step is the one before the position: the one just made,
-    // done again, or (after a step back) the next older one.
-    while (bytes_ > kBudgetBytes && position_ > 1) DropFront();
-    while (bytes_ > kBudgetBytes && RedoCount() > 0) DropBack();
-    if (bytes_ <= kBudgetBytes) return;
+void CUndoHistory::Trim(size_t room) {
+    // The newest step is the one before the position: the one under way or
+    // just made, done again, or (after a step back) the next older one.
+    auto over = [&](size_t limit) { return bytes_ + room > limit; };
+    while (over(kBudgetBytes) && position_ > 1) DropFront();
+    while (over(kBudgetBytes) && RedoCount() > 0) DropBack();
+    if (!over(kStepLimitBytes)) return;
     const bool underWay = recording_ == RecordState::Keeping;
     Clear();
     if (underWay) recording_ = RecordState::Lost;

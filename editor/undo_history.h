@@ -50,19 +50,31 @@ public:
     unsigned long stateBefore = 0;
     unsigned long stateAfter = 0;
     bool replacesPicture = false;
+    // A step in place: the picture's size and depth its squares were taken
+    // from, and the squares.
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
     std::vector<CUndoTile> tiles;
     CUndoDocument other;
-    // What the step holds, counted against the budget.
+    // What the step holds, counted against the budget as the memory it
+    // takes: its squares' bytes with what the allocator adds to each, and
+    // its list of them.
     size_t bytes = 0;
 };
 
 class CUndoHistory {
 public:
-    static constexpr size_t kBudgetBytes = size_t{64} << 20;
+    // The largest step kept: a step alone is kept up to this size.
+    static constexpr size_t kStepLimitBytes = size_t{64} << 20;
+    // What the steps together hold: older ones go first to stay within it.
+    // The mebibyte under the limit leaves the rest of the program's working
+    // memory room within the picture + 72 MiB of a whole process.
+    static constexpr size_t kBudgetBytes = size_t{63} << 20;
     // The side of a square of pixels kept at once: a thin stroke keeps
-    // little beyond what it covers, and a step over the whole picture does
-    // not cost an allocation per handful of pixels.
-    static constexpr int kTileSize = 32;
+    // little beyond what it covers (12 KB a square at 24 bits), and a step
+    // over the whole picture costs few allocations.
+    static constexpr int kTileSize = 64;
 
     CUndoHistory() = default;
     CUndoHistory(const CUndoHistory&) = delete;
@@ -87,7 +99,8 @@ public:
     // place, its own fields for a picture step) and then calls Recount.
     CUndoStep* StepBack();
     CUndoStep* StepForward();
-    // Exchanges the step's squares with the picture's pixels.
+    // Exchanges the step's squares with the picture's pixels; a picture of
+    // another size or depth than they were taken from is left alone.
     static void ExchangePixels(CUndoStep& step, CImageSurface& picture);
     // After an exchange, the step's size may have changed.
     void Recount(CUndoStep& step);
@@ -120,9 +133,10 @@ private:
     void DropRedo();
     void Add(std::unique_ptr<CUndoStep> step);
     // Drops the oldest steps, then the furthest ones to do again, until the
-    // history fits; the step under way goes last, and is lost if it alone
-    // does not fit.
-    void Trim();
+    // history fits its budget with room bytes more; the newest step stays
+    // while it fits the step limit, and is lost (with the step under way)
+    // when it does not.
+    void Trim(size_t room = 0);
     void DropFront();
     void DropBack();
 

@@ -248,8 +248,23 @@ TEST_F(HistoryTest, TheHistoryStaysWithinItsBudgetDroppingTheOldestAndLosesAStep
     for (int i = 0; i < 3; ++i) ASSERT_EQ(editor().Redo(), 1);
     EXPECT_EQ(State(), states[3]);
 
+    // 4000 x 5550 is 63.5 MiB: a Clear of it is more than the steps together
+    // may hold, so the stroke before it goes, but as the newest step it stays.
+    ASSERT_EQ(editor().NewPicture(4000, 5550), 0);
+    editor().ClearHistory();
+    Stroke(3);
+    HoldSelection();
+    editor().MoveCursor(-own().cursorX, -own().cursorY);
+    own().anchorX = 10000;
+    own().anchorY = 10000;
+    ASSERT_EQ(editor().ClearSelection(), 1);
+    EXPECT_EQ(editor().Snapshot().undoSteps, 1);
+    EXPECT_GT(own().history.Bytes(), CUndoHistory::kBudgetBytes);
+    EXPECT_LE(own().history.Bytes(), CUndoHistory::kStepLimitBytes);
+
     // 5000 x 5000 is 75 MB: a Clear of it cannot be kept, nor can what came before.
     ASSERT_EQ(editor().NewPicture(5000, 5000), 0);
+    editor().ClearHistory();
     Stroke(3);
     HoldSelection();
     own().anchorX = 10000;
