@@ -19,6 +19,7 @@
 #include "instance/protocol.h"
 #include "instance/state.h"
 #include "platform/device.h"
+#include "platform/internal/files.h"
 #include "platform/internal/instance.h"
 #include "platform/internal/windowing.h"
 #include "platform/user.h"
@@ -72,10 +73,12 @@ protocol::Reply Serve(const protocol::Request& request) {
         case protocol::Kind::HasWindow: reply.result = 1; break;
         case protocol::Kind::Activate: reply.result = SetForegroundWindow(window) ? 1 : 0; break;
         case protocol::Kind::Send: {
-            // A recording keeps a handed-over path as the input it is.
+            // A recording keeps a handed-over path as the input it is: the
+            // host file, which a replay on another home reaches too.
             InputEvent handedOver;
             handedOver.kind = InputEvent::Kind::Open;
-            handedOver.path = WideToUtf8(request.text);
+            const std::optional<std::filesystem::path> host = files::DeviceToHost(request.text);
+            handedOver.path = host ? host->string() : WideToUtf8(request.text);
             if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
             reply.result =
                 SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(request.text.c_str()));

@@ -2,6 +2,7 @@
 // the Back-key override or the focused window; the stylus to the open menu,
 // the soft-key labels or the window under it (or the capture window).
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
@@ -150,7 +151,17 @@ bool CoversAnotherWindow(HWND window) {
 
 namespace platform::user {
 
-void DeliverInput(const InputEvent& event) {
+void DeliverInput(const InputEvent& given) {
+    // A host path handed over is taken against the current folder here,
+    // once, so the program and a recording both hold the file it names.
+    InputEvent resolved;
+    std::error_code ec;
+    if (given.kind == InputEvent::Kind::Open && !given.path.starts_with('\\') &&
+        !std::filesystem::path(given.path).is_absolute()) {
+        resolved = given;
+        resolved.path = std::filesystem::absolute(given.path, ec).string();
+    }
+    const InputEvent& event = resolved.path.empty() || ec ? given : resolved;
     State& st = S();
     if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {

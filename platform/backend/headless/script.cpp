@@ -1,6 +1,9 @@
 #include "platform/internal/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/user.h"
@@ -59,6 +62,37 @@ bool ParseNumber(std::string_view word, int low, int high, int* out, std::string
     return true;
 }
 
+// The escapes of a quoted argument, each with the character it stands for.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'"', '"'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+
+// A file argument, quoted or the rest of the line; `raw` still holds any
+// trailing comment, which may only follow a closing quote.
+bool ParseFile(std::string_view raw, std::string* out, std::string* error) {
+    if (!raw.starts_with('"')) {
+        *out = std::string(CutComment(raw));
+        return out->empty() ? Fail(error, "missing file name") : true;
+    }
+    out->clear();
+    for (size_t i = 1; i < raw.size(); ++i) {
+        if (raw[i] == '"') {
+            std::string_view after = Trim(raw.substr(i + 1));
+            if (!after.empty() && after.front() != '#')
+                return Fail(error, "unexpected '" + std::string(after) + "' after the quoted name");
+            return out->empty() ? Fail(error, "missing file name") : true;
+        }
+        if (raw[i] != '\\') {
+            *out += raw[i];
+            continue;
+        }
+        if (++i == raw.size()) break;
+        const auto* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.first == raw[i]; });
+        if (escape == std::end(kEscapes)) return Fail(error, "unknown escape '\\" + std::string(1, raw[i]) + "'");
+        *out += escape->second;
+    }
+    return Fail(error, "the quoted name has no closing quote");
+}
+
 struct NamedKey {
     std::string_view name;
     int key;
@@ -95,6 +129,37 @@ std::string KeyNameOf(int key) {
     return key >= 10 && key <= 254 ? std::to_string(key) : "";
 }
 
+std::string QuoteFile(std::string_view path) {
+    // Most names read back as they are, and stay easy to read.
+    std::string plain;
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) { return (unsigned char)c < 0x20; });
+    if (!control && ParseFile(path, &plain, nullptr) && plain == path) return plain;
+    std::string quoted = "\"";
+    for (char c : path) {
+        const auto* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.second == c; });
+        if (escape != std::end(kEscapes)) {
+            quoted += '\\';
+            c = escape->first;
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::optional<std::string> LeadingSettings(std::string_view script) {
+    std::optional<std::string> text;
+    while (!script.empty()) {
+        size_t end = script.find('\n');
+        std::string_view line = script.substr(0, end);
+        script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+        std::optional<Command> command = ParseLine(line, nullptr);
+        if (!command || (command->op != Command::Op::Nothing && command->op != Command::Op::Settings)) break;
+        if (command->op == Command::Op::Settings) text = text.value_or("") + command->text + "\n";
+    }
+    return text;
+}
+
 std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     std::string_view body = Trim(line);
     Command command;
@@ -105,13 +170,15 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     std::string_view name = body.substr(0, split);
     std::string_view rest = Trim(body.substr(split));
 
-    if (name == "type") {
-        if (rest.empty()) return Reject(error, "type: missing text");
-        command.op = Command::Op::Type;
+    // The text of these may hold '#'.
+    if (name == "type" || name == "settings") {
+        if (rest.empty()) return Reject(error, std::string(name) + ": missing text");
+        command.op = name == "type" ? Command::Op::Type : Command::Op::Settings;
         command.text = std::string(rest);
         return command;
     }
 
+    const std::string_view raw = rest;
     rest = CutComment(rest);
     struct Spec {
         std::string_view name;
@@ -143,20 +210,18 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     command.op = spec->op;
     const std::string prefix = std::string(name) + ": ";
 
+    std::string reason;
     if (spec->args == Spec::File) {
-        if (rest.empty()) return Reject(error, prefix + "missing file name");
-        command.text = std::string(rest);
+        if (!ParseFile(raw, &command.text, &reason)) return Reject(error, prefix + reason);
         return command;
     }
     if (spec->args == Spec::NumberFile) {
         if (rest.empty()) return Reject(error, prefix + "missing argument");
         size_t split = 0;
         while (split < rest.size() && !IsBlank(rest[split])) ++split;
-        std::string reason;
         if (!ParseNumber(rest.substr(0, split), 0, kMaxSleepMs, &command.count, &reason))
             return Reject(error, prefix + reason);
-        command.text = std::string(Trim(rest.substr(split)));
-        if (command.text.empty()) return Reject(error, prefix + "missing file name");
+        if (!ParseFile(Trim(raw.substr(split)), &command.text, &reason)) return Reject(error, prefix + reason);
         return command;
     }
 
@@ -176,7 +241,6 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     if (args.size() > wanted + optional)
         return Reject(error, prefix + "unexpected '" + std::string(args[wanted + optional]) + "'");
 
-    std::string reason;
     auto failWith = [&](const std::string& why) { return Reject(error, prefix + why); };
     switch (spec->args) {
         case Spec::Key:

@@ -2,8 +2,13 @@
 // becomes a line of an automation script, written to the file before the
 // program sees the input, so a session cut off by a crash or a kill still
 // replays up to its last input. Key repeats become counts (`hold RIGHT 12`),
-// never times, so a replay does not depend on the machine's speed; a run of
-// repeats is kept as one line rewritten in place as it grows.
+// never times, so a replay does not depend on the machine's speed; in a
+// file a run of repeats is kept as one line rewritten in place as it grows.
+//
+// A pipe, a FIFO or a terminal is written by appending, a key-down a line,
+// and never holds the program up: what the reader has not taken yet waits
+// in memory. A write that fails ends the recording with one line on
+// standard error; the session itself goes on.
 #pragma once
 
 #include <sys/types.h>
@@ -19,25 +24,38 @@ namespace platform {
 
 class SessionRecorder {
 public:
-    // Makes (or empties) the file and writes `header` as its first comment
-    // lines; nullptr with the reason when the file cannot be written.
+    // Makes (or empties) the file, writes `header` as its first comment
+    // lines and then the settings store's text the session starts from as
+    // `settings` lines; nullptr with the reason when the file cannot be
+    // written (a FIFO that no program reads, a block device).
     static std::unique_ptr<SessionRecorder> Create(const std::filesystem::path& file, std::string_view header,
-                                                   std::string* error);
+                                                   std::string_view settings, std::string* error);
     ~SessionRecorder();
     SessionRecorder(const SessionRecorder&) = delete;
     SessionRecorder& operator=(const SessionRecorder&) = delete;
 
     void Record(const InputEvent& event);
+    // Hands a pipe's reader what still waits, for a bounded time. False when
+    // the recording ended early: a write failed, or the reader did not take
+    // it all.
+    bool Finish();
 
 private:
-    explicit SessionRecorder(int fd, off_t end);
+    SessionRecorder(int fd, bool inPlace, std::filesystem::path file);
     void Append(const std::string& line);
+    // Writes what waits for a pipe's reader, as far as it takes it now.
+    void Drain();
+    void End(std::string_view reason);
     // Replaces the last line, which starts at runStart_.
     void RewriteLast(const std::string& line);
     void Modifier(int key, bool down, bool* state);
 
     int fd_;
-    off_t end_;
+    const bool inPlace_;  // a regular file, whose last line can be rewritten
+    const std::filesystem::path file_;
+    off_t end_ = 0;
+    std::string waiting_;  // written to a pipe, not yet taken by its reader
+    bool ended_ = false;
     // The key whose run of key-downs the last line holds (0: none).
     int runKey_ = 0;
     int runCount_ = 0;
