@@ -14,6 +14,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "platform/jpeg_bounds.h"
 #include "platform/kernel.h"
 #include "platform/picture_limits.h"
 #include "platform/wstring.h"
@@ -113,10 +114,6 @@ void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(
 
 void QuietJpeg(j_common_ptr, int) {}
 
-void StopScanFlood(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) OnJpegError(info);
-}
-
 // Decoded at 1/8 scale into a top-down 24-bit DIB. Plain C state only
 // between setjmp and the library calls, so the jump skips no destructor.
 HBITMAP LoadJpeg(const std::u16string& path) {
@@ -127,8 +124,7 @@ HBITMAP LoadJpeg(const std::u16string& path) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = QuietJpeg;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = StopScanFlood;
+    JpegBounds bounds;
     HBITMAP volatile result = nullptr;
     JSAMPLE* volatile row = nullptr;
     if (setjmp(error.jump)) {
@@ -139,11 +135,11 @@ HBITMAP LoadJpeg(const std::u16string& path) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
-    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     jpeg_stdio_src(&info, in);
+    bounds.Install(info);
     jpeg_read_header(&info, TRUE);
     if (!PictureWithinLimit(info.image_width, info.image_height)) OnJpegError(reinterpret_cast<j_common_ptr>(&info));
+    bounds.CheckCoefficients(info);
     info.scale_num = 1;
     info.scale_denom = 8;
     info.out_color_space = JCS_RGB;
