@@ -39,6 +39,29 @@ protected:
         launch.set = {{"XDG_RUNTIME_DIR", runtime_.string()}, {"XDG_DATA_HOME", (dir_ / "data").string()}};
         return testing_support::RunLauncher(launch, dir_ / scratch);
     }
+    // A first copy runs `script`, recording into session.txt; once its
+    // script has written up.json, a second start hands it `picture`, and
+    // the first goes on when the test writes the file "go". The first
+    // copy's outcome.
+    Outcome HandOverDuring(const std::string& script, const fs::path& home, const fs::path& picture) {
+        Write("first.txt", script);
+        Launch first;
+        first.args = {"--headless", "--home", home.string(), "--script", "first.txt", "--record", "session.txt"};
+        first.cwd = dir_;
+        first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
+        pid_t pid = testing_support::StartLauncher(first, dir_ / "first");
+        // The first copy's first dump says its window is up, so it can take
+        // a path; the second start returns once the first has opened it.
+        EXPECT_TRUE(testing_support::WaitForDump(dir_ / "up.json"));
+        Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
+        Write("go", "");
+        EXPECT_EQ(second.status, 0) << second.err;
+        return testing_support::FinishLauncher(pid, dir_ / "first", 30000);
+    }
+    // The script lines that let a second start in.
+    static std::string AwaitGo() {
+        return "dump up.json\nawait " + std::to_string(testing_support::kAwaitMs) + " go\n";
+    }
     fs::path Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return dir_ / name;
@@ -146,22 +169,7 @@ TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     const fs::path home = dir_ / "home";
     const fs::path picture = dir_ / "hand over.bmp";
     testing_support::WriteBmp(picture, 2, 2, [](int x, int) { return x == 0 ? 0xFF0000u : 0x00FF00u; });
-    Write("first.txt",
-          "dump up.json\nawait " + std::to_string(testing_support::kAwaitMs) + " go\ndump first.json\nquit\n");
-    Launch first;
-    first.args = {"--headless", "--home", home.string(), "--script", "first.txt", "--record", "session.txt"};
-    first.cwd = dir_;
-    first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
-    pid_t pid = testing_support::StartLauncher(first, dir_ / "first");
-    // The first copy's first dump says its window is up, so it can take a
-    // path; the second start returns once the first has opened it.
-    ASSERT_TRUE(testing_support::WaitForDump(dir_ / "up.json"));
-
-    Outcome second = Run({"--headless", "--home", home.string(), picture.string()}, "second");
-    Write("go", "");
-    EXPECT_EQ(second.status, 0) << second.err;
-
-    Outcome o = testing_support::FinishLauncher(pid, dir_ / "first", 30000);
+    Outcome o = HandOverDuring(AwaitGo() + "dump first.json\nquit\n", home, picture);
     EXPECT_EQ(o.status, 0) << o.err;
     std::string dump = testing_support::ReadFile(dir_ / "first.json");
     // The handed-over picture is shown; like a command-line path it does not
@@ -187,18 +195,8 @@ TEST_F(Launcher, ARecordingReplaysToTheSamePictureOnAnyHome) {
     const fs::path handed = dir_ / "hand #2.bmp ";
     testing_support::WriteBmp(handed, testing_support::Filled(50, 30, 0x00FF00));
     const std::string stroke = "key ENTER\nkey RIGHT 9\nkey DOWN 4\nkey ENTER\n";
-    Write("first.txt", "open \"sub/pic #1.bmp \"\n" + stroke + "dump up.json\nawait " +
-                           std::to_string(testing_support::kAwaitMs) + " go\n" + stroke + "picture first.bmp\nquit\n");
-    Launch first;
-    first.args = {"--headless", "--home", home.string(), "--script", "first.txt", "--record", "session.txt"};
-    first.cwd = dir_;
-    first.set = {{"XDG_RUNTIME_DIR", runtime_.string()}};
-    pid_t pid = testing_support::StartLauncher(first, dir_ / "first");
-    ASSERT_TRUE(testing_support::WaitForDump(dir_ / "up.json"));
-    Outcome second = Run({"--headless", "--home", home.string(), handed.string()}, "second");
-    Write("go", "");
-    EXPECT_EQ(second.status, 0) << second.err;
-    Outcome o = testing_support::FinishLauncher(pid, dir_ / "first", 30000);
+    Outcome o = HandOverDuring("open \"sub/pic #1.bmp \"\n" + stroke + AwaitGo() + stroke + "picture first.bmp\nquit\n",
+                               home, handed);
     ASSERT_EQ(o.status, 0) << o.err;
 
     const std::string recording = testing_support::ReadFile(dir_ / "session.txt");
