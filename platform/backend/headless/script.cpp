@@ -62,8 +62,52 @@ bool ParseNumber(std::string_view word, int low, int high, int* out, std::string
     return true;
 }
 
-// The escapes of a quoted argument, each with the character it stands for.
+// The escapes of a quoted text, each with the character it stands for.
 constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'"', '"'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+
+// The text in double quotes that starts s[open]: where it ends, just past
+// its closing quote, or nullopt with the reason.
+std::optional<size_t> ReadQuoted(std::string_view s, size_t open, std::string* out, std::string* reason) {
+    out->clear();
+    for (size_t i = open + 1; i < s.size(); ++i) {
+        if (s[i] == '"') {
+            if (i + 1 < s.size() && !IsBlank(s[i + 1])) return Reject(reason, "text after a closing quote");
+            return i + 1;
+        }
+        if (s[i] != '\\') {
+            *out += s[i];
+            continue;
+        }
+        if (++i == s.size()) break;
+        const auto* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.first == s[i]; });
+        if (escape == std::end(kEscapes)) return Reject(reason, "unknown escape '\\" + std::string(1, s[i]) + "'");
+        *out += escape->second;
+    }
+    return Reject(reason, "unclosed quote");
+}
+
+// The words of a menu path: a word in double quotes may hold blanks; an
+// unquoted word that starts with '#' begins a comment.
+std::optional<std::vector<std::string>> QuotedWords(std::string_view s, std::string* reason) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    for (;;) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i == s.size() || s[i] == '#') return words;
+        if (s[i] == '"') {
+            std::string word;
+            std::optional<size_t> end = ReadQuoted(s, i, &word, reason);
+            if (!end) return std::nullopt;
+            words.push_back(std::move(word));
+            i = *end;
+            continue;
+        }
+        const size_t start = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        words.emplace_back(s.substr(start, i - start));
+    }
+}
 
 // A file argument, quoted or the rest of the line; `raw` still holds any
 // trailing comment, which may only follow a closing quote.
@@ -72,25 +116,11 @@ bool ParseFile(std::string_view raw, std::string* out, std::string* error) {
         *out = std::string(CutComment(raw));
         return out->empty() ? Fail(error, "missing file name") : true;
     }
-    out->clear();
-    for (size_t i = 1; i < raw.size(); ++i) {
-        if (raw[i] == '"') {
-            std::string_view after = Trim(raw.substr(i + 1));
-            if (!after.empty() && after.front() != '#')
-                return Fail(error, "unexpected '" + std::string(after) + "' after the quoted name");
-            return out->empty() ? Fail(error, "missing file name") : true;
-        }
-        if (raw[i] != '\\') {
-            *out += raw[i];
-            continue;
-        }
-        if (++i == raw.size()) break;
-        const auto* escape =
-            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.first == raw[i]; });
-        if (escape == std::end(kEscapes)) return Fail(error, "unknown escape '\\" + std::string(1, raw[i]) + "'");
-        *out += escape->second;
-    }
-    return Fail(error, "the quoted name has no closing quote");
+    std::optional<size_t> end = ReadQuoted(raw, 0, out, error);
+    if (!end) return false;
+    std::string_view after = CutComment(raw.substr(*end));
+    if (!after.empty()) return Fail(error, "unexpected '" + std::string(after) + "'");
+    return out->empty() ? Fail(error, "missing file name") : true;
 }
 
 struct NamedKey {
@@ -175,6 +205,16 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         if (rest.empty()) return Reject(error, std::string(name) + ": missing text");
         command.op = name == "type" ? Command::Op::Type : Command::Op::Settings;
         command.text = std::string(rest);
+        return command;
+    }
+
+    if (name == "menu") {
+        std::string reason;
+        std::optional<std::vector<std::string>> items = QuotedWords(rest, &reason);
+        if (!items) return Reject(error, "menu: " + reason);
+        if (items->empty()) return Reject(error, "menu: missing item text");
+        command.op = Command::Op::Menu;
+        command.items = std::move(*items);
         return command;
     }
 

@@ -6,12 +6,14 @@
 // '#'), a word that starts with '#' begins a trailing comment. File
 // arguments take the rest of the line, so host paths may hold spaces; one in
 // double quotes may hold anything, '\\', '"' and line breaks escaped, so a
-// recording gives back any name exactly.
+// recording gives back any name exactly. `menu` takes the texts of menu
+// items, each in double quotes when it holds a blank: menu File "Save As".
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::script {
 
@@ -33,6 +35,7 @@ struct Command {
         Picture,
         Sleep,
         Await,
+        Menu,
         Quit,
         Settings
     };
@@ -45,6 +48,7 @@ struct Command {
     // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host
     // path; Settings: a line of the settings store's text
     std::string text;
+    std::vector<std::string> items;  // Menu: the texts of the items on the path, UTF-8
 };
 
 // Limits that keep a single line's cost bounded.
