@@ -112,11 +112,23 @@ protocol::Reply Serve(const protocol::Request& request) {
             // host file, which a replay on another home reaches too.
             InputEvent handedOver;
             handedOver.kind = InputEvent::Kind::Open;
-            const std::optional<std::filesystem::path> host = files::DeviceToHost(request.text);
+            const std::optional<std::filesystem::path> host =
+                request.text.starts_with(u'\\') ? files::DeviceToHost(request.text) : std::nullopt;
             handedOver.path = host ? host->string() : WideToUtf8(request.text);
             if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
+            // A host path names a folder the second start mounted for itself:
+            // this copy mounts it for its own session.
+            std::u16string text = request.text;
+            if (text.starts_with(u'/')) {
+                std::optional<std::u16string> device = files::HostToDevice(WideToUtf8(text));
+                if (!device) {
+                    reply.status = protocol::Reply::Status::Refused;
+                    break;
+                }
+                text = *device;
+            }
             reply.result =
-                SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(request.text.c_str()));
+                SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(text.c_str()));
             break;
         }
     }
