@@ -67,6 +67,8 @@ describe('saving', () => {
   const cases = [
     { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
     { name: 'photo', typeSteps: 1, file: 'photo.jpg' },
+    { name: 'lossless', typeSteps: 2, file: 'lossless.png' },
+    { name: 'few', typeSteps: 3, file: 'few.gif' },
   ];
   for (const c of cases) {
     test(`keys draw a stroke, and Save to disk brings down the desktop's ${c.file} byte for byte`, async () => {
@@ -83,6 +85,21 @@ describe('saving', () => {
       await context.close();
     });
   }
+
+  test('a picture of thousands of colours saved as GIF is reduced as on the desktop', async () => {
+    const picture = path.join(testData, 'bmpsuite/g/rgb24.bmp');
+    const home = tempHome('gif');
+    runDesktop(home, saveAs('many', 3), [picture]);
+    const desktopFile = fs.readFileSync(devicePicture(home, 'many.gif'));
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, picture);
+    await press(page, saveAs('many', 3));
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'many.gif');
+    assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 
   test('Save to disk before any save says what to do and brings nothing down', async () => {
     const { context, page } = await openTintora(session);
