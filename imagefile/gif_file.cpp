@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "imagefile/replacement_file.h"
+#include "imagefile/picture_file.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -232,29 +232,21 @@ bool WriteIndexed(FILE* file, const IndexedPicture& picture, int width, int heig
     return EGifCloseFile(gif, &error) == GIF_OK && written;
 }
 
-}  // namespace
-
-int WriteGifFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || !HoldsRgbRows(block) || block.width > kMaxSide || block.height > kMaxSide) {
-        return 0;
+// The block's pixels indexed, exactly or through the quantiser, and
+// written as one frame.
+bool EncodeGif(const PixelBlock& block, FILE* file) {
+    if (block.width > kMaxSide || block.height > kMaxSide) {
+        return false;
     }
     std::unique_ptr<IndexedPicture> picture(new (std::nothrow) IndexedPicture);
     if (picture == nullptr) {
-        return 0;
+        return false;
     }
     picture->indices.reset(new (std::nothrow) uint8_t[static_cast<size_t>(block.width) * block.height]);
-    if (picture->indices == nullptr || (!IndexExactly(block, *picture) && !Quantise(block, *picture))) {
-        return 0;
-    }
-    CReplacementFile output(path);
-    FILE* file = output.CreateStream();
-    if (file == nullptr) {
-        return 0;
-    }
-    if (!WriteIndexed(file, *picture, block.width, block.height)) {
-        fclose(file);
-        output.Discard();
-        return 0;
-    }
-    return output.CommitStream(file) ? 1 : 0;
+    return picture->indices != nullptr && (IndexExactly(block, *picture) || Quantise(block, *picture)) &&
+           WriteIndexed(file, *picture, block.width, block.height);
 }
+
+}  // namespace
+
+int WriteGifFile(const PixelBlock& block, LPCWSTR path) { return WriteRgbRowsWith(block, path, EncodeGif); }
