@@ -155,7 +155,8 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     const fs::path pictures = session.dir() / "pics";
     fs::create_directories(pictures);
     constexpr uint32_t kRed = 0xCC2211;
-    testing_support::WriteBmp(pictures / "dropped.bmp", testing_support::Filled(100, 80, kRed));
+    // A PNG, which the readers tell by what it holds.
+    ASSERT_TRUE(testing_support::WritePng(pictures / "dropped.png", testing_support::Filled(100, 80, kRed)));
     std::ofstream(pictures / "bad.bmp") << "not a picture";
     const fs::path recording = session.dir() / "drop.txt";
     ASSERT_EQ(session.Start({"--scale", "2", "--record", recording.string()}), "");
@@ -167,7 +168,7 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     // A file that cannot be read changes nothing.
     EXPECT_EQ(testing_support::DifferentPixels(session.DeviceScreen(), before), 0);
 
-    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.bmp").string(), 20000), "");
+    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.png").string(), 20000), "");
     const Image after = session.DeviceScreen();
     ASSERT_GT(after.width, 0);
     // The picture sits at the client area's top-left, below the title strip.
@@ -177,11 +178,11 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     // The recording holds both drops as the paths they were.
     const std::string recorded = testing_support::ReadFile(recording);
     EXPECT_NE(recorded.find("open " + (pictures / "bad.bmp").string() + "\n"), std::string::npos) << recorded;
-    EXPECT_NE(recorded.find("open " + (pictures / "dropped.bmp").string() + "\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("open " + (pictures / "dropped.png").string() + "\n"), std::string::npos) << recorded;
     // Replayed, the drop opens what a start with that path opens.
     testing_support::ProgramRun replay, started;
     testing_support::Dump dropped = Replay(recording, "", replay);
-    testing_support::RunResult result = started.Run("dump DUMP\n", {(pictures / "dropped.bmp").string()});
+    testing_support::RunResult result = started.Run("dump DUMP\n", {(pictures / "dropped.png").string()});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(dropped.Text("documentPath"), started.LastDump().Text("documentPath"));
     EXPECT_EQ(dropped.Number("pictureWidth"), 100);
