@@ -55,7 +55,7 @@ void Key(const InputEvent& event) {
     if (key == 0) {
         if (!down || !event.ch) return;
         if (st.tracking) return;
-        if (HWND target = KeyTarget(); target && Accepts(target)) Post(target, WM_CHAR, event.ch, 1);
+        if (HWND target = KeyTarget(); target && Accepts(target)) Post(target, WM_CHAR, event.ch, 1, 0, event.time);
         return;
     }
     SetDown(st.keys[static_cast<size_t>(key)], down);
@@ -70,11 +70,13 @@ void Key(const InputEvent& event) {
     if (OverriddenKey(key, down)) return;
     HWND target = KeyTarget();
     if (!target || !Accepts(target)) return;
+    const LPARAM source = event.keypad ? kKeypadKeyBit : 0;
     if (down) {
-        LPARAM lp = 1 | (event.repeat ? (LPARAM(1) << 30) : 0);
-        Post(target, WM_KEYDOWN, static_cast<WPARAM>(key), lp, event.ch);
+        LPARAM lp = 1 | (event.repeat ? (LPARAM(1) << 30) : 0) | source;
+        Post(target, WM_KEYDOWN, static_cast<WPARAM>(key), lp, event.ch, event.time);
     } else {
-        Post(target, WM_KEYUP, static_cast<WPARAM>(key), 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+        Post(target, WM_KEYUP, static_cast<WPARAM>(key), 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31) | source, 0,
+             event.time);
     }
 }
 
@@ -151,18 +153,20 @@ bool CoversAnotherWindow(HWND window) {
 
 namespace platform::user {
 
-void DeliverInput(const InputEvent& given) {
+void DeliverInput(const InputEvent& input) {
+    State& st = S();
+    // One reading of the clock for the recorder and the messages, so both
+    // see the same pause between two presses.
+    InputEvent event = input;
+    event.time = MessageClock();
     // A host path handed over is taken against the current folder here,
     // once, so the program and a recording both hold the file it names.
-    InputEvent resolved;
-    std::error_code ec;
-    if (given.kind == InputEvent::Kind::Open && !given.path.starts_with('\\') &&
-        !std::filesystem::path(given.path).is_absolute()) {
-        resolved = given;
-        resolved.path = std::filesystem::absolute(given.path, ec).string();
+    if (event.kind == InputEvent::Kind::Open && !event.path.starts_with('\\') &&
+        !std::filesystem::path(event.path).is_absolute()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(event.path, ec);
+        if (!ec) event.path = absolute.string();
     }
-    const InputEvent& event = resolved.path.empty() || ec ? given : resolved;
-    State& st = S();
     if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:

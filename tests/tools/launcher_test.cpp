@@ -235,7 +235,7 @@ TEST_F(Launcher, RecordingTargetsThatAreNotFiles) {
     Outcome o = Run({"--headless", "--home", home.string(), "--script", "keys.txt", "--record", fifo.string()});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("no program reads that FIFO"), std::string::npos) << o.err;
-    // With a reader it gets the whole session, appended.
+    // With a reader it gets the whole session, appended, as a file does.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     o = Run({"--headless", "--home", home.string(), "--script", "keys.txt", "--record", fifo.string()});
@@ -244,10 +244,7 @@ TEST_F(Launcher, RecordingTargetsThatAreNotFiles) {
     arrived.resize(size_t(std::max<ssize_t>(0, read(reader, arrived.data(), arrived.size()))));
     close(reader);
     EXPECT_TRUE(arrived.starts_with("# Tintora session\n")) << arrived;
-    EXPECT_NE(
-        arrived.find("\ndown RIGHT\nup RIGHT\ndown RIGHT\nup RIGHT\ndown RIGHT\nup RIGHT\ndown ENTER\nup ENTER\n"),
-        std::string::npos)
-        << arrived;
+    EXPECT_NE(arrived.find("\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey ENTER\n"), std::string::npos) << arrived;
     // A device that fails every write: the session runs, one line says the
     // recording ended, and the status says so.
     o = Run({"--headless", "--home", home.string(), "--script", "keys.txt", "--record", "/dev/full"});

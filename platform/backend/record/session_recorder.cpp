@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "platform/internal/script.h"
 #include "platform/user.h"
@@ -114,6 +115,7 @@ void SessionRecorder::Drain() {
 }
 
 bool SessionRecorder::Finish() {
+    if (!inPlace_) Send(std::exchange(unfinished_, std::string()));
     for (int waited = 0; !ended_ && !waiting_.empty();) {
         Drain();
         if (ended_ || waiting_.empty()) break;
@@ -129,22 +131,46 @@ bool SessionRecorder::Finish() {
     return !ended_;
 }
 
+void SessionRecorder::Send(const std::string& text) {
+    if (ended_ || text.empty()) return;
+    if (waiting_.size() + text.size() > kMaxWaiting) return End("its reader does not keep up");
+    waiting_ += text;
+    Drain();
+}
+
 void SessionRecorder::Append(const std::string& line) {
     runKey_ = 0;
     if (ended_) return;
     const std::string text = line + "\n";
-    if (!inPlace_) {
-        if (waiting_.size() + text.size() > kMaxWaiting) return End("its reader does not keep up");
-        waiting_ += text;
-        return Drain();
-    }
+    if (!inPlace_) return Send(std::exchange(unfinished_, std::string()) + text);
     if (!WriteAll(fd_, text, end_)) return End(std::strerror(errno));
     end_ += off_t(text.size());
+}
+
+void SessionRecorder::StartRun(const std::string& line) {
+    if (!inPlace_) {
+        Send(std::exchange(unfinished_, std::string()));
+        unfinished_ = line + "\n";
+        return;
+    }
+    const off_t start = end_;
+    Append(line);
+    runStart_ = start;
+}
+
+void SessionRecorder::EndRun(const std::string& line) {
+    RewriteLast(line);
+    if (!inPlace_) Send(std::exchange(unfinished_, std::string()));
+    runKey_ = 0;
 }
 
 void SessionRecorder::RewriteLast(const std::string& line) {
     if (ended_) return;
     const std::string text = line + "\n";
+    if (!inPlace_) {
+        unfinished_ = text;
+        return;
+    }
     // The new line goes over the old one in one call, then the file is cut
     // after it. A new line is never more than one byte shorter, so until the
     // cut what is left of the old one is its line break: a blank line.
@@ -161,6 +187,15 @@ void SessionRecorder::Modifier(int key, bool down, bool* state) {
 
 void SessionRecorder::Record(const InputEvent& e) {
     using Kind = InputEvent::Kind;
+    const bool padNumber = e.keypad && e.key >= '0' && e.key <= '9';
+    if (e.kind == Kind::KeyDown && padNumber) {
+        if (e.key == padKey_ && e.time - padTime_ >= kMultiTapStepMs)
+            Append("sleep " + std::to_string(kMultiTapStepMs));
+        padKey_ = e.key;
+        padTime_ = e.time;
+    } else if (!(e.kind == Kind::KeyUp && padNumber)) {
+        padKey_ = 0;
+    }
     switch (e.kind) {
         case Kind::KeyDown:
         case Kind::KeyUp: {
@@ -177,8 +212,6 @@ void SessionRecorder::Record(const InputEvent& e) {
             const std::string name = script::KeyNameOf(e.key);
             // No backend sends these (mouse buttons, Tab), and a script cannot.
             if (name.empty()) return;
-            // A pipe cannot take a line back: each key-down is a line.
-            if (!inPlace_) return Append((down ? "down " : "up ") + name);
             // A run's line never counts past what a script line may hold.
             if (down && e.repeat && runKey_ == e.key && runCount_ < script::kMaxRepeat) {
                 ++runCount_;
@@ -190,17 +223,16 @@ void SessionRecorder::Record(const InputEvent& e) {
                 // key down already ends as a `hold`, whose first key-down is
                 // then a repeat too.
                 const bool single = runCount_ == 1 && !runWasHeld_;
-                RewriteLast(single ? "key " + name : "hold " + name + " " + std::to_string(runCount_));
-                runKey_ = 0;
+                EndRun(single ? (runOnKeypad_ ? "pad " : "key ") + name
+                              : "hold " + name + " " + std::to_string(runCount_));
                 return;
             }
             if (!down) return Append("up " + name);
-            const off_t start = end_;
-            Append("down " + name);
+            StartRun("down " + name);
             runKey_ = e.key;
             runCount_ = 1;
             runWasHeld_ = e.repeat;
-            runStart_ = start;
+            runOnKeypad_ = e.keypad;
             return;
         }
         case Kind::StylusDown: return Append("press " + std::to_string(e.x) + " " + std::to_string(e.y));

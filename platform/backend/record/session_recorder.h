@@ -4,11 +4,16 @@
 // replays up to its last input. Key repeats become counts (`hold RIGHT 12`),
 // never times, so a replay does not depend on the machine's speed; in a
 // file a run of repeats is kept as one line rewritten in place as it grows.
+// A press of a keypad button is a `pad` line; the one pause that changes
+// what the program does, a number key pressed again after the multi-tap
+// step time, is written as a `sleep` of that time.
 //
-// A pipe, a FIFO or a terminal is written by appending, a key-down a line,
-// and never holds the program up: what the reader has not taken yet waits
-// in memory. A write that fails ends the recording with one line on
-// standard error; the session itself goes on.
+// A pipe, a FIFO or a terminal is written by appending the same lines, and
+// never holds the program up: what the reader has not taken yet waits in
+// memory. As a pipe cannot take a line back, the line of a key that is
+// down goes out once the key is let go or another input comes. A write
+// that fails ends the recording with one line on standard error; the
+// session itself goes on.
 #pragma once
 
 #include <sys/types.h>
@@ -46,20 +51,31 @@ private:
     // Writes what waits for a pipe's reader, as far as it takes it now.
     void Drain();
     void End(std::string_view reason);
-    // Replaces the last line, which starts at runStart_.
+    // A pipe's lines, after what waits for its reader.
+    void Send(const std::string& text);
+    // The first line of a run of key-downs, which later ones replace.
+    void StartRun(const std::string& line);
+    // Replaces the run's line, which starts at runStart_ in a file.
     void RewriteLast(const std::string& line);
+    // The run's last form: a pipe is sent it.
+    void EndRun(const std::string& line);
     void Modifier(int key, bool down, bool* state);
 
     int fd_;
     const bool inPlace_;  // a regular file, whose last line can be rewritten
     const std::filesystem::path file_;
     off_t end_ = 0;
-    std::string waiting_;  // written to a pipe, not yet taken by its reader
+    std::string waiting_;     // written to a pipe, not yet taken by its reader
+    std::string unfinished_;  // a pipe's line of a run still growing
     bool ended_ = false;
     // The key whose run of key-downs the last line holds (0: none).
     int runKey_ = 0;
     int runCount_ = 0;
     bool runWasHeld_ = false;  // the run began while the key was already down
+    bool runOnKeypad_ = false;
+    // The keypad's number key pressed last, with nothing in between, and when.
+    int padKey_ = 0;
+    uint32_t padTime_ = 0;
     off_t runStart_ = 0;
     bool ctrl_ = false;
     bool shift_ = false;
