@@ -28,8 +28,9 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
                                   'E',   'R',   'T',   'Y',     'U',     'I',      'O',       'P',       'A'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
-        const std::set<int>& expected =
-            profile.name == "pocketpc" ? pocketPc : profile.name == "smartphone-qwerty" ? qwerty : phone;
+        const std::set<int>& expected = profile.name == "pocketpc"            ? pocketPc
+                                        : profile.name == "smartphone-qwerty" ? qwerty
+                                                                              : phone;
         EXPECT_EQ(KeysOf(pad), expected) << profile.name;
         EXPECT_EQ(pad.width(), profile.screenWidth) << profile.name;
         const auto buttons = pad.buttons();

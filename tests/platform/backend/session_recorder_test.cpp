@@ -116,7 +116,8 @@ TEST_F(Recording, InputsBecomeScriptLinesAndRepeatsBecomeCounts) {
         {"keypad presses",
          {Pad(Kind::KeyDown, VK_RIGHT), Pad(Kind::KeyUp, VK_RIGHT), Pad(Kind::KeyDown, 'W'), Pad(Kind::KeyUp, 'W')},
          "pad RIGHT\npad W\n"},
-        {"a keypad button held", {Pad(Kind::KeyDown, VK_UP), Pad(Kind::KeyDown, VK_UP, 0, true), Pad(Kind::KeyUp, VK_UP)},
+        {"a keypad button held",
+         {Pad(Kind::KeyDown, VK_UP), Pad(Kind::KeyDown, VK_UP, 0, true), Pad(Kind::KeyUp, VK_UP)},
          "hold UP 2\n"},
         // Only the same number key again after the step time needs its pause.
         {"multi-tap and its pauses",

@@ -43,7 +43,7 @@ struct Command {
     int count = 1;    // Key, Pad: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
     int x = 0;        // stylus commands: device-screen pixels
     int y = 0;
-    std::string text;  // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
+    std::string text;                // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
     std::vector<std::string> items;  // Menu: the texts of the items on the path, UTF-8
 };
 
