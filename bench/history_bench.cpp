@@ -4,6 +4,8 @@
 // again a 4000 x 3000 picture handed in, the window redrawn each time.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "bench/bench_support.h"
 #include "editor/canvas_editor.h"
 #include "imagefile/bmp_file.h"
@@ -25,27 +27,32 @@ void Redraw(CCanvasEditor& editor) {
     ReleaseDC(editor.window, dc);
 }
 
+// The photo-like 4000 x 3000 picture opened in an editor with the pen at
+// width 8, made on first use and kept between runs.
 class HistoryBench {
 public:
-    HistoryBench() {
+    explicit HistoryBench(benchmark::State& state) {
         if (!folder_.Holds({"photo.bmp"}))
             WriteBmpFile(bench_support::PhotoBlock(kWidth, kHeight), u"\\History\\photo.bmp");
+        view_ = std::make_unique<bench_support::EditorBench>(240, 320);
+        if (editor().OpenPath(CTextString(u"\\History\\photo.bmp")) != 0)
+            state.SkipWithError("the picture did not load");
+        editor().SelectTool(kToolPen);
+        editor().picture.penWidth = 8;
     }
+    CCanvasEditor& editor() { return view_->editor(); }
 
 private:
     bench_support::PictureFolder folder_{"history-photo", u"\\History"};
+    std::unique_ptr<bench_support::EditorBench> view_;
 };
 
 // One key-down of a held arrow at full speed (6 pixels) with the pen down
 // at width 8: the segment, the squares it reaches first kept, the refresh,
 // the view scrolling at its edge and the cursor wrapping at the picture's.
 void BM_HeldArrowPenDownScroll4000x3000(benchmark::State& state) {
-    HistoryBench pictures;
-    bench_support::EditorBench view(240, 320);
-    CCanvasEditor& editor = view.editor();
-    if (editor.OpenPath(CTextString(u"\\History\\photo.bmp")) != 0) state.SkipWithError("the picture did not load");
-    editor.SelectTool(kToolPen);
-    editor.picture.penWidth = 8;
+    HistoryBench bench(state);
+    CCanvasEditor& editor = bench.editor();
     const int dx = static_cast<int>(state.range(0));
     const int dy = static_cast<int>(state.range(1));
     int steps = 0;
@@ -65,12 +72,8 @@ BENCHMARK(BM_HeldArrowPenDownScroll4000x3000)->ArgNames({"dx", "dy"})->Args({6, 
 // edge so that it scrolls) taken back and done again: one item is one of
 // the two, the window redrawn after it.
 void BM_UndoRedoStroke(benchmark::State& state) {
-    HistoryBench pictures;
-    bench_support::EditorBench view(240, 320);
-    CCanvasEditor& editor = view.editor();
-    if (editor.OpenPath(CTextString(u"\\History\\photo.bmp")) != 0) state.SkipWithError("the picture did not load");
-    editor.SelectTool(kToolPen);
-    editor.picture.penWidth = 8;
+    HistoryBench bench(state);
+    CCanvasEditor& editor = bench.editor();
     editor.SetActive(true);
     for (int i = 0; i < 100; ++i) editor.MoveCursor(6, 1);
     editor.SetActive(false);
@@ -87,10 +90,8 @@ BENCHMARK(BM_UndoRedoStroke)->UseRealTime();
 // The 4000 x 3000 picture handed in over a 240 x 291 one, taken back and
 // handed in again: one item is one of the two, the window redrawn after it.
 void BM_UndoRedoHandOver4000x3000(benchmark::State& state) {
-    HistoryBench pictures;
-    bench_support::EditorBench view(240, 320);
-    CCanvasEditor& editor = view.editor();
-    if (editor.OpenPath(CTextString(u"\\History\\photo.bmp")) != 0) state.SkipWithError("the picture did not load");
+    HistoryBench bench(state);
+    CCanvasEditor& editor = bench.editor();
     for (auto _ : state) {
         editor.Undo();
         Redraw(editor);

@@ -9,6 +9,9 @@ namespace {
 // What the allocator adds to each block it hands out: its header and the
 // rounding of the size.
 constexpr size_t kAllocationOverhead = 16;
+// The deepest pixels a bitmap has; a row of a square holds at most
+// kTileSize of them.
+constexpr int kLargestDepth = 32;
 
 size_t BitmapBytes(HBITMAP bitmap) {
     BITMAP facts = {};
@@ -26,7 +29,7 @@ CUndoStep::~CUndoStep() {
 bool CUndoHistory::ReadRows(CImageSurface& picture, Rows& rows) {
     DIBSECTION facts = {};
     if (!picture.bitmap || GetObjectW(picture.bitmap, sizeof facts, &facts) != sizeof facts || !facts.dsBm.bmBits ||
-        facts.dsBm.bmBitsPixel == 0)
+        facts.dsBm.bmBitsPixel == 0 || facts.dsBm.bmBitsPixel > kLargestDepth)
         return false;
     rows.bits = static_cast<uint8_t*>(facts.dsBm.bmBits);
     rows.stride = facts.dsBm.bmWidthBytes;
@@ -72,9 +75,15 @@ void CUndoHistory::SwapTile(const Rows& rows, CUndoTile& tile) {
     size_t firstByte = 0, rowBytes = 0;
     int top = 0, height = 0;
     TileSpan(rows, tile.column, tile.row, firstByte, rowBytes, top, height);
+    // Row by row through a buffer of one row of a square, which three
+    // block copies move faster than a swap byte by byte.
+    uint8_t row[kTileSize * kLargestDepth / 8];
     for (int y = 0; y < height; ++y) {
         uint8_t* picture = RowStart(rows, top + y) + firstByte;
-        std::swap_ranges(picture, picture + rowBytes, tile.bytes.get() + static_cast<size_t>(y) * rowBytes);
+        uint8_t* kept = tile.bytes.get() + static_cast<size_t>(y) * rowBytes;
+        std::memcpy(row, picture, rowBytes);
+        std::memcpy(picture, kept, rowBytes);
+        std::memcpy(kept, row, rowBytes);
     }
 }
 
