@@ -129,7 +129,10 @@ TEST(Recovery, ABadCopyIsSetAsideAndTheStartIsTheUsualOne) {
              bytes[bytes.size() / 2] ^= 0x10;
              testing_support::WriteBytes(f, bytes);
          }},
-        {"not a copy", [](const fs::path& f) { testing_support::WriteBytes(f, Bytes{'h', 'e', 'l', 'l', 'o'}); }},
+        {"not a copy",
+         [](const fs::path& f) {
+             testing_support::WriteBytes(f, Bytes{'h', 'e', 'l', 'l', 'o'});
+         }},
         {"oversized",
          [&](const fs::path& f) {
              testing_support::WriteBytes(f, good);

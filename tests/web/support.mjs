@@ -50,8 +50,13 @@ export async function startBrowser() {
 // shows its first screen and waits. The screen-truth check runs after every
 // input unless asked not to; `errors` collects every console error (a
 // failed check among them) and uncaught exception.
-export async function openTintora(session, { profile = 'smartphone', screenTruth = true } = {}) {
+export async function openTintora(session, options = {}) {
   const context = await session.browser.newContext({ acceptDownloads: true });
+  return { context, ...await openPage(session, context, options) };
+}
+
+// Another tab of the same browser profile, as openTintora opens the first.
+export async function openPage(session, context, { profile = 'smartphone', screenTruth = true } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -61,7 +66,34 @@ export async function openTintora(session, { profile = 'smartphone', screenTruth
   if (screenTruth && !await page.evaluate(() => Module.tintoraWeb.checksScreens)) {
     throw new Error('the page does not check the screen');
   }
-  return { context, page, errors };
+  return { page, errors };
+}
+
+// Until a file of the tab's home (a path under /tintora) is in the browser's
+// storage, for up to a minute.
+export async function stored(page, file) {
+  const inStorage = (name) => new Promise((resolve) => {
+    const request = indexedDB.open('/tintora');
+    request.onerror = () => resolve(false);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(false);
+        return;
+      }
+      const count = db.transaction('FILE_DATA').objectStore('FILE_DATA').count(name);
+      count.onsuccess = () => {
+        db.close();
+        resolve(count.result > 0);
+      };
+      count.onerror = () => resolve(false);
+    };
+  });
+  for (const deadline = Date.now() + 60000; !await page.evaluate(inStorage, file);) {
+    if (Date.now() > deadline) throw new Error(file + ' never reached the browser\'s storage');
+    await page.waitForTimeout(100);
+  }
 }
 
 // A later visit: the page loaded again in the same browser profile.

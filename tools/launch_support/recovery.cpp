@@ -32,7 +32,7 @@ constexpr long long kSpacingMs = 2000;
 struct Keeper {
     std::filesystem::path file;
     bool restorePending = false;
-    bool owned = false;     // the copy in the home is this session's work
+    bool owned = false;      // the copy in the home is this session's work
     unsigned long kept = 0;  // the picture's change count in that copy
     unsigned long seen = 0;  // the change count when last looked at
     Clock::time_point changedAt;

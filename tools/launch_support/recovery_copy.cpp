@@ -45,6 +45,15 @@ constexpr size_t kTemporaryDigits = 8;
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr size_t kReadChunk = size_t{1} << 20;
 
+// In a browser tab a flush stores the whole home in the browser's storage
+// there and then, the temporary file among it; the web backend stores the
+// home once the copy has taken its place instead.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFlushBeforeRename = false;
+#else
+constexpr bool kFlushBeforeRename = true;
+#endif
+
 int64_t RowBytes(int width) { return (int64_t{width} * 3 + 3) / 4 * 4; }
 
 void Put32(std::vector<uint8_t>& out, uint32_t value) {
@@ -139,7 +148,7 @@ bool Write(const fs::path& file, const PixelBlock& picture, std::u16string_view 
     fs::path temporary;
     int fd = CreateTemporary(file, &temporary);
     if (fd < 0) return fail("create a temporary file", errno);
-    if (!WriteAll(fd, head) || !WriteAll(fd, rows) || !WriteAll(fd, check) || fsync(fd) != 0) {
+    if (!WriteAll(fd, head) || !WriteAll(fd, rows) || !WriteAll(fd, check) || (kFlushBeforeRename && fsync(fd) != 0)) {
         int e = errno;
         close(fd);
         unlink(temporary.c_str());

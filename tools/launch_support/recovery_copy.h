@@ -22,8 +22,8 @@ struct Document {
 
 // Writes the copy in a fresh temporary file beside `file` (made exclusively
 // under a random name, never through a link) and renames it over `file`
-// once every byte is written and flushed. False with the reason in `error`;
-// `file` then stays as it was.
+// once every byte is written and, on a desktop, flushed. False with the
+// reason in `error`; `file` then stays as it was.
 bool Write(const std::filesystem::path& file, const PixelBlock& picture, std::u16string_view path, int type,
            std::string* error);
 
