@@ -57,8 +57,9 @@ HWND NextPaint(HWND filter) {
 }
 
 // The queue is empty and nothing needs painting: the device's idle work,
-// then show the screen and wait for input (or until the idle work is due). Once the input has ended, each wait takes
-// the ending a step on, until every loop that still waits gets WM_QUIT.
+// then show the screen and wait for input (or until the idle work is due).
+// Once the input has ended, each wait takes the ending a step on, until
+// every loop that still waits gets WM_QUIT.
 void WaitForInput() {
     State& st = S();
     if (st.inputEnded) {

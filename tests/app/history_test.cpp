@@ -2,17 +2,15 @@
 // whether the picture holds unsaved changes.
 #include <gtest/gtest.h>
 
-#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
 
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 TEST(HistoryRun, APictureIsModifiedFromItsFirstStrokeUntilItIsSaved) {
     ProgramRun run;
-    const std::string saveAs = MenuKeys({u"File", u"Save As"}) + "key BACK 5\ntype kept\nkey SOFT1\n";
+    const std::string saveAs = "menu File \"Save As\"\nkey BACK 5\ntype kept\nkey SOFT1\n";
     auto result = run.Run(run.DumpTo("start.json") + "key ENTER\nkey RIGHT 3\nkey ENTER\n" + run.DumpTo("drawn.json") +
                           saveAs + "dump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;

@@ -153,11 +153,13 @@ TEST(Recovery, ABadCopyIsSetAsideAndTheStartIsTheUsualOne) {
         ProgramRun run;
         testing_support::WriteBytes(run.File("left.bmp"), left.picture);
         c.make(Copy(run));
-        // What a write killed midway left goes; files of other names stay.
+        // What a write killed hours ago left goes; files of other names stay.
         const fs::path leftover = fs::path(Copy(run)) += ".~0123abcd.tmp";
         const fs::path notOurs = fs::path(Copy(run)) += ".~notes.tmp";
         testing_support::WriteBytes(leftover, Bytes{1});
         testing_support::WriteBytes(notOurs, Bytes{1});
+        fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        fs::last_write_time(notOurs, fs::file_time_type::clock::now() - std::chrono::hours(2));
         auto result = run.Run("dump DUMP\n", kRecover);
         ASSERT_EQ(result.status, 0) << result.output;
         EXPECT_FALSE(run.LastDump().Flag("modified"));

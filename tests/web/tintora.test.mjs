@@ -3,6 +3,7 @@
 // brings down, pictures brought in from the disk, settings across a reload,
 // a modal dialog, and the help page in a new tab.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -66,6 +67,8 @@ describe('saving', () => {
   const cases = [
     { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
     { name: 'photo', typeSteps: 1, file: 'photo.jpg' },
+    { name: 'lossless', typeSteps: 2, file: 'lossless.png' },
+    { name: 'few', typeSteps: 3, file: 'few.gif' },
   ];
   for (const c of cases) {
     test(`keys draw a stroke, and Save to disk brings down the desktop's ${c.file} byte for byte`, async () => {
@@ -82,6 +85,21 @@ describe('saving', () => {
       await context.close();
     });
   }
+
+  test('a picture of thousands of colours saved as GIF is reduced as on the desktop', async () => {
+    const picture = path.join(testData, 'bmpsuite/g/rgb24.bmp');
+    const home = tempHome('gif');
+    runDesktop(home, saveAs('many', 3), [picture]);
+    const desktopFile = fs.readFileSync(devicePicture(home, 'many.gif'));
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, picture);
+    await press(page, saveAs('many', 3));
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'many.gif');
+    assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 
   test('Save to disk before any save says what to do and brings nothing down', async () => {
     const { context, page } = await openTintora(session);
@@ -120,13 +138,40 @@ describe('pictures from the disk', () => {
     const { context, page } = await openTintora(session);
     await bringIn(page, picture);
     await bringIn(page, picture);
-    // The folders reach the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     const names = await page.evaluate(() => FS.readdir('/tintora/device/My Documents/My Pictures')
       .filter((name) => !name.startsWith('.')).sort());
     assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
     await context.close();
+  });
+
+  test('a PNG and a GIF open from the disk and dropped, as on the desktop', async () => {
+    // Made by Pillow: a PNG with an alpha channel and a GIF with a
+    // transparent colour, both laid over white.
+    const folder = tempHome('formats');
+    execFileSync('/usr/bin/python3', ['-c', [
+      'import sys',
+      'from PIL import Image, ImageDraw',
+      'im = Image.new("RGBA", (60, 40), (0, 0, 0, 0))',
+      'ImageDraw.Draw(im).ellipse((5, 5, 55, 35), fill=(200, 30, 90, 255))',
+      'im.save(sys.argv[1] + "/round.png")',
+      'im.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=8).save(sys.argv[1] + "/round.gif", transparency=0)',
+    ].join('\n'), folder]);
+    for (const name of ['round.png', 'round.gif']) {
+      const file = path.join(folder, name);
+      const home = tempHome('dump');
+      const dump = path.join(home, 'dump.json');
+      runDesktop(home, 'dump ' + dump + '\n', [file]);
+      assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).pictureWidth, 60, name);
+      for (const drop of [false, true]) {
+        const { context, page, errors } = await openTintora(session);
+        await bringIn(page, file, { drop });
+        assert.equal(await differingPixels(page, desktopOpened(file)), 0, name);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+    }
   });
 
   test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {
@@ -166,8 +211,7 @@ describe('settings and dialogs', () => {
 
     const { context, page, errors } = await openTintora(session);
     await press(page, keys);
-    // What the program holds reaches the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     assert.equal(await differingPixels(page, png), 0);
     assert.deepEqual(errors, []);
@@ -206,7 +250,7 @@ describe('unsaved work', () => {
       const png = desktopRecovered();
       const { context, page, errors } = await openTintora(session);
       await press(page, kStroke);
-      await stored(page, '/tintora/recovery-copy');
+      await stored(page);
       const again = await end(context, page);
       assert.equal(await differingPixels(again, png), 0);
       assert.deepEqual(errors, []);
@@ -218,9 +262,7 @@ describe('unsaved work', () => {
 describe('the end', () => {
   test('Exit ends the program, the page says so, and the next visit starts it again', async () => {
     const { context, page, errors } = await openTintora(session);
-    await page.keyboard.press('F2');
-    await page.keyboard.press('4');
-    await page.keyboard.press('4');
+    await press(page, 'menu Options Exit');
     await page.waitForFunction(() => document.body.classList.contains('ended'));
     assert.match(await page.textContent('#status'), /Tintora has ended/);
     await reload(page);
@@ -233,7 +275,7 @@ describe('the end', () => {
 describe('pages', () => {
   test('Help opens the help page in a new tab at its anchor', async () => {
     const { context, page } = await openTintora(session);
-    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'key SOFT2\nkey 5\n')]);
+    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'menu Help\n')]);
     await help.waitForLoadState();
     assert.match(help.url(), /^blob:.*#main$/);
     assert.match(await help.title(), /Tintora/);
@@ -245,8 +287,8 @@ describe('pages', () => {
     // The maker's site is answered here, so the test reaches no network.
     const address = 'https://www.brivok.example/';
     await context.route(address + '**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>Brivok</title>' }));
-    const about = 'key SOFT2\nkey 4\nkey 3\n';
-    const [site] = await Promise.all([context.waitForEvent('page'), press(page, about + 'key SOFT2\nkey 3\n')]);
+    const [site] = await Promise.all([context.waitForEvent('page'),
+                                      press(page, 'menu Options About\nmenu "Visit Website"\n')]);
     await site.waitForLoadState();
     assert.equal(site.url(), address);
     await context.close();

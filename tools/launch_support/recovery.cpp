@@ -12,6 +12,7 @@
 
 #include "app/globals.h"
 #include "platform/device.h"
+#include "platform/internal/host_files.h"
 #include "tools/launch_support/recovery_copy.h"
 
 namespace {
@@ -141,7 +142,7 @@ void KeepRecoveryCopy(bool restore) {
     keeper.restorePending = restore;
     keeper.seen = g_editor.ChangeCount();
     keeper.changedAt = Clock::now();
-    recovery::RemoveLeftovers(keeper.file);
+    platform::host::RemoveStaleTemporaries(keeper.file);
     g_keeper = std::move(keeper);
     platform::Device::Get().SetIdleTask(OnIdle);
 }

@@ -1,19 +1,18 @@
 #include "tools/launch_support/recovery_copy.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "platform/internal/host_files.h"
 #include "platform/picture_limits.h"
 
 namespace fs = std::filesystem;
@@ -37,22 +36,7 @@ constexpr int64_t kMaxCopyBytes = int64_t{kHeaderBytes} + 2 * int64_t{kMaxPathUn
 constexpr int kLowestType = -1;
 constexpr int kHighestType = 4;
 
-// Temporary files are named "<file>.~XXXXXXXX.tmp" with eight random hex
-// digits; a name already taken means another draw.
-constexpr int kTemporaryNameTries = 16;
-constexpr std::string_view kTemporaryInfix = ".~";
-constexpr size_t kTemporaryDigits = 8;
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr size_t kReadChunk = size_t{1} << 20;
-
-// In a browser tab a flush stores the whole home in the browser's storage
-// there and then, the temporary file among it; the web backend stores the
-// home once the copy has taken its place instead.
-#ifdef __EMSCRIPTEN__
-constexpr bool kFlushBeforeRename = false;
-#else
-constexpr bool kFlushBeforeRename = true;
-#endif
+constexpr size_t kCrcChunk = size_t{1} << 20;
 
 int64_t RowBytes(int width) { return (int64_t{width} * 3 + 3) / 4 * 4; }
 
@@ -66,52 +50,15 @@ uint32_t Get32(const uint8_t* in) {
 
 uint32_t Crc(uint32_t crc, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
-        size_t n = std::min(bytes.size(), kReadChunk);
+        size_t n = std::min(bytes.size(), kCrcChunk);
         crc = uint32_t(crc32(crc, bytes.data(), uInt(n)));
         bytes = bytes.subspan(n);
     }
     return crc;
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(size_t(n));
-    }
-    return true;
-}
-
-bool ReadAll(int fd, std::span<uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = read(fd, bytes.data(), std::min(bytes.size(), kReadChunk));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        bytes = bytes.subspan(size_t(n));
-    }
-    return true;
-}
-
-// A new file at a random name beside `file`, made there and nowhere a link
-// leads; -1 when none could be made.
-int CreateTemporary(const fs::path& file, fs::path* temporary) {
-    std::random_device random;
-    for (int i = 0; i < kTemporaryNameTries; ++i) {
-        char digits[kTemporaryDigits + 1];
-        std::snprintf(digits, sizeof digits, "%08x", unsigned(random()));
-        *temporary = file;
-        *temporary += std::string(kTemporaryInfix) + digits + std::string(kTemporarySuffix);
-        int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+std::string_view Bytes(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 Found Bad(std::string reason) {
@@ -145,39 +92,28 @@ bool Write(const fs::path& file, const PixelBlock& picture, std::u16string_view 
     std::vector<uint8_t> check;
     Put32(check, Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), rows));
 
-    fs::path temporary;
-    int fd = CreateTemporary(file, &temporary);
-    if (fd < 0) return fail("create a temporary file", errno);
-    if (!WriteAll(fd, head) || !WriteAll(fd, rows) || !WriteAll(fd, check) || (kFlushBeforeRename && fsync(fd) != 0)) {
-        int e = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        return fail("write", e);
-    }
-    if (close(fd) != 0 || rename(temporary.c_str(), file.c_str()) != 0) {
-        int e = errno;
-        unlink(temporary.c_str());
-        return fail("replace", e);
-    }
+    std::optional<platform::host::ReplacementFile> out = platform::host::ReplacementFile::Create(file);
+    if (!out) return fail("create a temporary file", errno);
+    if (!out->Write(Bytes(head)) || !out->Write(Bytes(rows)) || !out->Write(Bytes(check))) return fail("write", errno);
+    if (!out->Commit()) return fail("replace", errno);
     return true;
 }
 
 Found Read(const fs::path& file) {
-    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return Found{};
-        return Bad(std::string("cannot be read: ") + std::strerror(errno));
+    const platform::host::FileRead read = platform::host::ReadRegularFile(file, size_t(kMaxCopyBytes));
+    switch (read.status) {
+    case platform::host::FileRead::Status::Read:
+        break;
+    case platform::host::FileRead::Status::Missing:
+        return Found{};
+    case platform::host::FileRead::Status::TooLarge:
+        return Bad("larger than any copy can be");
+    default:
+        return Bad(platform::host::DescribeRead(read));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Bad("not a regular file");
-    if (st.st_size > kMaxCopyBytes) return Bad("larger than any copy can be");
-    if (st.st_size < int64_t{kHeaderBytes + kCheckBytes}) return Bad("too short to be one");
-    std::vector<uint8_t> head(kHeaderBytes);
-    if (!ReadAll(fd, head)) return Bad(std::string("cannot be read: ") + std::strerror(errno));
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size());
+    if (bytes.size() < kHeaderBytes + kCheckBytes) return Bad("too short to be one");
+    std::span<const uint8_t> head = bytes.first(kHeaderBytes);
     if (!std::equal(kMagic.begin(), kMagic.end(), head.begin()) || Get32(&head[kMagic.size()]) != kVersion)
         return Bad("not a recovery copy of this version");
     const uint8_t* field = &head[kMagic.size() + 4];
@@ -192,20 +128,19 @@ Found Read(const fs::path& file) {
         return Bad("of a picture or path past the limits");
     picture.bytesPerRow = int32_t(RowBytes(picture.width));
     picture.bitsPerPixel = 24;
+    const size_t pathSize = size_t(pathUnits) * 2;
     const size_t rowsSize = size_t(picture.bytesPerRow) * size_t(picture.height);
-    if (st.st_size != int64_t{kHeaderBytes} + 2 * int64_t{pathUnits} + int64_t(rowsSize) + int64_t{kCheckBytes})
+    if (bytes.size() != kHeaderBytes + pathSize + rowsSize + kCheckBytes)
         return Bad("not of the size its header gives");
+    std::span<const uint8_t> path = bytes.subspan(kHeaderBytes, pathSize);
+    std::span<const uint8_t> rows = bytes.subspan(kHeaderBytes + pathSize, rowsSize);
+    if (Crc(Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), path), rows) != Get32(&bytes[bytes.size() - kCheckBytes]))
+        return Bad("damaged (its check does not match)");
 
-    std::vector<uint8_t> path(size_t(pathUnits) * 2);
     picture.storage.reset(new (std::nothrow) uint8_t[rowsSize]);
     if (!picture.storage) return Bad("too large for the memory there is");
     picture.bits = picture.storage.get();
-    std::span<uint8_t> rows(picture.bits, rowsSize);
-    std::array<uint8_t, kCheckBytes> check{};
-    if (!ReadAll(fd, path) || !ReadAll(fd, rows) || !ReadAll(fd, check))
-        return Bad(std::string("cannot be read: ") + std::strerror(errno));
-    if (Crc(Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), path), rows) != Get32(check.data()))
-        return Bad("damaged (its check does not match)");
+    std::copy(rows.begin(), rows.end(), picture.bits);
     for (size_t i = 0; i < path.size(); i += 2) document.path.push_back(char16_t(path[i] | path[i + 1] << 8));
 
     Found found;
@@ -214,26 +149,10 @@ Found Read(const fs::path& file) {
     return found;
 }
 
-void RemoveLeftovers(const fs::path& file) {
-    const std::string prefix = file.filename().string() + std::string(kTemporaryInfix);
-    std::error_code ec;
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + kTemporaryDigits + kTemporarySuffix.size() || !name.starts_with(prefix) ||
-            !name.ends_with(kTemporarySuffix))
-            continue;
-        std::string_view digits = std::string_view(name).substr(prefix.size(), kTemporaryDigits);
-        if (digits.find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
-        struct stat st;
-        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
-            unlink(it->path().c_str());
-    }
-}
-
 bool SetAside(const fs::path& file, std::string_view suffix, fs::path* aside) {
     *aside = file;
     *aside += std::string(suffix);
-    return rename(file.c_str(), aside->c_str()) == 0;
+    return std::rename(file.c_str(), aside->c_str()) == 0;
 }
 
 }  // namespace recovery

@@ -20,10 +20,9 @@ struct Document {
     int type = -1;
 };
 
-// Writes the copy in a fresh temporary file beside `file` (made exclusively
-// under a random name, never through a link) and renames it over `file`
-// once every byte is written and, on a desktop, flushed. False with the
-// reason in `error`; `file` then stays as it was.
+// Writes the copy through a replacement file beside `file` (made
+// exclusively under a random name, flushed, then renamed over it). False
+// with the reason in `error`; `file` then stays as it was.
 bool Write(const std::filesystem::path& file, const PixelBlock& picture, std::u16string_view path, int type,
            std::string* error);
 
@@ -34,13 +33,9 @@ struct Found {
     std::string reason;                // Kind::Bad: why it is not a copy
 };
 // Reads the copy at `file`. A file that is there but damaged, unreadable,
-// not a regular file or larger than any copy can be is Bad; it is read no
-// further than its header and its size.
+// not a regular file or larger than any copy can be is Bad, and one of that
+// size is not read at all.
 Found Read(const std::filesystem::path& file);
-
-// Removes what a write killed midway left beside `file`: regular files of
-// this user named as its temporary files are.
-void RemoveLeftovers(const std::filesystem::path& file);
 
 // Renames `file` to the same name with `suffix` added, replacing what had
 // that name; false when it could not be renamed.
