@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/menu_keys.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 
@@ -25,8 +24,8 @@ const std::vector<std::string> kRecover = {"--recover"};
 const std::string kStroke = "key ENTER\nkey RIGHT 20\nkey DOWN 12\nkey LEFT 7\nkey ENTER\n";
 // A new picture saved as "\My Documents\My Pictures\drawn.jpg" (type Jpeg),
 // then a stroke on it that is not saved.
-const std::string kUnsavedWork = testing_support::MenuKeys({u"File", u"Save As"}) +
-                                 "key BACK 5\ntype drawn\nkey DOWN 3\nkey RIGHT 1\nkey SOFT1\n" + kStroke;
+const std::string kUnsavedWork =
+    "menu File \"Save As\"\nkey BACK 5\ntype drawn\nkey DOWN 3\nkey RIGHT 1\nkey SOFT1\n" + kStroke;
 constexpr const char* kDrawnPath = "\\My Documents\\My Pictures\\drawn.jpg";
 constexpr long long kJpegType = 2;
 
