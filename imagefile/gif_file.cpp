@@ -25,6 +25,8 @@ constexpr int kPassStep[] = {8, 8, 4, 2};
 // twice the most it holds, so a probe ends soon.
 constexpr uint32_t kColourSlots = 2 * kMaxColours;
 constexpr uint32_t kSlotUsed = 0x1000000;
+// 2^32 over the golden ratio: neighbouring colours land in distant slots.
+constexpr uint32_t kSlotSpread = 2654435761u;
 
 int ReadFromSource(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<CPictureSource*>(gif->UserData)->Read(into, static_cast<size_t>(count)));
@@ -152,7 +154,7 @@ bool IndexExactly(const PixelBlock& block, IndexedPicture& out) {
     for (int y = 0; y < block.height; ++y) {
         for (int x = 0; x < block.width; ++x) {
             uint32_t key = PixelAt(block, x, y) | kSlotUsed;
-            uint32_t slot = (key * 2654435761u) % kColourSlots;
+            uint32_t slot = (key * kSlotSpread) % kColourSlots;
             while (slots[slot] != 0 && slots[slot] != key) slot = (slot + 1) % kColourSlots;
             if (slots[slot] == 0) {
                 if (out.count == kMaxColours) {
