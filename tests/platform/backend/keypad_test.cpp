@@ -41,6 +41,8 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
             // The middle of each button hits that button and no other.
             EXPECT_EQ(pad.HitTest(b.x + b.width / 2, b.y + b.height / 2), int(i)) << profile.name;
             EXPECT_NE(pad.HitTest(b.x + b.width, b.y + b.height / 2), int(i)) << "the right edge is outside";
+            // Its hover names a desktop key: a letter key its letter.
+            EXPECT_FALSE(platform::keypad::DesktopKeysFor(b.deviceKey).empty()) << profile.name << " " << b.deviceKey;
         }
         EXPECT_EQ(pad.HitTest(0, 0), -1) << "the margin is no button";
         EXPECT_EQ(pad.HitTest(-1, 10), -1);
