@@ -217,6 +217,9 @@ int CCanvasEditor::RestoreDocument(HBITMAP bitmap, const CTextString& path, int 
     picture.AttachBitmap(bitmap);
     documentPath.Assign(path);
     documentType = type;
+    // No file holds this picture, and undo stops at it.
+    documentStamp = {};
+    ClearHistory();
     MarkModified();
     InvalidateRect(window, nullptr, TRUE);
     return kDocumentDone;

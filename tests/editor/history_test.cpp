@@ -207,6 +207,22 @@ TEST_F(HistoryTest, UndoOfAPictureHandedInBringsBackTheDocumentAndItsSavedState)
     EXPECT_EQ(State().width, 30);
 }
 
+TEST_F(HistoryTest, UndoStopsAtAPictureBroughtBackAsUnsavedWork) {
+    Stroke(4);
+    ASSERT_EQ(editor().RestoreDocument(CreateBlankBitmap(60, 40), CTextString(kFile), 1), 0);
+    EXPECT_EQ(editor().Snapshot().undoSteps, 0);
+    const PictureState restored = State();
+    Stroke(2);
+    ASSERT_EQ(editor().Undo(), 1);
+    EXPECT_EQ(editor().Undo(), 0);
+    EXPECT_EQ(State(), restored);
+    EXPECT_TRUE(editor().IsModified());
+    // No file holds it yet: Save writes it.
+    SaveToFile();
+    ASSERT_EQ(editor().OpenPath(CTextString(kFile)), 0);
+    EXPECT_EQ(editor().picture.width, 60);
+}
+
 TEST_F(HistoryTest, AThousandStrokesCanBeTakenBackAndAStrokeKeepsOnlyTheSquaresItCrossed) {
     constexpr int kSteps = 1000;
     const PictureState blank = State();

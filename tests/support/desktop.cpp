@@ -51,7 +51,10 @@ bool Installed(const char* program) {
 
 namespace {
 
+// "Tintora", "Image.bmp - Tintora", and either begun with the mark of
+// unsaved changes, "*".
 bool NamesTitle(const char* name, const char* title) {
+    if (name[0] == '*') ++name;
     if (std::strcmp(name, title) == 0) return true;
     std::string suffix = std::string(" - ") + title;
     size_t length = std::strlen(name);

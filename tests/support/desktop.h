@@ -71,7 +71,8 @@ public:
     // Empty when connected, else what is missing.
     std::string Connect(const std::string& display);
     // Gives the keyboard focus to the window titled `title` (or "NAME -
-    // title", a window naming its document) once it is shown on the screen,
+    // title", a window naming its document, either marked "*" for unsaved
+    // changes) once it is shown on the screen,
     // waiting up to timeoutMs; the window, or 0 if none is.
     unsigned long FocusWindow(const char* title, int timeoutMs);
     // FocusWindow, then waits until the window shows more than one colour
