@@ -54,7 +54,8 @@ include(ExternalProject)
 set(web_cmake_args
   -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
   -DCMAKE_BUILD_TYPE=Release
-  "-DCMAKE_C_FLAGS=${web_third_party_flags}")
+  "-DCMAKE_C_FLAGS=${web_third_party_flags}"
+  "-DCMAKE_C_FLAGS_RELEASE=${CMAKE_C_FLAGS_RELEASE}")
 
 # Its type-size probes run a program, which the compiler's Node.js emulator
 # cannot start here; wasm32 sizes are fixed anyway.
