@@ -23,7 +23,7 @@ constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLO
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
 // Writes the block in the form the path's extension names.
-int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
+int WriteBlock(const PixelBlock& block, const CTextString& path, int* typeOut) {
     LPCWSTR wide = path.GetWide();
     int type = IMAGE_TYPE_BMP;
     int written = 0;
@@ -53,6 +53,8 @@ int CCanvasEditor::NewDocument() {
     if (NewPicture(dialog.width, dialog.height) != 0) {
         return kDocumentFailed;
     }
+    BeginStep();
+    MarkUnmodified();
     documentPath.Clear();
     return kDocumentDone;
 }
@@ -75,6 +77,10 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     if (result == kDocumentDone) {
         documentPath.Assign(path);
     }
+    if (result == kDocumentDone && !intoPasteBuffer) {
+        BeginStep();
+        MarkUnmodified();
+    }
     return result;
 }
 
@@ -84,14 +90,17 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
 // picture over that other file.
 int CCanvasEditor::OpenPath(const CTextString& path) {
     int result = LoadPicture(path, picture, &documentType);
-    if (result == 0) documentPath.Clear();
+    if (result == 0) {
+        documentPath.Clear();
+        BeginStep();
+        MarkUnmodified();
+    }
     return result;
 }
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
-    CTextString source(path);
-    LPCWSTR wide = source.GetWide();
+    LPCWSTR wide = path.GetWide();
     int type = IMAGE_TYPE_BMP;
     HBITMAP bitmap = ReadBmpFile(wide);
     if (bitmap == nullptr) {
@@ -159,15 +168,16 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
     if (!selectionOnly && picture.bitmap == nullptr) {
         return kDocumentFailed;
     }
-    CTextString target(path);
     if (selectionOnly) {
         PixelBlock block = {};
         const PictureRect selection = SelectionRect();
         picture.CopyRegion(block, selection.left, selection.top, selection.width, selection.height);
-        return WriteBlock(block, target, typeOut);
+        return WriteBlock(block, path, typeOut);
     }
     CSurfaceRows rows(picture);
-    return WriteBlock(rows.block, target, typeOut);
+    const int result = WriteBlock(rows.block, path, typeOut);
+    if (result == kDocumentDone) MarkUnmodified();
+    return result;
 }
 
 int CCanvasEditor::CopyTo() {

@@ -13,8 +13,8 @@ import { after, before, describe, test } from 'node:test';
 
 import { serve } from '../../tools/web/serve.mjs';
 import {
-  bringIn, desktopScreen, differingPixels, launcher, openTintora, reload, runDesktop, settle, startBrowser, tempHome,
-  testData, webFolder,
+  bringIn, desktopScreen, differingPixels, launcher, openTintora, reload, runDesktop, settle, startBrowser, stored,
+  tempHome, testData, webFolder,
 } from './support.mjs';
 
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -373,9 +373,11 @@ describe('the installed page', () => {
     };
     const { context, page } = await openTintora(session, { initScript: countAsks });
     assert.equal(await page.evaluate(() => window.persistAsked), 0);
-    await bringIn(page, path.join(testData, 'bmpsuite/g/pal8.bmp'));
-    await page.waitForFunction(() => window.persistAsked > 0);
-    assert.equal(await page.evaluate(() => window.persistAsked), 1);
+    for (const asked of [1, 1]) {
+      await bringIn(page, path.join(testData, 'bmpsuite/g/pal8.bmp'));
+      await stored(page);
+      assert.equal(await page.evaluate(() => window.persistAsked), asked);
+    }
     await context.close();
   });
 });

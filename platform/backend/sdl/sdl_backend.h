@@ -59,6 +59,11 @@ private:
     void SaveScreenshot();
     void ToggleKeypad();
     void StepZoom(int step);
+    // The title says `text` for `time`, then names the document again.
+    void ShowNotice(const std::string& text, Clock::duration time);
+    // A smaller zoom when the window at this one does not fit its display,
+    // and the window moved back inside the display's usable bounds.
+    void FitToDisplay();
     const keypad::Keypad* ShownKeypad() const { return keypadShown_ ? &keypad_ : nullptr; }
 
     std::unique_ptr<Window> window_;
@@ -73,7 +78,7 @@ private:
     std::deque<InputEvent> pending_;
     bool stylusDown_ = false;
     keypad::HoldRepeat repeat_;                     // while a keypad button is held
-    std::optional<Clock::time_point> noticeUntil_;  // the title names a screenshot until then
+    std::optional<Clock::time_point> noticeUntil_;  // the title shows a notice until then
     std::string title_;
     bool closed_ = false;
 };
