@@ -39,6 +39,9 @@ for (let i = 0; i < runs; ++i) {
   const { context, page } = await openTintora(session, { screenTruth: false });
   firstScreen.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime +
                                              Number(document.getElementById('screen').dataset.firstFrameAt)));
+  // The service worker has kept its offline copy, so it takes no time from
+  // what follows.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   if (picture) {
     const count = await page.evaluate(() => Module.tintoraWeb.received());
     const before = performance.now();

@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <span>
 #include <system_error>
 
@@ -362,10 +361,13 @@ void WebBackend::Receive(const std::string& name, const uint8_t* bytes, size_t s
         TellPage(("No room for " + WideToUtf8(fileName) + " in the pictures folder.").c_str());
         return;
     }
-    std::ofstream out(*host, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
-    out.close();
-    if (!out) {
+    // One write larger than the stream's buffer goes to the tab's file
+    // system whole, which sizes the file once instead of growing it a
+    // buffer at a time.
+    std::FILE* out = std::fopen(host->c_str(), "wb");
+    bool stored = out && std::fwrite(bytes, 1, size, out) == size;
+    if (out && std::fclose(out) != 0) stored = false;
+    if (!stored) {
         std::error_code ec;
         std::filesystem::remove(*host, ec);
         TellPage(("Could not store " + WideToUtf8(fileName) + " in the device.").c_str());
