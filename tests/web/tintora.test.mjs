@@ -3,6 +3,7 @@
 // brings down, pictures brought in from the disk, settings across a reload,
 // a modal dialog, and the help page in a new tab.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -58,6 +59,8 @@ describe('saving', () => {
   const cases = [
     { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
     { name: 'photo', typeSteps: 1, file: 'photo.jpg' },
+    { name: 'lossless', typeSteps: 2, file: 'lossless.png' },
+    { name: 'few', typeSteps: 3, file: 'few.gif' },
   ];
   for (const c of cases) {
     test(`keys draw a stroke, and Save to disk brings down the desktop's ${c.file} byte for byte`, async () => {
@@ -74,6 +77,21 @@ describe('saving', () => {
       await context.close();
     });
   }
+
+  test('a picture of thousands of colours saved as GIF is reduced as on the desktop', async () => {
+    const picture = path.join(testData, 'bmpsuite/g/rgb24.bmp');
+    const home = tempHome('gif');
+    runDesktop(home, saveAs('many', 3), [picture]);
+    const desktopFile = fs.readFileSync(devicePicture(home, 'many.gif'));
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, picture);
+    await press(page, saveAs('many', 3));
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'many.gif');
+    assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 
   test('Save to disk before any save says what to do and brings nothing down', async () => {
     const { context, page } = await openTintora(session);
@@ -118,6 +136,34 @@ describe('pictures from the disk', () => {
       .filter((name) => !name.startsWith('.')).sort());
     assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
     await context.close();
+  });
+
+  test('a PNG and a GIF open from the disk and dropped, as on the desktop', async () => {
+    // Made by Pillow: a PNG with an alpha channel and a GIF with a
+    // transparent colour, both laid over white.
+    const folder = tempHome('formats');
+    execFileSync('/usr/bin/python3', ['-c', [
+      'import sys',
+      'from PIL import Image, ImageDraw',
+      'im = Image.new("RGBA", (60, 40), (0, 0, 0, 0))',
+      'ImageDraw.Draw(im).ellipse((5, 5, 55, 35), fill=(200, 30, 90, 255))',
+      'im.save(sys.argv[1] + "/round.png")',
+      'im.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=8).save(sys.argv[1] + "/round.gif", transparency=0)',
+    ].join('\n'), folder]);
+    for (const name of ['round.png', 'round.gif']) {
+      const file = path.join(folder, name);
+      const home = tempHome('dump');
+      const dump = path.join(home, 'dump.json');
+      runDesktop(home, 'dump ' + dump + '\n', [file]);
+      assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).pictureWidth, 60, name);
+      for (const drop of [false, true]) {
+        const { context, page, errors } = await openTintora(session);
+        await bringIn(page, file, { drop });
+        assert.equal(await differingPixels(page, desktopOpened(file)), 0, name);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+    }
   });
 
   test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {

@@ -147,12 +147,16 @@ SdlBackend::SdlBackend(std::unique_ptr<Window> window, const DeviceProfile& prof
 
 SdlBackend::~SdlBackend() = default;
 
+void SdlBackend::KeepMinimumSize() {
+    auto [minWidth, minHeight] = keypad::FaceSize(profile_, ShownKeypad(), 1);
+    SDL_SetWindowMinimumSize(window_->window, minWidth, minHeight);
+}
+
 void SdlBackend::Relayout() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(window_->renderer, &width, &height);
     face_ = keypad::FitFace(profile_, ShownKeypad(), width, height);
-    auto [minWidth, minHeight] = keypad::FaceSize(profile_, ShownKeypad(), 1);
-    SDL_SetWindowMinimumSize(window_->window, minWidth, minHeight);
+    KeepMinimumSize();
     if (!keypadShown_ || window_->keypadZoom == face_.zoom) return;
     if (window_->keypad) SDL_DestroyTexture(window_->keypad);
     window_->keypad = SDL_CreateTexture(window_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -242,6 +246,9 @@ void SdlBackend::FitToDisplay() {
     if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
     const int display = SDL_GetWindowDisplayIndex(window_->window);
     const int zoom = std::min(face_.zoom, FitZoom(profile_, ShownKeypad(), display));
+    // The keypad hidden at zoom 1, the window shrinks below the size it had
+    // to keep with the keypad.
+    KeepMinimumSize();
     auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
     SDL_SetWindowSize(window_->window, width, height);
     // Grown downwards, the window may now reach past the display's bottom.

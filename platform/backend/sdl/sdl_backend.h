@@ -54,6 +54,8 @@ private:
     void QueueKey(int key, char16_t ch, bool down, bool repeat);
 
     void Relayout();
+    // The window may not shrink below the face at zoom 1.
+    void KeepMinimumSize();
     void Render();
     void UpdateTitle();
     void SaveScreenshot();
