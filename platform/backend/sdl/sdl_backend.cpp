@@ -57,9 +57,6 @@ std::string KeyName(const SDL_Keysym& sym) {
     return "";
 }
 
-// A number key types its digit, as the keyboard's does.
-char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
-
 // The largest zoom at which the face and the window's frame fit the usable
 // part of the display (the screen less the panels); at least 1.
 int FitZoom(const DeviceProfile& profile, const keypad::Keypad* keypad, int display) {
@@ -294,10 +291,11 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
+    event.keypad = fromKeypad;
     SDL_Keymod mod = SDL_GetModState();
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
@@ -309,8 +307,8 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, CharOfButton(key), true, false);
-    repeat_.Start(Clock::now());
+    QueueKey(key, KeypadCharacter(key), true, false, true);
+    if (keypad::Repeats(key)) repeat_.Start(Clock::now());
     Render();
 }
 
@@ -319,7 +317,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, true);
     Render();
 }
 
@@ -474,7 +472,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, CharOfButton(key), true, true);
+            QueueKey(key, KeypadCharacter(key), true, true, true);
             continue;
         }
         long long slice = kSliceMs;

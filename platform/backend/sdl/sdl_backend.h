@@ -51,7 +51,7 @@ private:
     void HandleMotion(int x, int y);
     void PressButton(int button);
     void ReleaseButton();
-    void QueueKey(int key, char16_t ch, bool down, bool repeat);
+    void QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad = false);
 
     void Relayout();
     // The window may not shrink below the face at zoom 1.

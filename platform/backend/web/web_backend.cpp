@@ -245,12 +245,13 @@ bool WebBackend::PointerEvent(int kind, bool hovers, int x, int y, InputEvent& e
             if (button < 0) return false;
             if (!hovers) keypadChanged_ = keypad_.SetHover(-1) || keypadChanged_;
             heldButton_ = button;
-            repeat_.Start(Clock::now());
             keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
             faceDue_ = true;
             event.kind = InputEvent::Kind::KeyDown;
             event.key = keypad_.buttons()[button].deviceKey;
-            event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
+            event.ch = KeypadCharacter(event.key);
+            event.keypad = true;
+            if (keypad::Repeats(event.key)) repeat_.Start(Clock::now());
             return true;
         case kPointerMove:
             if (stylusDown_) {
@@ -269,6 +270,7 @@ bool WebBackend::PointerEvent(int kind, bool hovers, int x, int y, InputEvent& e
             if (heldButton_ < 0) return false;
             event.kind = InputEvent::Kind::KeyUp;
             event.key = keypad_.buttons()[heldButton_].deviceKey;
+            event.keypad = true;
             heldButton_ = -1;
             repeat_.Stop();
             keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
@@ -282,7 +284,9 @@ bool WebBackend::KeypadRepeat(InputEvent& event) {
     event = InputEvent{};
     event.kind = InputEvent::Kind::KeyDown;
     event.key = keypad_.buttons()[heldButton_].deviceKey;
+    event.ch = KeypadCharacter(event.key);
     event.repeat = true;
+    event.keypad = true;
     return true;
 }
 

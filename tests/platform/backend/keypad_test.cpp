@@ -23,9 +23,15 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
     const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_F8, VK_F9,
                                  '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9'};
     const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
+    // The letters the qwerty profile's toolbox labels name.
+    const std::set<int> qwerty = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, 'Q', 'W',
+                                  'E',   'R',   'T',   'Y',     'U',     'I',      'O',       'P',       'A'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
-        EXPECT_EQ(KeysOf(pad), profile.name == "pocketpc" ? pocketPc : phone) << profile.name;
+        const std::set<int>& expected = profile.name == "pocketpc"            ? pocketPc
+                                        : profile.name == "smartphone-qwerty" ? qwerty
+                                                                              : phone;
+        EXPECT_EQ(KeysOf(pad), expected) << profile.name;
         EXPECT_EQ(pad.width(), profile.screenWidth) << profile.name;
         const auto buttons = pad.buttons();
         for (size_t i = 0; i < buttons.size(); ++i) {
@@ -35,6 +41,8 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
             // The middle of each button hits that button and no other.
             EXPECT_EQ(pad.HitTest(b.x + b.width / 2, b.y + b.height / 2), int(i)) << profile.name;
             EXPECT_NE(pad.HitTest(b.x + b.width, b.y + b.height / 2), int(i)) << "the right edge is outside";
+            // Its hover names a desktop key: a letter key its letter.
+            EXPECT_FALSE(platform::keypad::DesktopKeysFor(b.deviceKey).empty()) << profile.name << " " << b.deviceKey;
         }
         EXPECT_EQ(pad.HitTest(0, 0), -1) << "the margin is no button";
         EXPECT_EQ(pad.HitTest(-1, 10), -1);
