@@ -64,10 +64,15 @@ export async function startBrowser() {
 // failed check among them) and uncaught exception. `device` is the
 // browser's viewport, pixel ratio and touch (Playwright's context options);
 // `initScript` runs in the page before its own scripts.
-export async function openTintora(session, { profile = 'smartphone', screenTruth = true, device = {}, initScript,
-                                             url = session.url } = {}) {
+export async function openTintora(session, { device = {}, initScript, ...options } = {}) {
   const context = await session.browser.newContext({ acceptDownloads: true, ...device });
   if (initScript) await context.addInitScript(initScript);
+  return { context, ...await openPage(session, context, options) };
+}
+
+// Another tab of the same browser profile, as openTintora opens the first;
+// `url` is the served build's address.
+export async function openPage(session, context, { profile = 'smartphone', screenTruth = true, url = session.url } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -77,7 +82,7 @@ export async function openTintora(session, { profile = 'smartphone', screenTruth
   if (screenTruth && !await page.evaluate(() => Module.tintoraWeb.checksScreens)) {
     throw new Error('the page does not check the screen');
   }
-  return { context, page, errors };
+  return { page, errors };
 }
 
 // A later visit: the page loaded again in the same browser profile.
