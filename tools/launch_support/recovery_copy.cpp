@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -100,7 +99,7 @@ bool Write(const fs::path& file, const PixelBlock& picture, std::u16string_view 
 }
 
 Found Read(const fs::path& file) {
-    const platform::host::FileRead read = platform::host::ReadRegularFile(file, size_t(kMaxCopyBytes));
+    platform::host::FileRead read = platform::host::ReadRegularFile(file, size_t(kMaxCopyBytes));
     switch (read.status) {
     case platform::host::FileRead::Status::Read:
         break;
@@ -118,18 +117,15 @@ Found Read(const fs::path& file) {
         return Bad("not a recovery copy of this version");
     const uint8_t* field = &head[kMagic.size() + 4];
     Document document;
-    PixelBlock& picture = document.picture;
     document.type = int(int32_t(Get32(field)));
-    picture.width = int32_t(Get32(field + 4));
-    picture.height = int32_t(Get32(field + 8));
+    document.width = int(int32_t(Get32(field + 4)));
+    document.height = int(int32_t(Get32(field + 8)));
     const uint32_t pathUnits = Get32(field + 12);
     if (document.type < kLowestType || document.type > kHighestType) return Bad("of an unknown image type");
-    if (!PictureWithinLimit(picture.width, picture.height) || pathUnits > kMaxPathUnits)
+    if (!PictureWithinLimit(document.width, document.height) || pathUnits > kMaxPathUnits)
         return Bad("of a picture or path past the limits");
-    picture.bytesPerRow = int32_t(RowBytes(picture.width));
-    picture.bitsPerPixel = 24;
     const size_t pathSize = size_t(pathUnits) * 2;
-    const size_t rowsSize = size_t(picture.bytesPerRow) * size_t(picture.height);
+    const size_t rowsSize = size_t(RowBytes(document.width)) * size_t(document.height);
     if (bytes.size() != kHeaderBytes + pathSize + rowsSize + kCheckBytes)
         return Bad("not of the size its header gives");
     std::span<const uint8_t> path = bytes.subspan(kHeaderBytes, pathSize);
@@ -137,16 +133,17 @@ Found Read(const fs::path& file) {
     if (Crc(Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), path), rows) != Get32(&bytes[bytes.size() - kCheckBytes]))
         return Bad("damaged (its check does not match)");
 
-    picture.storage.reset(new (std::nothrow) uint8_t[rowsSize]);
-    if (!picture.storage) return Bad("too large for the memory there is");
-    picture.bits = picture.storage.get();
-    std::copy(rows.begin(), rows.end(), picture.bits);
     for (size_t i = 0; i < path.size(); i += 2) document.path.push_back(char16_t(path[i] | path[i + 1] << 8));
-
+    document.rowsAt = kHeaderBytes + pathSize;
+    document.bytes = std::move(read.bytes);
     Found found;
     found.kind = Found::Kind::Document;
     found.document = std::move(document);
     return found;
+}
+
+PixelBlock Document::Picture() {
+    return PixelBlock{width, height, int32_t(RowBytes(width)), 24, reinterpret_cast<uint8_t*>(bytes.data()) + rowsAt};
 }
 
 bool SetAside(const fs::path& file, std::string_view suffix, fs::path* aside) {
