@@ -42,6 +42,11 @@ std::string DesktopKeysFor(const Button& button);
 // the press, every repeat and the release.
 void AddButtonModifiers(const Button& button, InputEvent& event);
 
+// The desktop's keypad has short rows under a row of soft keys; the touch
+// keypad, for a finger, rows tall enough to hit, with the soft keys beside
+// the navigation pad's Up as on a phone.
+enum class Layout { kDesktop, kTouch };
+
 class Keypad {
 public:
     // Telephone profiles get soft keys, the navigation pad with its centre,
@@ -50,7 +55,7 @@ public:
     // PC profile its hardware buttons: soft keys and the navigation pad.
     // Below the phone's keys, every profile gets the program's Undo and
     // Redo.
-    explicit Keypad(const DeviceProfile& profile);
+    explicit Keypad(const DeviceProfile& profile, Layout layout = Layout::kDesktop);
 
     int width() const { return width_; }
     int height() const { return height_; }
