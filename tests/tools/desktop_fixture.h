@@ -21,7 +21,7 @@ class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Tall enough for the smartphone's screen and keypad at zoom 3.
-        if (std::string why = server_.Start(1280, 1800); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
+        if (std::string why = server_.Start(1280, 1700); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
         dir_ = testing_support::MakeTempDir("tintora-desktop");
     }
     void TearDown() override {

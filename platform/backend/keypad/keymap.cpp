@@ -41,10 +41,10 @@ constexpr WindowKey kWindowKeys[] = {
 };
 
 constexpr CommandKey kCommandKeys[] = {
-    {"Ctrl+Z", "undo", 'Z', false, "Undo"},
-    {"Ctrl+Y", "redo", 'Y', false, "Redo"},
-    {"Ctrl+Shift+Z", "redo", 'Z', true, ""},
-    {"Ctrl+A", "About", 'A', false, ""},
+    {"Ctrl+Z", "undo", 'Z', false, "Undo", "\u21B6"},
+    {"Ctrl+Y", "redo", 'Y', false, "Redo", "\u21B7"},
+    {"Ctrl+Shift+Z", "redo", 'Z', true, "", ""},
+    {"Ctrl+A", "About", 'A', false, "", ""},
 };
 
 }  // namespace

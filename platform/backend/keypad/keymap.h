@@ -53,6 +53,7 @@ struct CommandKey {
     int deviceKey;            // 'Z', sent with Ctrl held
     bool shift;               // and with Shift
     std::string_view button;  // "Undo"
+    std::string_view symbol;  // its label on the touch keypad, narrower
 };
 std::span<const CommandKey> CommandKeys();
 

@@ -70,17 +70,17 @@ HFONT MakeFont(int pixels, bool bold) {
 // toolbox labels name, in their keyboard rows.
 constexpr std::string_view kQwertyRows[] = {"QWERTYUIOP", "A"};
 
-Keypad::Keypad(const DeviceProfile& profile, Layout layout) {
+Keypad::Keypad(const DeviceProfile& profile, Layout layout) : touch_(layout == Layout::kTouch) {
     const bool pocketPc = profile.platformType == u"PocketPC";
-    const bool touch = layout == Layout::kTouch;
+    const bool touch = touch_;
     const int rowHeight = touch ? kTouchRowHeight : kRowHeight;
     width_ = profile.screenWidth;
     const int inner = width_ - 2 * kMargin;
     auto add = [&](int key, int x, int y, int w, int h) { buttons_.push_back({key, x, y, w, h}); };
 
     int y = kMargin;
-    const int half = (inner - kGap) / 2;
     if (!touch) {
+        const int half = (inner - kGap) / 2;
         add(VK_F1, kMargin, y, half, kSoftKeyHeight);
         add(VK_F2, width_ - kMargin - half, y, half, kSoftKeyHeight);
         y += kSoftKeyHeight + kGap;
@@ -102,6 +102,23 @@ Keypad::Keypad(const DeviceProfile& profile, Layout layout) {
     cell(VK_RIGHT, 2, 1);
     cell(VK_DOWN, 1, 2);
     if (!pocketPc) cell(VK_ESCAPE, 2, 2);
+    // The program's Undo and Redo take cells of the navigation pad that the
+    // phone leaves empty, so the keypad keeps its size: the corners beside
+    // Up, or on the touch keypad, whose soft keys are there, the cell left
+    // of Down, shared.
+    const int shared = (column - kGap) / 2;
+    bool first = true;
+    for (const CommandKey& command : CommandKeys()) {
+        if (command.button.empty()) continue;
+        const int col = first ? 0 : 2;
+        if (touch) {
+            buttons_.push_back({command.deviceKey, first ? left : left + column - shared, y + 2 * (rowHeight + kGap),
+                                shared, rowHeight, &command});
+        } else {
+            buttons_.push_back({command.deviceKey, left + col * (column + kGap), y, column, rowHeight, &command});
+        }
+        first = false;
+    }
     y += 3 * rowHeight + 2 * kGap;
     if (HasNumberKeys(profile)) {
         y += 2 * kGap;
@@ -124,16 +141,6 @@ Keypad::Keypad(const DeviceProfile& profile, Layout layout) {
         }
         y -= kGap;
     }
-    // Set apart from the phone's keys, as wide as the soft keys.
-    y += 2 * kGap;
-    bool first = true;
-    for (const CommandKey& command : CommandKeys()) {
-        if (command.button.empty()) continue;
-        buttons_.push_back(
-            {command.deviceKey, first ? kMargin : width_ - kMargin - half, y, half, rowHeight, &command});
-        first = !first;
-    }
-    y += rowHeight;
     height_ = y + kMargin;
 }
 
@@ -176,7 +183,8 @@ bool Keypad::SetSoftKeyLabels(std::u16string left, std::u16string right) {
 }
 
 std::u16string Keypad::Label(const Button& button) const {
-    if (button.command) return Utf8ToWide(button.command->button);
+    // The touch keypad's halves of a cell are too narrow for the words.
+    if (button.command) return Utf8ToWide(touch_ ? button.command->symbol : button.command->button);
     switch (button.deviceKey) {
         case VK_F1: return softKeys_[0];
         case VK_F2: return softKeys_[1];

@@ -53,8 +53,8 @@ public:
     // Back and 0-9, * and #; a telephone with a keyboard the letter keys the
     // program uses (Q to P and A) in place of the number keys; the Pocket
     // PC profile its hardware buttons: soft keys and the navigation pad.
-    // Below the phone's keys, every profile gets the program's Undo and
-    // Redo.
+    // Every profile also gets the program's Undo and Redo, in the navigation
+    // pad's empty cell left of Down.
     explicit Keypad(const DeviceProfile& profile, Layout layout = Layout::kDesktop);
 
     int width() const { return width_; }
@@ -82,6 +82,7 @@ private:
     std::vector<Button> buttons_;
     int width_ = 0;
     int height_ = 0;
+    bool touch_ = false;
     int pressed_ = -1;
     int hover_ = -1;
     std::u16string softKeys_[2];
