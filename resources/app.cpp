@@ -80,6 +80,7 @@ constexpr std::array kStrings = {
 constexpr std::array kAccelerators = {
     ACCEL{FVIRTKEY | FCONTROL, 'A', kAboutCommand},
     ACCEL{FVIRTKEY | FCONTROL, 'Q', 1},
+    ACCEL{FVIRTKEY | FCONTROL, 'C', kCopyCommand},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -9,6 +9,7 @@
 #include "backend/keypad/keymap.h"
 #include "backend/sdl/desktop_settings.h"
 #include "backend/sdl/pictures_folder.h"
+#include "backend/sdl/x11_clipboard.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -18,8 +19,10 @@ namespace {
 // Between two slices of waiting for a window event the other sources (the
 // instance socket) get their turn.
 constexpr int kSliceMs = 20;
-// How long the title shows the name of a screenshot just saved.
-constexpr auto kNoticeTime = std::chrono::seconds(3);
+// How long the title shows the name of a screenshot just saved, and why a
+// picture from outside did not open.
+constexpr auto kScreenshotNoticeTime = std::chrono::seconds(3);
+constexpr auto kOpenNoticeTime = std::chrono::seconds(4);
 constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
 constexpr int kFrameWidth = 16;
@@ -114,6 +117,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
                                        profile.screenWidth, profile.screenHeight);
     if (!window->screen) return fail(SDL_GetError());
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), profile, settings, keypadShown));
+    backend->clipboard_ = desktop::X11Clipboard::Connect();
     backend->Relayout();
     backend->Render();
     // Shown only now: a renderer may make the window again for a visual of
@@ -172,9 +176,13 @@ void SdlBackend::Render() {
 }
 
 void SdlBackend::UpdateTitle() {
-    if (noticeUntil_) return;
-    std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
-    std::string title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    std::string title;
+    if (notice_) {
+        title = notice_->text + " - " + kTitle;
+    } else {
+        std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
+        title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    }
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_->window, title_.c_str());
@@ -215,9 +223,26 @@ void SdlBackend::SaveScreenshot() {
         notice = "Screenshot not saved: " + reason;
     }
     std::fflush(stdout);
-    title_ = notice + " - " + kTitle;
-    SDL_SetWindowTitle(window_->window, title_.c_str());
-    noticeUntil_ = Clock::now() + kNoticeTime;
+    ShowTitleNotice(std::move(notice), kScreenshotNoticeTime);
+}
+
+void SdlBackend::ShowTitleNotice(std::string text, Clock::duration howLong) {
+    notice_ = Notice{std::move(text), Clock::now() + howLong};
+    UpdateTitle();
+}
+
+void SdlBackend::ShowNotice(const std::u16string& text) { ShowTitleNotice(WideToUtf8(text), kOpenNoticeTime); }
+
+void SdlBackend::OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) {
+    if (clipboard_) clipboard_->Offer(std::move(picture));
+}
+
+std::vector<std::string> SdlBackend::ClipboardPictureTypes() {
+    return clipboard_ ? clipboard_->PictureTypes() : std::vector<std::string>();
+}
+
+ClipboardBytes SdlBackend::ReadClipboard(const std::string& type, size_t limit) {
+    return clipboard_ ? clipboard_->Read(type, limit) : ClipboardBytes{};
 }
 
 void SdlBackend::ToggleKeypad() {
@@ -427,7 +452,8 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
             return true;
         }
         const Clock::time_point now = Clock::now();
-        if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
+        if (notice_ && now >= notice_->until) notice_.reset();
+        if (clipboard_) clipboard_->Pump();
         // The program changes its document without always changing the screen.
         UpdateTitle();
         if (repeat_.Due(now)) {

@@ -4,7 +4,7 @@
 // keyboard goes through the shared key map, the mouse is the stylus on the
 // screen and presses keypad buttons below it; files dropped on the window
 // are handed to the program as a second start hands its path; the title
-// names the document. It is a module of its own, loaded only by a run with
+// names the document; the program's copy goes to the desktop's clipboard. It is a module of its own, loaded only by a run with
 // a window, so a headless run neither loads nor sets up the desktop's
 // display and sound libraries.
 #pragma once
@@ -22,6 +22,10 @@
 
 namespace platform {
 
+namespace desktop {
+class X11Clipboard;
+}
+
 class SdlBackend final : public Backend {
 public:
     struct Settings {
@@ -37,6 +41,11 @@ public:
 
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    void OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) override;
+    std::vector<std::string> ClipboardPictureTypes() override;
+    ClipboardBytes ReadClipboard(const std::string& type, size_t limit) override;
+    // In the title for a moment.
+    void ShowNotice(const std::u16string& text) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -55,7 +64,10 @@ private:
 
     void Relayout();
     void Render();
+    // The title names the document, or for a moment a notice; composed here
+    // alone.
     void UpdateTitle();
+    void ShowTitleNotice(std::string text, Clock::duration howLong);
     void SaveScreenshot();
     void ToggleKeypad();
     void StepZoom(int step);
@@ -73,7 +85,12 @@ private:
     std::deque<InputEvent> pending_;
     bool stylusDown_ = false;
     keypad::HoldRepeat repeat_;                     // while a keypad button is held
-    std::optional<Clock::time_point> noticeUntil_;  // the title names a screenshot until then
+    struct Notice {
+        std::string text;
+        Clock::time_point until;
+    };
+    std::optional<Notice> notice_;
+    std::unique_ptr<desktop::X11Clipboard> clipboard_;  // null without an X display
     std::string title_;
     bool closed_ = false;
 };
