@@ -28,9 +28,12 @@ endif()
 
 # A folder of the build tree that holds a link to each of the given folders
 # of `base` and nothing else; on a target's include path it makes those
-# folders' headers reachable as "folder/header.h" and no others.
+# folders' headers reachable as "folder/header.h" and no others. It is made
+# anew at every configure, so a link left from an earlier list of folders
+# does not go on compiling until a clean build.
 function(tintora_header_root out name base)
   set(root ${CMAKE_BINARY_DIR}/header-roots/${name})
+  file(REMOVE_RECURSE ${root})
   foreach(dir IN LISTS ARGN)
     get_filename_component(parent ${root}/${dir} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})

@@ -48,6 +48,10 @@ CCanvasEditor::CCanvasEditor()
       selectionPen(nullptr),
       smallFont(nullptr),
       documentType(-1),
+      pictureState(0),
+      lastState(0),
+      savedState(0),
+      changeCount(0),
       refreshExtent{} {
     selectionPen = CreatePen(PS_DASH, 1, kSelectionColor);
     const int dpi = ScreenPixelsPerInch(nullptr);
@@ -436,6 +440,21 @@ CanvasEditorSnapshot CCanvasEditor::Snapshot() const {
             .documentPath = documentPath,
             .documentType = documentType};
 }
+
+bool CCanvasEditor::IsModified() const { return pictureState != savedState; }
+
+unsigned long CCanvasEditor::ChangeCount() const { return changeCount; }
+
+void CCanvasEditor::MarkModified() { savedState = kNeverSaved; }
+
+void CCanvasEditor::MarkUnmodified() { savedState = pictureState; }
+
+void CCanvasEditor::BeginStep() {
+    pictureState = ++lastState;
+    ++changeCount;
+}
+
+void CCanvasEditor::NoteChange() { ++changeCount; }
 
 void CCanvasEditor::SetCursorWrap(bool on) { cursorWrap = on ? 1 : 0; }
 

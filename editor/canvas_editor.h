@@ -117,6 +117,15 @@ public:
     // browser's "Save to disk").
     int SaveTo(const CTextString& path);
 
+    // Whether the picture differs from the one last opened or saved; a
+    // picture taken back to that point counts as unchanged.
+    bool IsModified() const;
+    // Moves on whenever the picture changes, taken back or done again
+    // included, so that a copy taken at one count is stale at another.
+    unsigned long ChangeCount() const;
+    // A picture brought in as unsaved work counts as modified until saved.
+    void MarkModified();
+
     CanvasEditorSnapshot Snapshot() const;
 
     // The fields keep a fixed order, which splits some of their groups, and
@@ -182,6 +191,14 @@ private:
     // and the image type last read or written, -1 before any.
     CTextString documentPath;
     int documentType;
+    // Each state the picture reaches by a step of its own gets a number;
+    // savedState is the number of the state last opened or saved, or
+    // kNeverSaved for a picture that no file holds.
+    static constexpr unsigned long kNeverSaved = ~0UL;
+    unsigned long pictureState;
+    unsigned long lastState;
+    unsigned long savedState;
+    unsigned long changeCount;
 
     // Client pixels the next refresh copies again besides the square around
     // the cursor: where the overlay was last drawn (icon, outline, frame or
@@ -207,6 +224,12 @@ private:
     // segment from the pen point to the cursor.
     void DotAtCursor();
     void SegmentToCursor();
+    // A step is under way: the picture reaches a state of its own.
+    void BeginStep();
+    // The pixels changed within the step under way.
+    void NoteChange();
+    // The picture as it stands is the one its document's file holds.
+    void MarkUnmodified();
     // The held selection in picture pixels: anchor and cursor both lie inside.
     PictureRect SelectionRect() const;
     // Under the document commands: target is picture or pasteBuffer, typeOut

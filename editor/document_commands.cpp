@@ -53,6 +53,8 @@ int CCanvasEditor::NewDocument() {
     if (NewPicture(dialog.width, dialog.height) != 0) {
         return kDocumentFailed;
     }
+    BeginStep();
+    MarkUnmodified();
     documentPath.Clear();
     return kDocumentDone;
 }
@@ -75,6 +77,10 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
     if (result == kDocumentDone) {
         documentPath.Assign(path);
     }
+    if (result == kDocumentDone && !intoPasteBuffer) {
+        BeginStep();
+        MarkUnmodified();
+    }
     return result;
 }
 
@@ -84,7 +90,11 @@ int CCanvasEditor::OpenDocument(bool intoPasteBuffer) {
 // picture over that other file.
 int CCanvasEditor::OpenPath(const CTextString& path) {
     int result = LoadPicture(path, picture, &documentType);
-    if (result == 0) documentPath.Clear();
+    if (result == 0) {
+        documentPath.Clear();
+        BeginStep();
+        MarkUnmodified();
+    }
     return result;
 }
 
@@ -175,7 +185,9 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
         return WriteBlock(block, target, typeOut);
     }
     CSurfaceRows rows(picture);
-    return WriteBlock(rows.block, target, typeOut);
+    const int result = WriteBlock(rows.block, target, typeOut);
+    if (result == kDocumentDone) MarkUnmodified();
+    return result;
 }
 
 int CCanvasEditor::CopyTo() {

@@ -22,6 +22,7 @@ int CCanvasEditor::CopySelection() {
 int CCanvasEditor::ClearSelection() {
     if (toolbox.GetSelectedType() != kToolSelection || !active) return 0;
     const PictureRect selection = SelectionRect();
+    BeginStep();
     picture.FillRect(selection.left, selection.top, selection.width, selection.height, 0xFFFFFF);
     active = 0;
     InvalidateWithoutErase();
@@ -36,6 +37,7 @@ void CCanvasEditor::SetPasteMode(bool on) {
 
 int CCanvasEditor::CommitPaste() {
     if (!pasteBuffer.bitmap) return 0;
+    BeginStep();
     picture.DrawSurface(pasteBuffer, scrollX + cursorX, scrollY + cursorY);
     SetPasteMode(false);
     active = 0;

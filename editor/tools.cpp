@@ -137,6 +137,7 @@ void CCanvasEditor::SetActive(bool on) {
 void CCanvasEditor::DotAtCursor() {
     const int x = scrollX + cursorX;
     const int y = scrollY + cursorY;
+    BeginStep();
     NoteSegment(x, y, x, y);
     picture.MoveTo(x, y);
 }
@@ -144,6 +145,7 @@ void CCanvasEditor::DotAtCursor() {
 void CCanvasEditor::SegmentToCursor() {
     const int x = scrollX + cursorX;
     const int y = scrollY + cursorY;
+    NoteChange();
     NoteSegment(picture.penX, picture.penY, x, y);
     picture.LineTo(x, y);
 }

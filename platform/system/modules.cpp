@@ -10,7 +10,7 @@
 #include "platform/kernel.h"
 #include "platform/resource.h"
 #include "platform/wstring.h"
-#include "resources/modules.h"
+#include "resources/module_table.h"
 
 namespace {
 

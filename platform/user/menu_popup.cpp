@@ -323,6 +323,29 @@ void MenuTap(int x, int y) {
     CloseMenus();
 }
 
+std::vector<int> MenuItemKeys(std::u16string_view text) {
+    State& st = S();
+    if (!st.tracking) return {};
+    const OpenLevel& level = st.tracking->levels.back();
+    const MenuData* m = Data(level.menu);
+    if (!m) return {};
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        if (Separator(m->items[i]) || Label(m->items[i].text) != text) continue;
+        if (const int number = NumberOf(*m, i)) return {'0' + number};
+        // Past the ninth item: Down from the highlighted one, as Move steps
+        // over separators, then Enter.
+        std::vector<int> keys;
+        const size_t n = m->items.size();
+        for (size_t at = static_cast<size_t>(level.selected); at != i;) {
+            at = (at + 1) % n;
+            if (!Separator(m->items[at])) keys.push_back(VK_DOWN);
+        }
+        keys.push_back(VK_RETURN);
+        return keys;
+    }
+    return {};
+}
+
 void DrawMenus(HDC screenDC) {
     State& st = S();
     if (!st.tracking) return;

@@ -10,7 +10,6 @@
 #include "dialogs/image_properties_dialog.h"
 #include "imagefile/image_types.h"
 #include "resources/module.h"
-#include "support/menu_keys.h"
 #include "support/offscreen_surface.h"
 #include "support/picture_files.h"
 #include "support/platform/test_device.h"
@@ -21,16 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Dump;
 using testing_support::Image;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 // Menu paths: "Menu", then the item numbers of its popups.
-const std::string kNew = MenuKeys({u"File", u"New"});
-const std::string kOpen = MenuKeys({u"File", u"Open"});
-const std::string kSaveAs = MenuKeys({u"File", u"Save As"});
-const std::string kProperties = MenuKeys({u"File", u"Properties"});
-const std::string kCopyTo = MenuKeys({u"Edit", u"Copy To"});
-const std::string kPasteFrom = MenuKeys({u"Edit", u"Paste From"});
+const std::string kNew = "menu File New\n";
+const std::string kOpen = "menu File Open\n";
+const std::string kSaveAs = "menu File \"Save As\"\n";
+const std::string kProperties = "menu File Properties\n";
+const std::string kCopyTo = "menu Edit \"Copy To\"\n";
+const std::string kPasteFrom = "menu Edit \"Paste From\"\n";
 
 constexpr const char* kPictures = "\\My Documents\\My Pictures\\";
 constexpr const char* kOpenError = "Open File Error: Unable to open the file.";

@@ -12,7 +12,6 @@
 #include "shared/about_screen.h"
 #include "shared/dialog_helpers.h"
 #include "shared/help.h"
-#include "support/menu_keys.h"
 #include "support/offscreen_surface.h"
 #include "support/picture_files.h"
 #include "support/platform/test_device.h"
@@ -23,12 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Dump;
 using testing_support::Image;
-using testing_support::kAboutMenu;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-const std::string kHelp = MenuKeys({u"Help"});
-const std::string kAbout = MenuKeys({u"Options", u"About"});
+const std::string kHelp = "menu Help\n";
+const std::string kAbout = "menu Options About\n";
 
 // The screen between the title strip and the soft-key bar, where the main
 // window's client area and a full-screen dialog's lie.
@@ -71,9 +68,9 @@ TEST(HelpRun, HelpOpensThePageBesideTheProgramElseTheOneInWindows) {
 
 TEST(HelpRun, APocketPcMenuHasNoHelp) {
     ProgramRun run;
-    auto result = run.Run(kHelp + "dump DUMP\n", {"--profile", "pocketpc"});
-    ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(run.LastDump().Texts("launches").empty());
+    auto result = run.Run(kHelp, {"--profile", "pocketpc"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("menu: no item 'Help' on the open menu"), std::string::npos) << result.output;
 }
 
 // A Pocket PC shows help in its viewer, which is given only the page's name;
@@ -153,8 +150,8 @@ TEST(AboutRun, TheFirstPageShowsTheProductsVersionHeader) {
 
 TEST(AboutRun, MenuOpensTheMakersSiteAndTheAboutHelp) {
     ProgramRun run;
-    auto result = run.Run(kAbout + MenuKeys(kAboutMenu, {u"Visit Website"}) + MenuKeys(kAboutMenu, {u"Help"}) +
-                          run.DumpTo("about.json") + MenuKeys(kAboutMenu, {u"Done"}) + "dump DUMP\n");
+    auto result = run.Run(kAbout + "menu \"Visit Website\"\nmenu Help\n" +
+                          run.DumpTo("about.json") + "menu Done\ndump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     Dump about = run.ReadDump("about.json");
     EXPECT_EQ(about.Text("activeTitle"), "About");

@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "resources/resource_ids.h"
-#include "support/menu_keys.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 
@@ -15,15 +14,14 @@ namespace {
 
 using testing_support::Dump;
 using testing_support::Filled;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 using testing_support::ReadBmp;
 using testing_support::WriteBmp;
 
-const std::string kCopy = MenuKeys({u"Edit", u"Copy"});
-const std::string kPaste = MenuKeys({u"Edit", u"Paste"});
-const std::string kShowToolbox = MenuKeys({u"Options", u"Show Toolbox"});
-const std::string kCursorWrap = MenuKeys({u"Options", u"Cursor Wrap"});
+const std::string kCopy = "menu Edit Copy\n";
+const std::string kPaste = "menu Edit Paste\n";
+const std::string kShowToolbox = "menu Options \"Show Toolbox\"\n";
+const std::string kCursorWrap = "menu Options \"Cursor Wrap\"\n";
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();

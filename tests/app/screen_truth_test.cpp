@@ -5,21 +5,19 @@
 
 #include <cstdlib>
 
-#include "support/menu_keys.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-const std::string kNew = MenuKeys({u"File", u"New"});
-const std::string kOpen = MenuKeys({u"File", u"Open"});
-const std::string kPasteFrom = MenuKeys({u"Edit", u"Paste From"});
-const std::string kShowToolbox = MenuKeys({u"Options", u"Show Toolbox"});
-const std::string kCopyPaste = MenuKeys({u"Edit", u"Copy"}) + MenuKeys({u"Edit", u"Paste"});
+const std::string kNew = "menu File New\n";
+const std::string kOpen = "menu File Open\n";
+const std::string kPasteFrom = "menu Edit \"Paste From\"\n";
+const std::string kShowToolbox = "menu Options \"Show Toolbox\"\n";
+const std::string kCopyPaste = "menu Edit Copy\nmenu Edit Paste\n";
 // A picture shorter and narrower than every profile's client area, the
 // only file in the pictures folder (so Open's Enter takes it).
 constexpr int kSmallWidth = 100;

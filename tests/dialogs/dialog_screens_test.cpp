@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "support/menu_keys.h"
 #include "support/picture_files.h"
 #include "support/run_program.h"
 
@@ -14,7 +13,6 @@ namespace {
 
 using testing_support::Dump;
 using testing_support::Image;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
 constexpr uint32_t kHighlight = 0x316AC5;      // COLOR_HIGHLIGHT: a focused control's frame and spinner
@@ -78,9 +76,9 @@ private:
     ProgramRun run_;
 };
 
-const std::string kNewImage = MenuKeys({u"File", u"New"});
-const std::string kSaveFileAs = MenuKeys({u"File", u"Save As"});
-const std::string kPenWidth = MenuKeys({u"Tools", u"Pen Width"});
+const std::string kNewImage = "menu File New\n";
+const std::string kSaveFileAs = "menu File \"Save As\"\n";
+const std::string kPenWidth = "menu Tools \"Pen Width\"\n";
 
 TEST(DialogScreens, SpinnerHighlightLeavesWithTheFocus) {
     for (const char* profile : {"smartphone", "smartphone-176"}) {
@@ -139,7 +137,7 @@ TEST(DialogScreens, SaveFileAsShowsItsScrollBarWhereItsFieldsDoNotFit) {
 // A saved picture with a long name, whose path wraps to several lines.
 const std::string kLongPathProperties = kSaveFileAs +
                                         "key BACK 5\ntype A long walk up the valley to the old mill\nkey SOFT1\n" +
-                                        MenuKeys({u"File", u"Properties"});
+                                        "menu File Properties\n";
 
 // The lowest row with ink in the text column (left of any scroll bar).
 int LowestInk(const Image& p, const Rows& work, int width) {

@@ -2,18 +2,16 @@
 // driven by a script through the toolbox and the menu.
 #include <gtest/gtest.h>
 
-#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
 
 using testing_support::Dump;
-using testing_support::MenuKeys;
 using testing_support::ProgramRun;
 
-const std::string kChooseColor = MenuKeys({u"Tools", u"Choose Color"});
-const std::string kNew = MenuKeys({u"File", u"New"});
-const std::string kProperties = MenuKeys({u"File", u"Properties"});
+const std::string kChooseColor = "menu Tools \"Choose Color\"\n";
+const std::string kNew = "menu File New\n";
+const std::string kProperties = "menu File Properties\n";
 
 TEST(DialogsRun, AChoiceFromTheToolboxSelectsThePenAndIsKeptAcrossRuns) {
     struct Case {

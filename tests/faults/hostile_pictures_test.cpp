@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "faults/fault_files.h"
-#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -19,8 +18,7 @@ using testing_support::ProgramRun;
 
 constexpr const char* kOpenError = "Open File Error: Unable to open the file.";
 // Menu, File, Open: the picker lists My Pictures; Enter picks the first.
-const std::string kOpenFirstPicture =
-    testing_support::MenuKeys({u"File", u"Open"}) + "key ENTER\ndump DUMP\nkey ENTER\n";
+const std::string kOpenFirstPicture = "menu File Open\nkey ENTER\ndump DUMP\nkey ENTER\n";
 
 fs::path PicturesFolder(const ProgramRun& run) {
     fs::path folder = run.DeviceFile("\\My Documents\\My Pictures");

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "faults/fault_files.h"
-#include "support/menu_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -39,7 +38,7 @@ TEST_P(ChangedBeforeRead, OpensWhatIsThereOrSaysItCannot) {
     // Menu, File, Open: the picker lists the one picture; the user picks it
     // once the test has changed it.
     testing_support::BackgroundRun program(
-        run, testing_support::MenuKeys({u"File", u"Open"}) + run.DumpTo("listed.json"), "key ENTER\ndump DUMP\n");
+        run, std::string("menu File Open\n") + run.DumpTo("listed.json"), "key ENTER\ndump DUMP\n");
     ASSERT_TRUE(testing_support::WaitForDump(run.File("listed.json")));
     change.apply(file);
     auto result = program.Finish();

@@ -75,17 +75,17 @@ async function shown(page) {
   await settle(page);
 }
 
-// Until the program waits for input with none queued and the screen stays
-// as it is.
+// Until the program waits for input with none queued and no deadline of its
+// own, so the screen stays as it is, or has ended.
 export async function settle(page) {
-  for (;;) {
-    await page.waitForFunction(() => Module.tintoraWeb.isWaiting());
-    const frames = await page.evaluate(() => document.getElementById('screen').dataset.frames);
-    await page.waitForTimeout(100);
-    const still = await page.evaluate((before) => Module.tintoraWeb.isWaiting() &&
-        document.getElementById('screen').dataset.frames === before, frames);
-    if (still) return;
-  }
+  await page.waitForFunction(() => Module.tintoraWeb.isQuiet() || document.body.classList.contains('ended'));
+}
+
+// Until what the program holds is in the browser's storage: once input
+// pauses the program stores its folders, and that store has finished.
+export async function stored(page) {
+  await settle(page);
+  await page.waitForFunction(() => !Module.tintoraWeb.storing());
 }
 
 // A file brought in through "Open from disk" or dropped on the page, once
@@ -106,12 +106,39 @@ export async function bringIn(page, file, { drop = false } = {}) {
   await settle(page);
 }
 
-// The lines of an automation script ("key NAME [N]", "type TEXT") as the
-// browser's keyboard sends them.
+// The browser's names of the keys that pick a menu item.
+function browserKeyOfCode(code) {
+  if (code >= 0x31 && code <= 0x39) return String.fromCharCode(code);
+  const names = { 13: 'Enter', 40: 'ArrowDown' };
+  if (!names[code]) throw new Error('no browser key for code ' + code);
+  return names[code];
+}
+
+// The item texts of a `menu` line: words, or texts in double quotes.
+function menuItems(text) {
+  return Array.from(text.matchAll(/"([^"]*)"|(\S+)/g), (m) => m[1] ?? m[2]);
+}
+
+// Opens the "Menu" soft key's menu and picks each item by its text in the
+// live menu, as the script command `menu` does.
+async function pickMenuItems(page, items) {
+  await page.keyboard.press(kBrowserKeys.SOFT2);
+  for (const item of items) {
+    await settle(page);
+    const codes = await page.evaluate((text) => Module.tintoraWeb.menuItemKeys(text), item);
+    if (!codes.length) throw new Error('no menu item ' + item);
+    for (const code of codes) await page.keyboard.press(browserKeyOfCode(code));
+  }
+}
+
+// The lines of an automation script ("key NAME [N]", "type TEXT",
+// "menu TEXT ...") as the browser's keyboard sends them.
 export async function press(page, script) {
   for (const line of script.split('\n').map((l) => l.trim()).filter(Boolean)) {
     const [command, ...rest] = line.split(' ');
-    if (command === 'type') {
+    if (command === 'menu') {
+      await pickMenuItems(page, menuItems(rest.join(' ')));
+    } else if (command === 'type') {
       await page.keyboard.type(rest.join(' '));
     } else if (command === 'key') {
       const name = kBrowserKeys[rest[0]] || rest[0];

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   bringIn, clickButton, devicePicture, differingPixels, openTintora, press, reload, runDesktop, saveToDisk, settle, startBrowser,
-  tempHome, testData,
+  stored, tempHome, testData,
 } from './support.mjs';
 
 let session;
@@ -120,8 +120,7 @@ describe('pictures from the disk', () => {
     const { context, page } = await openTintora(session);
     await bringIn(page, picture);
     await bringIn(page, picture);
-    // The folders reach the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     const names = await page.evaluate(() => FS.readdir('/tintora/device/My Documents/My Pictures')
       .filter((name) => !name.startsWith('.')).sort());
@@ -166,8 +165,7 @@ describe('settings and dialogs', () => {
 
     const { context, page, errors } = await openTintora(session);
     await press(page, keys);
-    // What the program holds reaches the browser's storage once input pauses.
-    await page.waitForTimeout(1000);
+    await stored(page);
     await reload(page);
     assert.equal(await differingPixels(page, png), 0);
     assert.deepEqual(errors, []);
@@ -178,9 +176,7 @@ describe('settings and dialogs', () => {
 describe('the end', () => {
   test('Exit ends the program, the page says so, and the next visit starts it again', async () => {
     const { context, page, errors } = await openTintora(session);
-    await page.keyboard.press('F2');
-    await page.keyboard.press('4');
-    await page.keyboard.press('4');
+    await press(page, 'menu Options Exit');
     await page.waitForFunction(() => document.body.classList.contains('ended'));
     assert.match(await page.textContent('#status'), /Tintora has ended/);
     await reload(page);
@@ -193,7 +189,7 @@ describe('the end', () => {
 describe('pages', () => {
   test('Help opens the help page in a new tab at its anchor', async () => {
     const { context, page } = await openTintora(session);
-    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'key SOFT2\nkey 5\n')]);
+    const [help] = await Promise.all([context.waitForEvent('page'), press(page, 'menu Help\n')]);
     await help.waitForLoadState();
     assert.match(help.url(), /^blob:.*#main$/);
     assert.match(await help.title(), /Tintora/);
@@ -205,8 +201,8 @@ describe('pages', () => {
     // The maker's site is answered here, so the test reaches no network.
     const address = 'https://www.brivok.example/';
     await context.route(address + '**', (route) => route.fulfill({ contentType: 'text/html', body: '<title>Brivok</title>' }));
-    const about = 'key SOFT2\nkey 4\nkey 3\n';
-    const [site] = await Promise.all([context.waitForEvent('page'), press(page, about + 'key SOFT2\nkey 3\n')]);
+    const [site] = await Promise.all([context.waitForEvent('page'),
+                                      press(page, 'menu Options About\nmenu "Visit Website"\n')]);
     await site.waitForLoadState();
     assert.equal(site.url(), address);
     await context.close();

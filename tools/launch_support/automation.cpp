@@ -196,6 +196,7 @@ std::string DumpEditorState() {
         json.Null("documentPath");
     }
     json.Number("documentType", own.documentType);
+    json.Flag("modified", e.IsModified());
     json.Number("toolboxFirstVisible", e.toolbox.firstVisible);
     json.Number("toolboxSelectedIndex", e.toolbox.selectedIndex);
     RECT client = {};

@@ -10,6 +10,7 @@
 #include "backend/headless/screen_truth.h"
 #include "platform/headless.h"
 #include "platform/internal/script.h"
+#include "platform/internal/windowing.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -122,8 +123,10 @@ public:
         return awaiting ? std::min(pause_->until, now + kAwaitPoll) : pause_->until;
     }
 
-    // Runs the next line that does something.
+    // Runs the next line that does something, or the next step of a menu
+    // path: each item is looked up once the level before it is open.
     Step Next(std::deque<InputEvent>& out) {
+        if (!menuPath_.empty()) return PickMenuItem(out);
         while (!finished_ && script_ < scripts_.size()) {
             const Script& script = scripts_[script_];
             if (line_ >= script.lines.size()) {
@@ -178,6 +181,21 @@ private:
         std::string failure = (*handler)(command, argument);
         if (!failure.empty()) return Fail(std::string(command) + ": " + failure);
         return Step::Acted;
+    }
+
+    Step PickMenuItem(std::deque<InputEvent>& out) {
+        const std::string text = std::move(menuPath_.front());
+        menuPath_.pop_front();
+        const std::vector<int> keys = user::MenuItemKeys(Utf8ToWide(text));
+        if (keys.empty()) {
+            menuPath_.clear();
+            return Fail("menu: no item '" + text + "' on the open menu");
+        }
+        for (int key : keys) {
+            out.push_back(KeyEvent(InputEvent::Kind::KeyDown, key, CharOfKey(key)));
+            out.push_back(KeyEvent(InputEvent::Kind::KeyUp, key));
+        }
+        return Step::Events;
     }
 
     // Keys held down with `down` (Ctrl, Shift) modify the keys that follow,
@@ -249,6 +267,11 @@ private:
                 pause_ =
                     Pause{Clock::now() + std::chrono::milliseconds(c.count), c.count, c.op == Op::Await ? c.text : ""};
                 return Step::Acted;
+            case Op::Menu:
+                out.push_back(KeyEvent(Kind::KeyDown, VK_F2));
+                out.push_back(KeyEvent(Kind::KeyUp, VK_F2));
+                menuPath_.assign(c.items.begin(), c.items.end());
+                return Step::Events;
             case Op::Quit: {
                 Step step = Forward("quit", "");
                 finished_ = true;
@@ -265,6 +288,7 @@ private:
     std::string error_;
     std::set<int> down_;
     std::optional<Pause> pause_;
+    std::deque<std::string> menuPath_;  // the items of a `menu` line still to pick
 };
 
 HeadlessBackend::HeadlessBackend() : runner_(std::make_unique<ScriptRunner>()) {}

@@ -37,6 +37,34 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
+// The words of a menu path: a word in double quotes may hold blanks; an
+// unquoted word that starts with '#' begins a comment.
+std::optional<std::vector<std::string>> QuotedWords(std::string_view s, std::string* reason) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    for (;;) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i == s.size() || s[i] == '#') return words;
+        if (s[i] == '"') {
+            const size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                *reason = "unclosed quote";
+                return std::nullopt;
+            }
+            words.emplace_back(s.substr(i + 1, close - i - 1));
+            i = close + 1;
+            if (i < s.size() && !IsBlank(s[i])) {
+                *reason = "text after a closing quote";
+                return std::nullopt;
+            }
+            continue;
+        }
+        const size_t start = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        words.emplace_back(s.substr(start, i - start));
+    }
+}
+
 bool Fail(std::string* error, std::string reason) {
     if (error) *error = std::move(reason);
     return false;
@@ -109,6 +137,16 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         if (rest.empty()) return Reject(error, "type: missing text");
         command.op = Command::Op::Type;
         command.text = std::string(rest);
+        return command;
+    }
+
+    if (name == "menu") {
+        std::string reason;
+        std::optional<std::vector<std::string>> items = QuotedWords(rest, &reason);
+        if (!items) return Reject(error, "menu: " + reason);
+        if (items->empty()) return Reject(error, "menu: missing item text");
+        command.op = Command::Op::Menu;
+        command.items = std::move(*items);
         return command;
     }
 

@@ -11,6 +11,7 @@
 #include "backend/headless/screen_truth.h"
 #include "backend/keypad/keymap.h"
 #include "platform/internal/files.h"
+#include "platform/internal/windowing.h"
 
 // The page's side (web_backend.js) keeps the queue of input events, draws the
 // frames and talks to the browser's storage; these are the calls into it.
@@ -432,4 +433,17 @@ EMSCRIPTEN_KEEPALIVE void tintora_web_receive(const char* name, const uint8_t* b
     if (platform::g_current && name && (bytes || size == 0) && size >= 0)
         platform::g_current->Receive(name, bytes, size_t(size));
 }
+
+// The virtual-key codes that pick the item of the open menu with the text,
+// comma-separated; empty when there is none (the browser tests' `menu`).
+EMSCRIPTEN_KEEPALIVE const char* tintora_web_menu_item_keys(const char* text) {
+    static std::string keys;
+    keys.clear();
+    for (int key : platform::user::MenuItemKeys(platform::Utf8ToWide(text ? text : ""))) {
+        if (!keys.empty()) keys += ',';
+        keys += std::to_string(key);
+    }
+    return keys.c_str();
+}
+
 }

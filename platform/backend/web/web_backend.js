@@ -14,7 +14,11 @@ Module.tintoraWeb = (() => {
   let context = null;
   let pointerId = null;
   let storing = Promise.resolve();
+  let storesAsked = 0;
+  let storesDone = 0;
   let received = 0;
+  // The program waits for input with no deadline: until input comes it does nothing.
+  let untilInput = false;
   let layout = { zoom: 1, screen: { x: 0, y: 0, width: 0, height: 0 }, buttons: [] };
 
   function element(id) { return document.getElementById(id); }
@@ -232,9 +236,11 @@ Module.tintoraWeb = (() => {
   }
 
   function store() {
+    ++storesAsked;
     storing = storing.then(() => new Promise((resolve) => {
       FS.syncfs(false, (error) => {
         if (error) status('The browser did not keep the device\'s files: ' + error);
+        ++storesDone;
         resolve();
       });
     }));
@@ -254,6 +260,7 @@ Module.tintoraWeb = (() => {
       if (queue.length) return Promise.resolve(1);
       return new Promise((resolve) => {
         let timer = null;
+        untilInput = timeoutMs < 0;
         waker = (value) => {
           if (timer !== null) clearTimeout(timer);
           resolve(value);
@@ -272,10 +279,24 @@ Module.tintoraWeb = (() => {
       if (value) layout = value;
       return layout;
     },
+    // The virtual-key codes that pick the open menu's item with the text.
+    menuItemKeys(text) {
+      const name = allocateUTF8(text);
+      const keys = UTF8ToString(Module._tintora_web_menu_item_keys(name));
+      _free(name);
+      return keys ? keys.split(',').map(Number) : [];
+    },
     // Files brought in from the disk so far, stored or not.
     received() { return received; },
+    // Stores of the device's folders in the browser's storage finished so far.
+    stored() { return storesDone; },
+    // A store asked for has not finished.
+    storing() { return storesDone < storesAsked; },
     // The program waits for input and none is queued (automation waits for this).
     isWaiting() { return waker !== null && queue.length === 0; },
+    // As isWaiting, and no deadline of its own (a held key's repeat, the
+    // store after input pauses) is due: it stays as it is until input comes.
+    isQuiet() { return waker !== null && queue.length === 0 && untilInput; },
     show(rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal/windowing.h"
 #include "platform/windows.h"
 #include "support/platform/test_device.h"
 
@@ -204,6 +205,7 @@ LRESULT RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_CHAR: g_recorder->seen.push_back("char " + std::string(1, char(wParam))); return 0;
+        case WM_COMMAND: g_recorder->seen.push_back("command " + std::to_string(LOWORD(wParam))); return 0;
         case WM_LBUTTONDOWN:
             g_recorder->seen.push_back("stylus " + std::to_string(GET_X_LPARAM(lParam)) + "," +
                                        std::to_string(GET_Y_LPARAM(lParam)));
@@ -295,6 +297,29 @@ TEST_F(HeadlessRun, ScriptDrivesTheWindowAndABadLineStopsIt) {
     EXPECT_EQ(png->height, screen.height);
     EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels.begin(), screen.pixels.end()));
     EXPECT_GT(std::count(png->pixels.begin(), png->pixels.end(), 0x0AC81Eu), 1000);
+}
+
+// Eleven items and a separator: the first nine take number keys, the last
+// two only Down and Enter.
+TEST_F(HeadlessRun, MenuPicksItemsByTheirTextsInTheLiveMenu) {
+    constexpr int kItems = 11;
+    constexpr UINT kFirstCommand = 100;
+    HMENU popup = CreatePopupMenu();
+    std::vector<std::u16string> texts;
+    for (int i = 1; i <= kItems; ++i) texts.push_back(u"Item " + platform::Utf8ToWide(std::to_string(i)));
+    for (int i = 1; i <= kItems; ++i) {
+        AppendMenuW(popup, MF_STRING, kFirstCommand + i, texts[size_t(i - 1)].c_str());
+        if (i == 3) AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+    }
+    const platform::user::SoftKey keys[] = {{1, u"Left", nullptr}, {0, u"Menu", popup}};
+    ASSERT_TRUE(platform::user::CreateSoftKeyBar(window_, keys));
+    device_.input().AddScript(
+        "menu \"Item 11\"\nmenu \"Item 10\"\nmenu \"Item 4\"\nmenu \"Item 12\"\nkey 8", "menu.txt");
+    Loop();
+
+    EXPECT_EQ(device_.input().error(), "menu.txt:4: menu: no item 'Item 12' on the open menu");
+    EXPECT_EQ(recorder_.seen, (std::vector<std::string>{"command 111", "command 110", "command 104"}));
+    DestroyMenu(popup);
 }
 
 TEST_F(HeadlessRun, ScreenTruthStopsAtTheFirstLineWhoseScreenARepaintWouldNotShow) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/internal/script.h"
 #include "platform/user.h"
 
@@ -76,6 +79,26 @@ TEST(ScriptParse, GoodLines) {
     }
 }
 
+TEST(ScriptParse, MenuPathsTakeQuotedTexts) {
+    const struct {
+        const char* line;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"menu File", {"File"}},
+        {"menu File \"Save As\"", {"File", "Save As"}},
+        {"menu  \"Paste From\"\t# Edit is open already", {"Paste From"}},
+        {"menu \"a # b\" Next", {"a # b", "Next"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        std::optional<Command> command = ParseLine(c.line, &error);
+        ASSERT_TRUE(command) << error;
+        EXPECT_EQ(command->op, Op::Menu);
+        EXPECT_EQ(command->items, c.items);
+    }
+}
+
 TEST(ScriptParse, KeyCodesHaveNamesThatReadBack) {
     for (int key = 10; key <= 254; ++key) {
         std::optional<platform::script::KeyName> back =
@@ -129,6 +152,10 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"await go.flag", "await: bad number 'go.flag'"},
         {"await 3600001 go.flag", "await: number out of range 0..3600000: '3600001'"},
         {"quit now", "quit: unexpected 'now'"},
+        {"menu", "menu: missing item text"},
+        {"menu # File", "menu: missing item text"},
+        {"menu File \"Save As", "menu: unclosed quote"},
+        {"menu \"Save\"As", "menu: text after a closing quote"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -4,12 +4,14 @@
 // One command a line. A line whose first non-blank character is '#' is a
 // comment; in every command but `type` (whose text may hold '#'), a word
 // that starts with '#' begins a trailing comment. File arguments take the
-// rest of the line, so host paths may hold spaces.
+// rest of the line, so host paths may hold spaces. `menu` takes the texts of
+// menu items, each in double quotes when it holds a blank: menu File "Save As".
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::script {
 
@@ -31,6 +33,7 @@ struct Command {
         Picture,
         Sleep,
         Await,
+        Menu,
         Quit
     };
     Op op = Op::Nothing;
@@ -40,6 +43,7 @@ struct Command {
     int x = 0;        // stylus commands: device-screen pixels
     int y = 0;
     std::string text;  // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
+    std::vector<std::string> items;  // Menu: the texts of the items on the path, UTF-8
 };
 
 // Limits that keep a single line's cost bounded.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/user.h"
@@ -26,6 +27,13 @@ void RunUntilIdle();
 // Clears every visible top-level window's backing, has each window paint
 // itself whole (invalidated with erasing) and composes the screen from that.
 ScreenImage RepaintScreenFromNothing();
+
+// The keys that pick the item whose text (without its '&' marks) is `text`
+// on the innermost level of the open popup menu: its number key, or past the
+// ninth item Down to it and Enter. Empty when no menu is open or it has no
+// such item. Scripts reach menu items by their texts through it, so a script
+// follows a reordered menu.
+std::vector<int> MenuItemKeys(std::u16string_view text);
 
 // A soft-key bar made from buttons rather than a resource (message boxes).
 // A key with a popup menu opens it; one without posts WM_COMMAND(command) to

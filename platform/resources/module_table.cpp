@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "resources/modules.h"
+#include "resources/module_table.h"
 
 namespace platform {
 
