@@ -5,6 +5,7 @@
 #include "app/not_opened.h"
 #include "app/settings.h"
 #include "app/tool_items.h"
+#include "dialogs/chooser_dialog.h"
 #include "imagefile/text_string.h"
 #include "resources/resource_ids.h"
 #include "shared/about_screen.h"
@@ -136,6 +137,13 @@ bool OnCommand(HWND window, UINT command, LPARAM lParam) {
         ToggleCursorWrap(window);
         return true;
     case kExitCommand:
+        // A chooser still up would leave its own cell stored as the tool, and
+        // the next start would open it: it ends as its Cancel does (the Pen
+        // current again), and the exit follows once it has returned.
+        if (CancelRunningChooser()) {
+            PostMessageW(window, WM_COMMAND, kExitCommand, 0);
+            return true;
+        }
         SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
         SendMessageW(window, WM_CLOSE, 0, 0);
         return true;

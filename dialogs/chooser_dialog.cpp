@@ -19,6 +19,12 @@ bool EndChooserOnSoftKey(HWND dialog, WPARAM commandParam) {
     return false;
 }
 
+bool CancelRunningChooser() {
+    if (g_chooserDialog == nullptr) return false;
+    SendMessageW(g_chooserDialog, WM_COMMAND, kCancelCommand, 0);
+    return true;
+}
+
 void PostChooserDone(HWND dialog) { PostMessageW(dialog, WM_COMMAND, kDoneCommand, 0); }
 
 int ChooserResult(INT_PTR dialogResult) {

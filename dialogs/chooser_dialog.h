@@ -54,6 +54,11 @@ int RectangleAt(const RECT* rects, int count, int x, int y);
 // One chooser of a kind runs at a time; its dialog procedure finds it here.
 template <typename Chooser>
 inline Chooser* g_activeChooser = nullptr;
+// The dialog of the chooser that runs, of whichever kind; null when none does.
+inline HWND g_chooserDialog = nullptr;
+
+// Ends the chooser that runs as its Cancel soft key does; false when none runs.
+bool CancelRunningChooser();
 
 template <typename Chooser>
 void AcceptChoice(Chooser& chooser, HWND dialog) {
@@ -99,6 +104,7 @@ INT_PTR ChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         Chooser* opened = reinterpret_cast<Chooser*>(lParam);
         g_activeChooser<Chooser> = opened;
+        g_chooserDialog = dialog;
         if (!opened || !SetUpFullScreenDialog(dialog, kind.softKeyBar, kind.title, false)) {
             EndDialog(dialog, -1);
         } else {
@@ -140,5 +146,6 @@ int RunChooser(Chooser& chooser) {
     const INT_PTR result =
         RunDialogTemplate(Chooser::kKind.dialogTemplate, chooser.owner, ChooserProc<Chooser>, &chooser);
     g_activeChooser<Chooser> = nullptr;
+    g_chooserDialog = nullptr;
     return ChooserResult(result);
 }

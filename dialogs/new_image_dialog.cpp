@@ -9,12 +9,7 @@ namespace {
 // One new image dialog runs at a time: its object and the label font made
 // for its set-up.
 CNewImageDialog* g_activeDialog = nullptr;
-HFONT g_labelFont = nullptr;
-
-void DestroyLabelFont() {
-    if (g_labelFont) DeleteObject(g_labelFont);
-    g_labelFont = nullptr;
-}
+CLabelFont g_labelFont;
 
 bool SetUp(HWND dialog, const CNewImageDialog& object) {
     if (!SetUpFullScreenDialog(dialog, kNewImageBar, u"New Image", true)) return false;
@@ -22,8 +17,7 @@ bool SetUp(HWND dialog, const CNewImageDialog& object) {
         !SetDlgItemInt(dialog, kHeightField, static_cast<UINT>(object.height), FALSE)) {
         return false;
     }
-    g_labelFont = CreateLabelFont();
-    FitDialogControls(dialog, g_labelFont);
+    FitDialogControls(dialog, g_labelFont.Make());
     return true;
 }
 
@@ -37,7 +31,7 @@ void Validate(HWND dialog, CNewImageDialog& object) {
     }
     object.width = static_cast<int>(width);
     object.height = static_cast<int>(height);
-    DestroyLabelFont();
+    g_labelFont.Release();
     EndDialog(dialog, 0);
 }
 
@@ -58,7 +52,7 @@ INT_PTR NewImageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             Validate(dialog, *g_activeDialog);
             return TRUE;
         case kCancelCommand:
-            DestroyLabelFont();
+            g_labelFont.Release();
             EndDialog(dialog, 1);
             return TRUE;
         default:
@@ -80,6 +74,6 @@ int CNewImageDialog::DoModal() {
     INT_PTR result = RunDialogTemplate(kNewImageTemplate, owner, NewImageDialogProc, this);
     g_activeDialog = nullptr;
     // The font goes with the dialog however it ended.
-    DestroyLabelFont();
+    g_labelFont.Release();
     return DoneOrOtherEnding(result);
 }

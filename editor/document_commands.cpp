@@ -23,7 +23,7 @@ constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLO
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
 // Writes the block in the form the path's extension names.
-int WriteBlock(const PixelBlock& block, CTextString& path, int* typeOut) {
+int WriteBlock(const PixelBlock& block, const CTextString& path, int* typeOut) {
     LPCWSTR wide = path.GetWide();
     int type = IMAGE_TYPE_BMP;
     int written = 0;
@@ -100,8 +100,7 @@ int CCanvasEditor::OpenPath(const CTextString& path) {
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
-    CTextString source(path);
-    LPCWSTR wide = source.GetWide();
+    LPCWSTR wide = path.GetWide();
     int type = IMAGE_TYPE_BMP;
     HBITMAP bitmap = ReadBmpFile(wide);
     if (bitmap == nullptr) {
@@ -177,15 +176,14 @@ int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int*
     if (!selectionOnly && picture.bitmap == nullptr) {
         return kDocumentFailed;
     }
-    CTextString target(path);
     if (selectionOnly) {
         PixelBlock block = {};
         const PictureRect selection = SelectionRect();
         picture.CopyRegion(block, selection.left, selection.top, selection.width, selection.height);
-        return WriteBlock(block, target, typeOut);
+        return WriteBlock(block, path, typeOut);
     }
     CSurfaceRows rows(picture);
-    const int result = WriteBlock(rows.block, target, typeOut);
+    const int result = WriteBlock(rows.block, path, typeOut);
     if (result == kDocumentDone) MarkUnmodified();
     return result;
 }

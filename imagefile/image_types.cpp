@@ -15,7 +15,7 @@ LPCWSTR ImageTypeName(int type) {
     }
 }
 
-int ImageTypeFromPath(CTextString path) {
+int ImageTypeFromPath(const CTextString& path) {
     CTextString extension = path.SplitAtLast('.', false);
     WCHAR head[5] = {};
     LPCWSTR wide = extension.GetWide();

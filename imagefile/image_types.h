@@ -20,4 +20,4 @@ LPCWSTR ImageTypeName(int type);
 // The type named by the first four characters of the path's extension (the
 // text after its last full stop, or the whole path without one): any "jp..."
 // is JPEG; "bmp", "png" and "gif" exactly; -1 otherwise.
-int ImageTypeFromPath(CTextString path);
+int ImageTypeFromPath(const CTextString& path);

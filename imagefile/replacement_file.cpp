@@ -10,12 +10,31 @@ namespace {
 constexpr int kTemporaryNameTries = 16;
 constexpr int kSuffixRoom = 16;
 constexpr WCHAR kTemporaryPattern[] = u".~*.tmp";
+constexpr int kTemporaryOpeningLength = 2;  // ".~"
+constexpr int kTemporaryDigits = 8;
+constexpr int kTemporaryEndingLength = 4;  // ".tmp"
+// Only what a save of ours makes goes: a file, not a folder, not read-only,
+// not the system's (which a file of another user is).
+constexpr DWORD kNotOurTemporary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM;
 // A temporary file of ours that nobody has written to for this long was
 // left by a save that was killed: a save writes its file without pause.
 constexpr ULONGLONG kStaleTemporaryTicks = 60ULL * 60 * 10000000;  // an hour of 100 ns ticks
 
 ULONGLONG Ticks(const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+bool IsHexDigit(WCHAR c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+// The pattern also finds the user's own "Image.bmp.~notes.tmp": a name of
+// ours holds exactly eight hex digits between the two.
+bool IsTemporaryName(LPCWSTR name, int targetNameLength) {
+    if (lstrlenW(name) != targetNameLength + kTemporaryOpeningLength + kTemporaryDigits + kTemporaryEndingLength)
+        return false;
+    for (int i = 0; i < kTemporaryDigits; ++i) {
+        if (!IsHexDigit(name[targetNameLength + kTemporaryOpeningLength + i])) return false;
+    }
+    return true;
 }
 
 bool NameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -90,7 +109,8 @@ void CReplacementFile::RemoveStaleTemporaries() {
     HANDLE search = FindFirstFileW(path.get(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            if ((found.dwFileAttributes & kNotOurTemporary) == 0 &&
+                IsTemporaryName(found.cFileName, targetLength - folderLength) &&
                 Ticks(now) - Ticks(found.ftLastWriteTime) > kStaleTemporaryTicks) {
                 lstrcpynW(path.get() + folderLength, found.cFileName, MAX_PATH);
                 DeleteFileW(path.get());

@@ -113,7 +113,7 @@ void CTextString::Clear() {
     capacity = 0;
 }
 
-LPCWSTR CTextString::GetWide() {
+LPCWSTR CTextString::GetWide() const {
     wideCache.reset();
     if (text == nullptr) {
         return nullptr;

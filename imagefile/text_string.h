@@ -34,14 +34,15 @@ public:
 
     // The wide form of the text, or null when the string holds no buffer.
     // Valid until the next call or change of the string; not to be freed.
-    LPCWSTR GetWide();
+    LPCWSTR GetWide() const;
 
     // The part before or after the last occurrence of separator; the whole
     // string when it does not occur.
     CTextString SplitAtLast(char separator, bool takeBefore) const;
 
     std::unique_ptr<char[]> text;
-    std::unique_ptr<WCHAR[]> wideCache;
+    // Rebuilt by each GetWide, which leaves the text itself as it is.
+    mutable std::unique_ptr<WCHAR[]> wideCache;
     int length;
     int capacity;
     // The wide text the string was made from, kept only when the narrow form

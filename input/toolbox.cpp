@@ -53,10 +53,6 @@ CToolbox::CToolbox()
     ReadDeviceFacts();
 }
 
-CToolbox::~CToolbox() {
-    for (int i = 0; i < itemCount; ++i) delete items[i];
-}
-
 void CToolbox::ReadDeviceFacts() {
     showLabels = !ReadsPocketPC();
     const bool keyboard = ReadsHasKeyboard();
@@ -120,7 +116,7 @@ void CToolbox::SetScrollIcon(HICON icon, int which) {
 
 int CToolbox::Append(const ToolboxItem& item) {
     if (itemCount >= kMaxItems) return -1;
-    items[itemCount] = new ToolboxItem(item);
+    items[itemCount] = item;
     const int index = itemCount++;
     Layout(bounds);
     return index;
@@ -178,7 +174,7 @@ void CToolbox::Draw(HDC dc) {
             ::FillRect(dc, &highlight, GetSysColorBrush(COLOR_ACTIVECAPTION));
         }
         if (firstVisible + i < itemCount) {
-            ToolboxItem* item = items[firstVisible + i];
+            const ToolboxItem* item = &items[firstVisible + i];
             if (item->icon) {
                 DrawCentredIcon(dc, item->icon, cell, iconRow);
             } else if (item->onDraw) {
@@ -207,7 +203,7 @@ void CToolbox::Draw(HDC dc) {
 
 int CToolbox::Select(int index) {
     if (index < 0 || index >= itemCount) return -1;
-    ToolboxItem* item = items[index];
+    ToolboxItem* item = &items[index];
     selectedIndex = index;
     selectedType = item->type;
     if (index < firstVisible) {
@@ -245,7 +241,7 @@ int CToolbox::HandleKey(int key) {
 
 int CToolbox::SelectType(int type) {
     for (int i = 0; i < itemCount; ++i) {
-        if (items[i]->type == type) return Select(i);
+        if (items[i].type == type) return Select(i);
     }
     return -1;
 }

@@ -32,7 +32,7 @@ public:
     static constexpr int kMaxItems = 19;
 
     CToolbox();
-    virtual ~CToolbox();
+    virtual ~CToolbox() = default;
     CToolbox(const CToolbox&) = delete;
     CToolbox& operator=(const CToolbox&) = delete;
 
@@ -68,7 +68,7 @@ public:
     RECT bounds;
     HICON leftIcon;
     HICON rightIcon;
-    ToolboxItem* items[kMaxItems + 1];
+    ToolboxItem items[kMaxItems + 1];
     int itemCount;
     int firstVisible;
     int selectedIndex;

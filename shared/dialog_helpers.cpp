@@ -144,11 +144,22 @@ HFONT CreatePointFont(int pixelsPerInch, LPCWSTR face, int points, int weight) {
     return CreateFontIndirectW(&font);
 }
 
-HFONT CreateLabelFont() {
-    LOGFONTW font = {};
-    if (!GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font)) return nullptr;
-    font.lfWeight = FW_SEMIBOLD;
-    return CreateFontIndirectW(&font);
+CLabelFont::CLabelFont() : font(nullptr) {}
+
+CLabelFont::~CLabelFont() { Release(); }
+
+HFONT CLabelFont::Make() {
+    Release();
+    LOGFONTW system = {};
+    if (!GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(system), &system)) return nullptr;
+    system.lfWeight = FW_SEMIBOLD;
+    font = CreateFontIndirectW(&system);
+    return font;
+}
+
+void CLabelFont::Release() {
+    if (font) DeleteObject(font);
+    font = nullptr;
 }
 
 namespace {

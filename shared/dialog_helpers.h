@@ -55,8 +55,22 @@ int PointFontHeight(int pixelsPerInch, int points);
 // deletes it.
 HFONT CreatePointFont(int pixelsPerInch, LPCWSTR face, int points, int weight);
 
-// The system font at semi-bold weight; the caller deletes it.
-HFONT CreateLabelFont();
+// The labels' font of a dialog, the system font at semi-bold weight: made
+// when the dialog is set up, deleted when it ends or when the holder goes.
+class CLabelFont {
+public:
+    CLabelFont();
+    virtual ~CLabelFont();
+    // Makes the font anew; null when it cannot be made.
+    HFONT Make();
+    void Release();
+
+    HFONT font;
+
+private:
+    CLabelFont(const CLabelFont&);
+    CLabelFont& operator=(const CLabelFont&);
+};
 
 // Stretches every child across the dialog: one starting within 10 pixels of
 // the left edge ends as far from the right edge, one further right ends 3

@@ -24,13 +24,11 @@ struct Row {
 // In the order of the "Sort By" commands.
 enum class SortOrder { Name, Date, Size, Type };
 
-// One Select dialog runs at a time: its request and label font.
-OPENFILENAMEW* g_request = nullptr;
-HFONT g_labelFont = nullptr;
-
 // What one run of the dialog shows, kept with its window from the
 // initialisation message until the window is destroyed.
 struct SelectState {
+    OPENFILENAMEW* request = nullptr;  // the caller's, which the dialog fills in
+    CLabelFont labelFont;
     std::u16string folder;  // "\" for the root, otherwise without a trailing separator
     std::vector<Row> rows;
     SortOrder sortOrder = SortOrder::Name;
@@ -47,11 +45,6 @@ SelectState* StateOf(HWND dialog) { return reinterpret_cast<SelectState*>(GetWin
 
 std::unique_ptr<SelectState> TakeState(HWND dialog) {
     return std::unique_ptr<SelectState>(reinterpret_cast<SelectState*>(SetWindowLongW(dialog, DWL_USER, 0)));
-}
-
-void DestroyLabelFont() {
-    if (g_labelFont) DeleteObject(g_labelFont);
-    g_labelFont = nullptr;
 }
 
 bool IsFolder(const std::u16string& path) {
@@ -161,7 +154,7 @@ void SortRows(SelectState& state) {
 
 void ReadFolder(SelectState& state) {
     state.rows.clear();
-    LPCWSTR pattern = FilterPair(*g_request, true);
+    LPCWSTR pattern = FilterPair(*state.request, true);
     std::u16string search = ChildPath(state, u"*");
     WIN32_FIND_DATAW entry = {};
     HANDLE find = FindFirstFileW(search.c_str(), &entry);
@@ -279,11 +272,6 @@ void GoTo(HWND dialog, SelectState& state, const std::u16string& folder) {
     ShowFolder(dialog, state, folder, u"");
 }
 
-void EndSelect(HWND dialog, INT_PTR result) {
-    DestroyLabelFont();
-    EndDialog(dialog, result);
-}
-
 // "Expand" enters the row's folder; "Select" takes its file.
 void TakeRow(HWND dialog, SelectState& state, int row) {
     if (row < 0 || row >= static_cast<int>(state.rows.size())) return;
@@ -293,12 +281,13 @@ void TakeRow(HWND dialog, SelectState& state, int row) {
         ShowFolder(dialog, state, path, u"");
         return;
     }
-    if (!g_request->lpstrFile || path.size() + 1 > g_request->nMaxFile) {
+    OPENFILENAMEW& request = *state.request;
+    if (!request.lpstrFile || path.size() + 1 > request.nMaxFile) {
         MessageBoxW(dialog, u"The path of this file is too long.", u"Select", MB_OK | MB_ICONERROR);
         return;
     }
-    lstrcpynW(g_request->lpstrFile, path.c_str(), static_cast<int>(g_request->nMaxFile));
-    EndSelect(dialog, 1);
+    lstrcpynW(request.lpstrFile, path.c_str(), static_cast<int>(request.nMaxFile));
+    EndDialog(dialog, 1);
 }
 
 void Confirm(HWND dialog, SelectState& state) {
@@ -342,20 +331,21 @@ void FitFileList(HWND dialog) {
 }
 
 bool SetUp(HWND dialog, SelectState& state) {
-    if (!InitSoftKeyDialog(dialog, g_request->hInstance, kSelectBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN,
+    const OPENFILENAMEW& request = *state.request;
+    if (!InitSoftKeyDialog(dialog, request.hInstance, kSelectBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN,
                            true)) {
         return false;
     }
-    g_labelFont = CreateLabelFont();
+    state.labelFont.Make();
 
     WCHAR selectText[MAX_PATH] = {};
     if (LoadStringW(g_instance, kSelectString, selectText, MAX_PATH) <= 0) lstrcpyW(selectText, u"Select");
-    LPCWSTR description = FilterPair(*g_request, false);
+    LPCWSTR description = FilterPair(request, false);
     std::u16string title = std::u16string(selectText) + u" [" + (description ? description : u"") + u"]";
     SetWindowTextW(dialog, title.c_str());
 
     std::u16string name;
-    std::u16string folder = StartFolder(*g_request, name);
+    std::u16string folder = StartFolder(request, name);
     EnableWindow(GetDlgItem(dialog, kSelectNameField), FALSE);
 
     HWND list = GetDlgItem(dialog, kFileList);
@@ -370,7 +360,7 @@ bool SetUp(HWND dialog, SelectState& state) {
     column.pszText = columnText;
     SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     state.storageCards = EnumStorageCards(nullptr, nullptr);
-    FitDialogControls(dialog, g_labelFont);
+    FitDialogControls(dialog, state.labelFont.font);
     FitFileList(dialog);
     SetFocus(list);
     ShowFolder(dialog, state, folder, name);
@@ -407,7 +397,7 @@ LRESULT Notify(HWND dialog, SelectState& state, const NMHDR& header) {
     case LVN_KEYDOWN: {
         const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
         if (key.wVKey == VK_UP && FocusedRow(dialog) <= 0) ShowUpFolderKey(dialog, state);
-        if (key.wVKey == VK_TBACK) EndSelect(dialog, 2);
+        if (key.wVKey == VK_TBACK) EndDialog(dialog, 2);
         return 0;
     }
     case LVN_ITEMCHANGED:
@@ -435,7 +425,7 @@ bool Command(HWND dialog, SelectState& state, int command) {
         Confirm(dialog, state);
         return true;
     case 2:
-        EndSelect(dialog, 2);
+        EndDialog(dialog, 2);
         return true;
     case kSortByNameCommand:
     case kSortByDateCommand:
@@ -467,35 +457,39 @@ bool Command(HWND dialog, SelectState& state, int command) {
 
 INT_PTR SelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        g_request = reinterpret_cast<OPENFILENAMEW*>(lParam);
-        if (g_request) KeepState(dialog, std::make_unique<SelectState>());
-        if (!g_request || !SetUp(dialog, *StateOf(dialog))) {
-            EndSelect(dialog, kNoSoftKeyBarResult);
+    case WM_INITDIALOG: {
+        auto* request = reinterpret_cast<OPENFILENAMEW*>(lParam);
+        if (request) {
+            auto state = std::make_unique<SelectState>();
+            state->request = request;
+            KeepState(dialog, std::move(state));
         }
+        if (!request || !SetUp(dialog, *StateOf(dialog))) EndDialog(dialog, kNoSoftKeyBarResult);
         // The list has been given the focus.
         return FALSE;
+    }
     case WM_NOTIFY: {
         SelectState* state = StateOf(dialog);
-        if (!g_request || !state || wParam != kFileList) return FALSE;
+        if (!state || wParam != kFileList) return FALSE;
         LRESULT answer = Notify(dialog, *state, *reinterpret_cast<const NMHDR*>(lParam));
         SetWindowLongW(dialog, DWL_MSGRESULT, answer);
         return TRUE;
     }
-    case WM_SIZE:
-        FitDialogControls(dialog, g_labelFont);
+    case WM_SIZE: {
+        const SelectState* state = StateOf(dialog);
+        FitDialogControls(dialog, state ? state->labelFont.font : nullptr);
         FitFileList(dialog);
         return TRUE;
+    }
     case WM_COMMAND: {
         SelectState* state = StateOf(dialog);
-        if (!g_request || !state) return FALSE;
+        if (!state) return FALSE;
         return Command(dialog, *state, LOWORD(wParam)) ? TRUE : FALSE;
     }
     case WM_HOTKEY:
         if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);
         return TRUE;
     case WM_DESTROY:
-        g_request = nullptr;
         TakeState(dialog).reset();
         return FALSE;
     default:

@@ -15,12 +15,7 @@ constexpr LPCWSTR kCaption = u"Save As";
 
 // One Save File As dialog runs at a time: its request and label font.
 OPENFILENAMEW* g_request = nullptr;
-HFONT g_labelFont = nullptr;
-
-void DestroyLabelFont() {
-    if (g_labelFont) DeleteObject(g_labelFont);
-    g_labelFont = nullptr;
-}
+CLabelFont g_labelFont;
 
 std::u16string DocumentsFolder() {
     WCHAR path[MAX_PATH] = {};
@@ -112,8 +107,7 @@ bool SetUp(HWND dialog) {
     if (!InitSoftKeyDialog(dialog, instance, kSaveFileAsBar, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN, true)) {
         return false;
     }
-    g_labelFont = CreateLabelFont();
-    FitDialogControls(dialog, g_labelFont);
+    FitDialogControls(dialog, g_labelFont.Make());
 
     WCHAR drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH], extension[MAX_PATH];
     SplitPath(g_request->lpstrFile ? g_request->lpstrFile : u"", drive, folder, name, extension);
@@ -165,7 +159,7 @@ bool FolderExists(const std::u16string& folder) {
 }
 
 void EndSaveAs(HWND dialog, INT_PTR result) {
-    DestroyLabelFont();
+    g_labelFont.Release();
     EndDialog(dialog, result);
 }
 
@@ -225,7 +219,7 @@ INT_PTR SaveAsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             return FALSE;
         }
     case WM_SIZE:
-        FitDialogControls(dialog, g_labelFont);
+        FitDialogControls(dialog, g_labelFont.font);
         return TRUE;
     case WM_HOTKEY:
         if (HIWORD(lParam) == VK_TBACK) SHSendBackToFocusWindow(message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "controls/control_base.h"
+#include "core/per_device.h"
 #include "controls/dialog_state.h"
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
@@ -25,22 +26,12 @@ constexpr UINT kIconMask = 0x000000F0u;
 struct History {
     std::vector<MessageBoxRecord> boxes;
     std::vector<UINT> beeps;
-    bool hooked = false;
 };
 
-History& TheHistory() {
-    static History history;
-    if (!history.hooked && Device::Exists()) {
-        // A new device starts with an empty history.
-        history.hooked = true;
-        Device::Get().OnShutdown([] {
-            history.boxes.clear();
-            history.beeps.clear();
-            history.hooked = false;
-        });
-    }
-    return history;
-}
+// A new device starts with an empty history.
+PerDevice<History> g_history;
+
+History& TheHistory() { return g_history.Use(); }
 
 struct Box {
     std::u16string text;

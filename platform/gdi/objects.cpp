@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/per_device.h"
 #include "gdi/dc.h"
 #include "gdi/dib.h"
 #include "platform/device.h"
@@ -38,29 +39,15 @@ struct State {
     HBITMAP defaultBitmap = nullptr;
 };
 
-// Kept in a plain pointer rather than a static object: handles may still be
-// released by static destructors after main, and the device's shutdown is the
-// moment the table goes.
-State* g_state = nullptr;
-bool g_shutdownHooked = false;
-
 int StockFontHeight() { return -((Device::Exists() ? Device::Get().profile().dpi : 96) * 8 / 72); }
 
 void SizeStockFonts(State& s);
 
-State& S() {
-    if (!g_state) g_state = new State;
-    if (!g_shutdownHooked && Device::Exists()) {
-        g_shutdownHooked = true;
-        Device::Get().OnShutdown([] {
-            delete g_state;
-            g_state = nullptr;
-            g_shutdownHooked = false;
-        });
-        SizeStockFonts(*g_state);  // made before the device existed: now its dpi is known
-    }
-    return *g_state;
-}
+// Handles may still be released by static destructors after main; by then
+// the table went with the device, and they find nothing to release.
+PerDevice<State> g_state(SizeStockFonts);
+
+State& S() { return g_state.Use(); }
 
 void* Encode(uint32_t index, uint32_t generation) {
     return reinterpret_cast<void*>((uintptr_t(generation) << kGenerationShift) | (uintptr_t(index) << kSlotShift) |
@@ -68,13 +55,14 @@ void* Encode(uint32_t index, uint32_t generation) {
 }
 
 Slot* SlotOf(const void* handle) {
-    if (!handle || !g_state) return nullptr;
+    State* state = g_state.IfMade();
+    if (!handle || !state) return nullptr;
     uintptr_t v = reinterpret_cast<uintptr_t>(handle);
     if ((v & 0xF) != kTag) return nullptr;
     uint32_t index = static_cast<uint32_t>((v & ((uintptr_t(1) << kGenerationShift) - 1)) >> kSlotShift);
     uint32_t generation = static_cast<uint32_t>(v >> kGenerationShift);
-    if (index >= g_state->slots.size()) return nullptr;
-    Slot& slot = g_state->slots[index];
+    if (index >= state->slots.size()) return nullptr;
+    Slot& slot = state->slots[index];
     if (!slot.object || slot.generation != generation) return nullptr;
     return &slot;
 }
@@ -156,15 +144,19 @@ Object* FindObject(const void* handle) {
 bool RemoveObject(const void* handle) {
     Slot* slot = SlotOf(handle);
     if (!slot) return false;
-    if (!slot->object->stock) --g_state->live;
+    State& s = *g_state.IfMade();
+    if (!slot->object->stock) --s.live;
     std::unique_ptr<Object> doomed = std::move(slot->object);
     slot->generation = slot->generation == kMaxGeneration ? 1 : slot->generation + 1;
-    g_state->freeSlots.push_back(static_cast<uint32_t>(slot - g_state->slots.data()));
+    s.freeSlots.push_back(static_cast<uint32_t>(slot - s.slots.data()));
     doomed.reset();
     return true;
 }
 
-int CountLive() { return g_state ? g_state->live : 0; }
+int CountLive() {
+    const State* s = g_state.IfMade();
+    return s ? s->live : 0;
+}
 
 HGDIOBJ Stock(int which) {
     if (which < 0 || which > DEFAULT_GUI_FONT) return nullptr;

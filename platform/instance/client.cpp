@@ -63,8 +63,20 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
     }
 }
 
+// Set once a copy that owns this home took no request within its deadline:
+// every later request would wait as long for nothing.
+bool g_handOverFailed = false;
+
+std::optional<protocol::Reply> Exchange(const protocol::Request& request, int timeoutMs);
+
 std::optional<protocol::Reply> Ask(const protocol::Request& request, int timeoutMs) {
-    if (IsListening()) return std::nullopt;
+    if (IsListening() || g_handOverFailed) return std::nullopt;
+    std::optional<protocol::Reply> reply = Exchange(request, timeoutMs);
+    if (!reply && HomeHeldElsewhere()) g_handOverFailed = true;
+    return reply;
+}
+
+std::optional<protocol::Reply> Exchange(const protocol::Request& request, int timeoutMs) {
     std::optional<std::filesystem::path> path = SocketPath();
     if (!path) return std::nullopt;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -133,11 +145,16 @@ Probe ProbeSocket(const std::filesystem::path& path) {
     return errno == ECONNREFUSED ? Probe::Stale : Probe::Answered;
 }
 
+bool HandOverFailed() { return g_handOverFailed; }
+
 bool RemoteHasWindow(std::u16string_view className) {
     if (!Fits(className)) return false;
     protocol::Request request{protocol::Kind::HasWindow, std::u16string(className), 0, 0, {}};
     std::optional<protocol::Reply> reply = Ask(request, kQueryTimeoutMs);
-    return reply && reply->status == protocol::Reply::Status::Done && reply->result != 0;
+    // A copy that owns the home but does not answer still has it: this copy
+    // must not open a window of its own beside it.
+    if (!reply) return g_handOverFailed;
+    return reply->status == protocol::Reply::Status::Done && reply->result != 0;
 }
 
 bool RemoteActivate(std::u16string_view className) {

@@ -4,6 +4,8 @@
 // never holds the program up: a connection that has not sent its whole
 // request within a few seconds is dropped, and so is the oldest idle one
 // when a new connection finds the table full.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +46,39 @@ struct Listener {
 };
 
 std::unique_ptr<Listener> g_listener;
+// The open lock file of the home while this copy owns it.
+int g_homeLock = -1;
+
+enum class Ownership { Owner, Elsewhere, Unknown };
+
+void ReleaseHomeLock() {
+    if (g_homeLock < 0) return;
+    close(g_homeLock);
+    g_homeLock = -1;
+}
+
+// One copy owns a home: whichever holds the lock of its "instance.lock".
+// Unknown when the lock cannot be had at all (a home on a store without
+// locks): the socket alone then decides, as it always did.
+Ownership TakeHomeLock() {
+    if (g_homeLock >= 0) return Ownership::Owner;
+    std::filesystem::path file = Device::Get().home() / "instance.lock";
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return Ownership::Unknown;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Ownership::Unknown;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        g_homeLock = fd;
+        Device::Get().OnShutdown(ReleaseHomeLock);
+        return Ownership::Owner;
+    }
+    int error = errno;
+    close(fd);
+    return error == EWOULDBLOCK ? Ownership::Elsewhere : Ownership::Unknown;
+}
 
 void Refuse(const char* why) { std::fprintf(stderr, "tintora: refused a hand-over request: %s\n", why); }
 
@@ -169,10 +204,22 @@ void OnAcceptable() {
 
 bool IsListening() { return g_listener != nullptr; }
 
+bool HomeHeldElsewhere() {
+    if (g_homeLock >= 0 || !Device::Exists()) return false;
+    std::filesystem::path file = Device::Get().home() / "instance.lock";
+    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
 bool StartListening() {
     // A copy that finds another listening reaches that one's windows.
     user::SetRemoteWindows({RemoteHasWindow, RemoteActivate, RemoteSendText});
     if (g_listener) return true;
+    const Ownership ownership = TakeHomeLock();
+    if (ownership == Ownership::Elsewhere) return false;
     std::string reason;
     std::optional<std::filesystem::path> path = SocketPath(&reason);
     if (!path) {
@@ -189,7 +236,12 @@ bool StartListening() {
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (ProbeSocket(*path)) {
-            case Probe::Answered: return false;
+            // Whoever answers there while this copy holds the home's lock
+            // is no copy on this home: the socket is taken back.
+            case Probe::Answered:
+                if (ownership != Ownership::Owner) return false;
+                unlink(path->c_str());
+                break;
             case Probe::Stale: unlink(path->c_str()); break;
             case Probe::Missing: break;
         }
@@ -220,6 +272,7 @@ bool StartListening() {
 }
 
 void StopListening() {
+    ReleaseHomeLock();
     if (!g_listener) return;
     std::unique_ptr<Listener> listener = std::move(g_listener);
     for (const auto& [fd, connection] : listener->connections) {

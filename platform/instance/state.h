@@ -10,6 +10,10 @@ namespace platform::instance {
 // never ask the socket: nobody would answer while it waits).
 bool IsListening();
 
+// Whether another process holds the lock of the current device's home:
+// the one copy that owns it (this one's lock is taken by StartListening).
+bool HomeHeldElsewhere();
+
 enum class Probe { Missing, Stale, Answered };
 // Whether a copy accepts connections on the socket; Stale when only the
 // file of a copy that died is left.

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
+#include "platform/internal/host_files.h"
 #include "platform/wstring.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +69,8 @@ void SortMounts(MountTable& table) {
 // that receives a path from a second start, a later run that saves back to
 // the document) reaches them under the same device path.
 fs::path PersistedMountsFile() { return Device::Get().home() / "mounts.txt"; }
+// Far more mounts than a person makes; what is larger is not a list of ours.
+constexpr size_t kMaxPersistedMountsBytes = 1u << 20;
 
 bool HasRootMount(const MountTable& table, std::u16string_view name) {
     return std::any_of(table.mounts.begin(), table.mounts.end(),
@@ -132,7 +136,7 @@ bool ShadowsDeviceFolder(const MountTable& table, const std::u16string& name) {
 
 // Adds the persisted mounts the table does not hold yet; true when any was added.
 bool LoadPersistedMounts(MountTable& table) {
-    std::ifstream in(PersistedMountsFile());
+    std::istringstream in(host::ReadRegularFile(PersistedMountsFile(), kMaxPersistedMountsBytes).bytes);
     bool added = false;
     for (std::string line; std::getline(in, line);) {
         size_t tab = line.find('\t');

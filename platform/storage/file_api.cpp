@@ -11,6 +11,7 @@
 #include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
+#include "platform/internal/host_files.h"
 #include "platform/kernel.h"
 #include "storage/device_paths.h"
 #include "storage/file_facts.h"
@@ -208,6 +209,15 @@ BOOL Move(LPCWSTR from, LPCWSTR to, bool replace) {
         size_t cut = asked.find_last_of(u"\\/");
         asked = cut == std::u16string_view::npos ? asked : asked.substr(cut + 1);
         target->host = target->host.parent_path() / platform::WideToUtf8(asked);
+    }
+    // A file that replaces another takes its place in full: whom it is
+    // shared with (the permission bits, the group) stays as the user set it.
+    if (targetExists && !sameEntry && S_ISREG(st.st_mode) && S_ISREG(existing.st_mode)) {
+        int fd = open(source->host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            platform::host::TakeModeOf(fd, target->host);
+            close(fd);
+        }
     }
     if (!Rename(*source, *target, st, targetExists && !sameEntry, replace || sameEntry)) return FALSE;
     SyncFolder(target->host.parent_path());

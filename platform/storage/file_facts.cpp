@@ -62,6 +62,10 @@ DWORD Attributes(const struct stat& st, const std::filesystem::path& host, std::
     }
     if (IsReadOnly(st, host)) attributes |= FILE_ATTRIBUTE_READONLY;
     if (!name.empty() && name[0] == u'.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+    // What the device has no kind for (a FIFO, a socket, a device node), and
+    // a file of another user, is the system's: the program's own clean-ups
+    // leave it alone.
+    if ((!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) || st.st_uid != geteuid()) attributes |= FILE_ATTRIBUTE_SYSTEM;
     return attributes;
 }
 

@@ -9,11 +9,12 @@
 
 namespace platform::settings {
 
-// The tree kept in `file`; empty when there is none. Damaged content is
-// reported on standard error, set aside as "<file>.damaged" so the next
-// save does not destroy it, and read as an empty store. A file that exists
-// but cannot be read (no permission, say) is reported and gives nullopt: it
-// must then never be saved over, or the values it holds would be lost.
+// The tree kept in `file`; empty when there is none. Damaged content (and a
+// store of more than 16 MB) is reported on standard error, set aside as
+// "<file>.damaged" so the next save does not destroy it, and read as an
+// empty store. A file that exists but cannot be read (no permission, say, or
+// a FIFO at its name) is reported and gives nullopt: it must then never be
+// saved over, or the values it holds would be lost.
 std::optional<Tree> LoadFile(const std::filesystem::path& file);
 
 // Replaces `file` with the tree so that a crash at any moment leaves the old

@@ -18,10 +18,12 @@
 #include <cctype>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 
+#include "core/per_device.h"
 #include "platform/device.h"
 #include "platform/internal/fonts.h"
 
@@ -104,6 +106,13 @@ private:
     Glyph box_, space_;
 };
 
+#ifndef TINTORA_FONT_FOLDER
+// The configuration being read on its own thread, once BeginFontSetUp began it.
+std::future<FcConfig*> g_pendingConfig;
+
+FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
+#endif
+
 struct State {
     FT_Library library = nullptr;
 #ifndef TINTORA_FONT_FOLDER
@@ -112,6 +121,14 @@ struct State {
     std::map<std::tuple<std::u16string, bool, bool>, FaceFile> files;
     std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<FontInstance>> instances;
 
+    State() {
+        FT_Init_FreeType(&library);
+#ifndef TINTORA_FONT_FOLDER
+        config = TakeConfig();
+#endif
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
     ~State() {
         instances.clear();
         if (library) FT_Done_FreeType(library);
@@ -121,35 +138,11 @@ struct State {
     }
 };
 
-// Held by a plain pointer, released when the device shuts down: fonts may be
-// asked for before any device exists and after static destruction began.
-State* g_state = nullptr;
-bool g_shutdownHooked = false;
-#ifndef TINTORA_FONT_FOLDER
-// The configuration being read on its own thread, once BeginFontSetUp began it.
-std::future<FcConfig*> g_pendingConfig;
+// Fonts may be asked for before any device exists and after static
+// destruction began; the state goes with the device.
+PerDevice<State> g_state;
 
-FcConfig* TakeConfig() { return g_pendingConfig.valid() ? g_pendingConfig.get() : FcInitLoadConfigAndFonts(); }
-#endif
-
-State& S() {
-    if (!g_state) {
-        g_state = new State;
-        FT_Init_FreeType(&g_state->library);
-#ifndef TINTORA_FONT_FOLDER
-        g_state->config = TakeConfig();
-#endif
-    }
-    if (!g_shutdownHooked && Device::Exists()) {
-        g_shutdownHooked = true;
-        Device::Get().OnShutdown([] {
-            delete g_state;
-            g_state = nullptr;
-            g_shutdownHooked = false;
-        });
-    }
-    return *g_state;
-}
+State& S() { return g_state.Use(); }
 
 #ifdef TINTORA_FONT_FOLDER
 // Every face is DejaVu Sans; bold has a file of its own, italic is slanted.
@@ -226,10 +219,11 @@ unsigned long ReadFace(FT_Stream stream, unsigned long offset, unsigned char* bu
     return got < 0 ? 0 : static_cast<unsigned long>(got);
 }
 
-// FreeType calls this when the face goes, or when it could not be opened.
+// FreeType calls this when the face goes, or when it could not be opened:
+// the stream it was lent comes back here.
 void CloseFace(FT_Stream stream) {
-    close(static_cast<int>(stream->descriptor.value));
-    delete stream;
+    std::unique_ptr<FT_StreamRec> owned(stream);
+    close(static_cast<int>(owned->descriptor.value));
 }
 
 FT_Face OpenFace(FT_Library library, const FaceFile& file) {
@@ -239,14 +233,14 @@ FT_Face OpenFace(FT_Library library, const FaceFile& file) {
         if (fd >= 0) close(fd);
         return nullptr;
     }
-    auto* stream = new FT_StreamRec{};
+    auto stream = std::make_unique<FT_StreamRec>();
     stream->descriptor.value = fd;
     stream->size = static_cast<unsigned long>(facts.st_size);
     stream->read = ReadFace;
     stream->close = CloseFace;
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
+    args.stream = stream.release();  // CloseFace takes it back
     FT_Face face = nullptr;
     return FT_Open_Face(library, &args, file.index, &face) == 0 ? face : nullptr;
 }
@@ -291,7 +285,7 @@ std::unique_ptr<FontInstance> Open(State& s, const FaceFile& file, const LOGFONT
 
 #ifndef TINTORA_FONT_FOLDER
 void BeginFontSetUp() {
-    if (g_state || g_pendingConfig.valid()) return;
+    if (g_state.IfMade() || g_pendingConfig.valid()) return;
     g_pendingConfig = std::async(std::launch::async, FcInitLoadConfigAndFonts);
     // A run that never needed a face still waits for the thread and frees
     // what it read.

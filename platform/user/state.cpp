@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/per_device.h"
 #include "platform/internal/surface.h"
 #include "platform/internal/windowing.h"
 
@@ -9,9 +10,9 @@ namespace platform::user {
 
 namespace {
 
-std::unique_ptr<State> g_state;
-// The device whose shutdown drops the state.
-const Device* g_owner = nullptr;
+// Dropping the state touches no other module: their state may be gone
+// already, and every object the drawing engine holds goes with it.
+PerDevice<State> g_state;
 
 RECT Intersect(const RECT& a, const RECT& b) {
     RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -23,21 +24,7 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
-State& S() {
-    if (!g_state) g_state = std::make_unique<State>();
-    // State made before any device (the program's globals are built before
-    // the launcher makes its device) goes with the first device that comes.
-    if (Device::Exists() && g_owner != &Device::Get()) {
-        g_owner = &Device::Get();
-        // Dropping the state touches no other module: their state may be gone
-        // already, and every object the drawing engine holds goes with it.
-        Device::Get().OnShutdown([] {
-            g_state.reset();
-            g_owner = nullptr;
-        });
-    }
-    return *g_state;
-}
+State& S() { return g_state.Use(); }
 
 Window* Find(HWND window) {
     if (!window) return nullptr;

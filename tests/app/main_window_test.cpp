@@ -67,9 +67,10 @@ TEST(MainWindowRun, ExitSavesTheSettingsAndTheNextStartReadsThem) {
 }
 
 TEST(MainWindowRun, ClosingWhileAChooserIsUpCancelsItThenExits) {
-    // The script ends, as a close of the desktop window does, with the
-    // chooser's frame moved off the current value.
-    for (const char* script : {"key 4\nkey RIGHT 3\nkey DOWN\n", "key 5\nkey DOWN 2\n"}) {
+    // The script ends, or quits, with the chooser's frame moved off the
+    // current value.
+    for (const char* script : {"key 4\nkey RIGHT 3\nkey DOWN\n", "key 5\nkey DOWN 2\n",
+                               "key 4\nkey RIGHT 3\nkey DOWN\nquit\n", "key 5\nkey DOWN 2\nquit\n"}) {
         SCOPED_TRACE(script);
         ProgramRun run;
         auto first = run.Run(script);

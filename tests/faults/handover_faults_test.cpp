@@ -3,6 +3,7 @@
 // claims a gigabyte, a silent peer that stays connected, and a second start
 // with an over-long path. It keeps running and still opens a good hand-over.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -226,6 +227,38 @@ TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
     if (finished) {
         EXPECT_EQ(run.LastDump().Number("pictureWidth"), 6);
     }
+}
+
+// The process that listens on the socket.
+pid_t ListenerOf(const fs::path& socketPath) {
+    int fd = Connect(socketPath);
+    if (fd < 0) return -1;
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    bool known = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    close(fd);
+    return known ? peer.pid : -1;
+}
+
+// A first copy that owns the home but cannot answer (stopped here, as busy
+// in a long open): a second start says so and fails at the hand-over's
+// deadline, and never opens a window of its own on the same home (its
+// script, which runs only in a window, writes nothing).
+TEST_F(FirstCopy, SecondStartBesideAFirstCopyThatCannotAnswerFailsWithoutAWindow) {
+    pid_t first = ListenerOf(*socketPath_);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    auto second = std::async(std::launch::async, [&] {
+        return ProgramRun(run_.home()).Run(run_.DumpTo("second.json"), {run_.File("handed.bmp").string()});
+    });
+    bool finished = second.wait_for(kSecondStartPatience) == std::future_status::ready;
+    kill(first, SIGCONT);
+    ASSERT_TRUE(finished) << "the second start hangs on the first copy that cannot answer";
+    auto result = second.get();
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("did not take the hand-over"), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(run_.File("second.json")));
+    EXPECT_EQ(first_->Finish().status, 0);
 }
 
 // A peer of the same user holds as many idle connections as the first copy

@@ -2,10 +2,13 @@
 // small tmpfs over the picture folder that is full or read-only. The file
 // already there stays byte for byte, nothing else is left behind and the
 // user is told.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -96,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, SaveFault,
 // What killed saves leave beside their target, and a link where the first
 // temporary name used to be: the next save still goes through, clears away
 // the stale temporary files, keeps a fresh one (another save may be
-// writing it) and never writes where the link leads.
+// writing it) and never writes where the link leads. Files that only look
+// like its temporaries, the user's own notes or a FIFO, stay however old.
 class LeftBehind : public testing::TestWithParam<const char*> {};
 
 TEST_P(LeftBehind, NeitherBlocksNorOutlivesTheNextSave) {
@@ -116,15 +120,25 @@ TEST_P(LeftBehind, NeitherBlocksNorOutlivesTheNextSave) {
     fs::path target = pictures / (std::string("Image.") + GetParam());
     fs::path elsewhere = run.File("elsewhere");
     fs::create_directories(elsewhere);
-    fs::create_directory_symlink(elsewhere, target.string() + ".~0.tmp");
+    fs::create_directory_symlink(elsewhere, target.string() + ".~00000000.tmp");
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
     std::vector<fs::path> stale;
     for (int i = 1; i <= 20; ++i) {
-        stale.push_back(target.string() + ".~" + std::to_string(i) + ".tmp");
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08X", 0xA0000000u + static_cast<unsigned>(i));
+        stale.push_back(target.string() + ".~" + digits + ".tmp");
         faults::WriteBytes(stale.back(), {'p', 'a', 'r', 't'});
-        fs::last_write_time(stale.back(), fs::file_time_type::clock::now() - std::chrono::hours(2));
+        fs::last_write_time(stale.back(), longAgo);
     }
     fs::path fresh = target.string() + ".~0badf00d.tmp";
     faults::WriteBytes(fresh, {'b', 'u', 's', 'y'});
+    std::vector<fs::path> notOurs = {target.string() + ".~notes.tmp", target.string() + ".~1.tmp",
+                                     target.string() + ".~0badf00d1.tmp"};
+    for (const fs::path& file : notOurs) faults::WriteBytes(file, {'m', 'i', 'n', 'e'});
+    fs::path fifo = target.string() + ".~0000beef.tmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    notOurs.push_back(fifo);
+    for (const fs::path& file : notOurs) fs::last_write_time(file, longAgo);
 
     auto result = run.Run("key SOFT1\nkey SOFT1\ndump DUMP\n", {source.string()});
     ASSERT_EQ(result.status, 0) << result.output;
@@ -136,7 +150,26 @@ TEST_P(LeftBehind, NeitherBlocksNorOutlivesTheNextSave) {
     EXPECT_EQ(saved[0], jpeg ? 0xFF : 'B');
     for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_TRUE(fs::exists(fresh));
+    for (const fs::path& file : notOurs) EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
     EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// A save over a file the user keeps private leaves it private: the new
+// content takes the old file's permission bits, not the defaults of a new file.
+TEST(ReplacingSave, KeepsTheOldFilesMode) {
+    namespace fs = std::filesystem;
+    ProgramRun run;
+    fs::path pictures = run.DeviceFile("\\My Documents\\My Pictures");
+    fs::create_directories(pictures);
+    fs::path target = pictures / "Image.bmp";
+    faults::WriteBmp(target, 12, 10, [](int, int) { return 0x0000FFu; });
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+
+    // Open it, draw a dot, Save writes back to it.
+    auto result = run.Run("key ENTER\nkey ENTER\nkey SOFT1\ndump DUMP\n", {target.string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(run.LastDump().Texts("messageBoxes").empty());
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, LeftBehind, testing::Values("bmp", "jpg"));

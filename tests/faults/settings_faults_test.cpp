@@ -129,8 +129,74 @@ INSTANTIATE_TEST_SUITE_P(
                       return Repeated(
                           200000, [](int i) { return "[HKEY_CURRENT_USER\\Software\\k" + std::to_string(i) + "]\n"; });
                   },
-                  false}),
+                  false},
+        // Valid, but past any store the program writes: read at every start,
+        // it would cost seconds and gigabytes.
+        HugeStore{"SeventeenMegabytes",
+                  [] {
+                      return kSettingsKey + Repeated(650000, [](int i) {
+                                 return "\"value " + std::to_string(i) + "\"=dword:00000001\n";
+                             });
+                  },
+                  true}),
     [](const testing::TestParamInfo<HugeStore>& info) { return info.param.name; });
+
+struct NotAFile {
+    const char* name;
+    const char* file;                           // in the home
+    std::function<void(const fs::path&)> make;  // puts it there
+};
+
+void PrintTo(const NotAFile& entry, std::ostream* out) { *out << entry.name; }
+
+class HomeFileNotAFile : public testing::TestWithParam<NotAFile> {};
+
+// What the program reads from its home at start, found to be a FIFO (which
+// no one writes) or a link to an endless device: the program starts at once
+// on empty settings, draws, exits, and leaves the entry as it was.
+TEST_P(HomeFileNotAFile, StartsWithoutWaitingAndKeepsIt) {
+    ProgramRun run;
+    fs::path entry = run.File(GetParam().file);
+    GetParam().make(entry);
+    auto result = run.Run("key 3\nkey ENTER\ndump DUMP\nquit\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(run.LastDump().Number("tool"), 2);
+    struct stat st {};
+    ASSERT_EQ(lstat(entry.c_str(), &st), 0);
+    struct stat made {};
+    fs::path fresh = run.File("fresh");
+    GetParam().make(fresh);
+    lstat(fresh.c_str(), &made);
+    EXPECT_EQ(st.st_mode & S_IFMT, made.st_mode & S_IFMT);
+}
+
+void MakeFifo(const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }
+void LinkToZero(const fs::path& file) { fs::create_symlink("/dev/zero", file); }
+
+INSTANTIATE_TEST_SUITE_P(Home, HomeFileNotAFile,
+                         testing::Values(NotAFile{"StoreAsFifo", "settings.reg", MakeFifo},
+                                         NotAFile{"StoreAsEndlessDevice", "settings.reg", LinkToZero},
+                                         NotAFile{"MountsAsFifo", "mounts.txt", MakeFifo},
+                                         NotAFile{"MountsAsEndlessDevice", "mounts.txt", LinkToZero}),
+                         [](const testing::TestParamInfo<NotAFile>& info) { return info.param.name; });
+
+// A link left at a name the store's save once used for its temporary file
+// is never written through.
+TEST(StoreSave, NeverWritesThroughALinkAtATemporaryName) {
+    ProgramRun run;
+    fs::path elsewhere = run.File("elsewhere.txt");
+    std::ofstream(elsewhere) << "mine\n";
+    // The launcher's process id is not known before it starts: links at
+    // the names of the next few thousand cover it.
+    pid_t next = getpid();
+    for (int i = 0; i < 4000; ++i)
+        fs::create_symlink(elsewhere, run.File("settings.reg.tmp-" + std::to_string(next + i)));
+    auto result = run.Run("key 3\nquit\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "mine\n");
+    EXPECT_NE(faults::ReadBytes(run.File("settings.reg")).size(), 0u);
+}
 
 // A store that exists but cannot be read is never replaced: the session
 // runs on empty settings, says so once, and leaves the file byte for byte.

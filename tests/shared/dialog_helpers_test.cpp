@@ -261,7 +261,8 @@ TEST(DialogControls, StretchedByTheirLeftEdge) {
                 MakeControl(dialog, WC_STATICW, SS_LEFT, cases[i].left, 10 + 20 * int(i), 30, cases[i].id));
             ASSERT_NE(children.back(), nullptr);
         }
-        HFONT font = CreateLabelFont();
+        CLabelFont labelFont;
+        HFONT font = labelFont.Make();
         FitDialogControls(dialog, font);
         for (size_t i = 0; i < children.size(); ++i) {
             SCOPED_TRACE(cases[i].left);
@@ -273,7 +274,6 @@ TEST(DialogControls, StretchedByTheirLeftEdge) {
             EXPECT_EQ(labelled, cases[i].id == 65535);
         }
         for (HWND child : children) DestroyWindow(child);
-        DeleteObject(font);
     });
     EXPECT_TRUE(ran);
 }
@@ -349,18 +349,26 @@ TEST(SoftKeyDialog, BarFromTheResourcesAndTheBackKeyOverride) {
     EXPECT_EQ(facts.softKey2, u"Cancel");
 }
 
-TEST(LabelFont, SystemFontAtSemiBold) {
+TEST(LabelFont, SystemFontAtSemiBoldMadeOnceAndDeletedWithItsHolder) {
     Phone phone;
     LOGFONTW system = {}, label = {};
     ASSERT_TRUE(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(system), &system));
-    HFONT font = CreateLabelFont();
-    ASSERT_NE(font, nullptr);
-    ASSERT_TRUE(GetObjectW(font, sizeof(label), &label));
-    EXPECT_EQ(label.lfWeight, FW_SEMIBOLD);
-    EXPECT_EQ(label.lfHeight, system.lfHeight);
-    EXPECT_EQ(label.lfPitchAndFamily, system.lfPitchAndFamily);
-    EXPECT_EQ(std::u16string(label.lfFaceName), std::u16string(system.lfFaceName));
-    DeleteObject(font);
+    HFONT first = nullptr;
+    {
+        CLabelFont labelFont;
+        first = labelFont.Make();
+        ASSERT_NE(first, nullptr);
+        HFONT font = labelFont.Make();
+        ASSERT_NE(font, nullptr);
+        EXPECT_FALSE(GetObjectW(first, sizeof(label), &label)) << "a font made again replaces the old one";
+        ASSERT_TRUE(GetObjectW(font, sizeof(label), &label));
+        EXPECT_EQ(label.lfWeight, FW_SEMIBOLD);
+        EXPECT_EQ(label.lfHeight, system.lfHeight);
+        EXPECT_EQ(label.lfPitchAndFamily, system.lfPitchAndFamily);
+        EXPECT_EQ(std::u16string(label.lfFaceName), std::u16string(system.lfFaceName));
+        first = font;
+    }
+    EXPECT_FALSE(GetObjectW(first, sizeof(label), &label)) << "the holder deletes its font";
 }
 
 TEST(Browser, StartsTheBrowserWithTheParameters) {

@@ -41,11 +41,15 @@ int RecordError(Display*, XErrorEvent*) {
     return 0;
 }
 
+}  // namespace
+
 bool Installed(const char* program) {
     for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
         if (access((std::string(dir) + program).c_str(), X_OK) == 0) return true;
     return false;
 }
+
+namespace {
 
 bool NamesTitle(const char* name, const char* title) {
     if (std::strcmp(name, title) == 0) return true;
@@ -202,6 +206,61 @@ std::string XServer::Start(int width, int height) {
     if (number.empty()) return "Xvfb did not start";
     display_ = ":" + number;
     return "";
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string WindowManager::Start(const std::string& display) {
+    if (!Installed("openbox")) return "openbox is not installed (Debian package openbox)";
+    if (!Installed("xdotool")) return "xdotool is not installed (Debian package xdotool)";
+    pid_ = fork();
+    if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once it manages the screen, it says which window is active (none yet)
+    // instead of the X server's own answer that no manager supports that.
+    bool managing = WaitUntil(
+        [&] { return RunXdotool(display, {"getactivewindow"}).out.find("not to support") == std::string::npos; });
+    return managing ? "" : "openbox did not start";
+}
+
+ToolResult RunXdotool(const std::string& display, const std::vector<std::string>& args) {
+    ToolResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(fds[0]);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        std::vector<char*> argv = {const_cast<char*>("xdotool")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    char chunk[256];
+    for (ssize_t n; poll(&p, 1, 10000) == 1 && (n = read(fds[0], chunk, sizeof chunk)) > 0;)
+        result.out.append(chunk, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
 }
 
 XClient::XClient() = default;

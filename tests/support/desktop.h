@@ -35,6 +35,31 @@ private:
     std::string display_;
 };
 
+// A window manager (openbox) on a display, for what only a managed window
+// shows: the frame's close (Alt+F4), where the manager places a window.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Empty when it runs, else why it cannot.
+    std::string Start(const std::string& display);
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs xdotool with `args` on the display; its exit status (-1 when it could
+// not run) and what it printed.
+struct ToolResult {
+    int status = -1;
+    std::string out;
+};
+ToolResult RunXdotool(const std::string& display, const std::vector<std::string>& args);
+bool Installed(const char* program);
+
 // A connection to an X server through libX11 and libXtst.
 class XClient {
 public:

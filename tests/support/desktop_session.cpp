@@ -50,6 +50,13 @@ Outcome DesktopSession::Stop() {
     return o;
 }
 
+Outcome DesktopSession::Wait() {
+    if (pid_ <= 0) return {};
+    Outcome o = FinishLauncher(pid_, dir_ / "out", 20000);
+    pid_ = -1;
+    return o;
+}
+
 void DesktopSession::Kill() {
     if (pid_ <= 0) return;
     kill(pid_, SIGKILL);

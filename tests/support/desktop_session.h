@@ -27,6 +27,8 @@ public:
     std::string Start(const std::vector<std::string>& args);
     // Ends the program as a closing window does; its outcome.
     Outcome Stop();
+    // Waits for the program to end of itself; its outcome.
+    Outcome Wait();
     void Kill();
 
     XClient& x() { return x_; }

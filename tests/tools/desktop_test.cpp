@@ -13,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::DesktopSession;
 using testing_support::Image;
+using testing_support::RunXdotool;
 using testing_support::WaitUntil;
 
 using Desktop = launcher_test::DesktopTest;
@@ -124,7 +125,30 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
 }  // namespace
 
 namespace keysym {
-constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0xFFC0;
+constexpr unsigned long kControl = 0xFFE3, kEqual = 0x3D, kMinus = 0x2D, kF3 = 0xFFC0, kFour = 0x34, kFive = 0x35;
+}
+
+// The window closed by its window manager (Alt+F4) while the colour or the
+// pen width chooser is up: the chooser ends as its Cancel does, so the Pen
+// is the tool stored, and the next start opens on it, not on the chooser.
+TEST_F(Desktop, ClosedByTheWindowManagerWithAChooserUpKeepsThePen) {
+    testing_support::WindowManager manager;
+    if (std::string why = manager.Start(server_.display()); !why.empty()) GTEST_SKIP() << why;
+    for (unsigned long key : {keysym::kFour, keysym::kFive}) {
+        SCOPED_TRACE(key == keysym::kFour ? "colour chooser" : "pen width chooser");
+        DesktopSession session(server_.display(), Scratch(key == keysym::kFour ? "colour" : "width"));
+        ASSERT_EQ(session.Start({}), "");
+        // Managed once the manager has made it the active window.
+        ASSERT_TRUE(WaitUntil([&] { return RunXdotool(server_.display(), {"getactivewindow"}).status == 0; }));
+        session.x().Press(key);
+        // The screenshot is taken after the key: the chooser is up by then.
+        ASSERT_GT(session.DeviceScreen().width, 0);
+        EXPECT_EQ(RunXdotool(server_.display(), {"key", "--clearmodifiers", "alt+F4"}).status, 0);
+        testing_support::Outcome closed = session.Wait();
+        EXPECT_EQ(closed.status, 0) << closed.err;
+        std::string store = testing_support::ReadFile(session.home() / "settings.reg");
+        EXPECT_NE(store.find("\"Tool\"=dword:00000001"), std::string::npos) << store;
+    }
 }
 
 TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
@@ -172,4 +196,40 @@ TEST_F(Desktop, ResizingZoomsTheFaceAndThePointerStillLands) {
     EXPECT_EQ(session.Stop().status, 0);
     ASSERT_EQ(session.Start({"--scale", "1", "--keypad", "on"}), "");
     EXPECT_EQ(session.x().Size(session.window()), sizeAt(1));
+}
+
+// On a screen too small for the zoom asked for, the window stays on it:
+// `--scale 3` starts at the largest zoom that fits, F3 showing the keypad
+// again steps the zoom down, and Ctrl+plus at the largest says so in the
+// title instead of growing past the screen.
+TEST(DesktopSmallScreen, TheWindowStaysOnTheScreen) {
+    testing_support::XServer server;
+    if (std::string why = server.Start(1600, 1200); !why.empty()) GTEST_SKIP() << why << ": no desktop test";
+    const fs::path dir = testing_support::MakeTempDir("tintora-small-screen");
+    const platform::DeviceProfile profile = *platform::FindProfile("smartphone");
+    platform::keypad::Keypad pad(profile);
+    auto sizeAt = [&](int zoom, bool keypad) {
+        return platform::keypad::FaceSize(profile, keypad ? &pad : nullptr, zoom);
+    };
+    // At zoom 3 the phone with its keypad is taller than the screen.
+    ASSERT_GT(sizeAt(3, true).second, 1200);
+    ASSERT_LE(sizeAt(3, false).second, 1200 - 48);
+    DesktopSession session(server.display(), dir);
+    ASSERT_EQ(session.Start({"--scale", "3"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(2, true));
+    EXPECT_EQ(session.Stop().status, 0);
+
+    ASSERT_EQ(session.Start({"--scale", "3", "--keypad", "off"}), "");
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(3, false));
+    session.x().Press(keysym::kF3);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(2, true); }));
+    session.x().KeyDown(keysym::kControl);
+    session.x().Press(keysym::kEqual);
+    session.x().KeyUp(keysym::kControl);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Title(session.window()).starts_with("Largest zoom"); }))
+        << session.x().Title(session.window());
+    EXPECT_EQ(session.x().Size(session.window()), sizeAt(2, true));
+    EXPECT_EQ(session.Stop().status, 0);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }

@@ -129,8 +129,7 @@ std::string HandOver(std::string_view path) {
 
 // The document's file name: the last part of its device path.
 std::u16string DocumentName() {
-    CTextString path(g_editor.Snapshot().documentPath);
-    LPCWSTR wide = path.GetWide();
+    LPCWSTR wide = g_editor.Snapshot().documentPath.GetWide();
     if (!wide) return u"";
     std::u16string_view full(wide);
     size_t slash = full.find_last_of(u'\\');
@@ -148,7 +147,7 @@ std::string Handle(std::string_view command, std::string_view argument) {
     if (command == "quit") {
         HWND window = platform::user::FindLocalWindow(kMainWindowClass);
         if (window) {
-            SendMessageW(window, WM_COMMAND, 51, 0);
+            SendMessageW(window, WM_COMMAND, kExitCommand, 0);
         } else {
             PostQuitMessage(0);
         }
@@ -186,10 +185,7 @@ std::string DumpEditorState() {
     json.Number("pictureBitsPerPixel", BitsPerPixel(e.picture.bitmap));
     json.Number("pasteWidth", own.pasteWidth);
     json.Number("pasteHeight", own.pasteHeight);
-    // GetWide rebuilds the string's wide copy; asking a copy leaves the
-    // editor's own string untouched.
-    CTextString path(own.documentPath);
-    LPCWSTR wide = path.GetWide();
+    LPCWSTR wide = own.documentPath.GetWide();
     if (wide) {
         json.Text("documentPath", wide);
     } else {

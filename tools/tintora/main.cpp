@@ -176,6 +176,13 @@ int main(int argc, char** argv) {
     }
 
     int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    if (platform::instance::HandOverFailed()) {
+        std::fprintf(stderr,
+                     "tintora: another copy of Tintora runs on the home %s but did not take the hand-over in time "
+                     "(it may be stopped or busy); nothing was opened here\n",
+                     device.home().c_str());
+        return 1;
+    }
     if (headless && headless->failed()) {
         std::fprintf(stderr, "tintora: %s\n", headless->error().c_str());
         return 1;

@@ -25,10 +25,7 @@ namespace {
 constexpr char kHome[] = "/tintora";
 
 std::optional<std::u16string> DocumentPath() {
-    // GetWide rebuilds the string's wide copy; asking a copy leaves the
-    // editor's own string untouched.
-    CTextString path(g_editor.Snapshot().documentPath);
-    LPCWSTR wide = path.GetWide();
+    LPCWSTR wide = g_editor.Snapshot().documentPath.GetWide();
     if (!wide || !*wide) return std::nullopt;
     return std::u16string(wide);
 }

@@ -2,6 +2,7 @@
 // renamed into place, so a failure never leaves a half-written picture under
 // the name asked for.
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/internal/host_files.h"
 
 namespace platform {
 
@@ -94,10 +96,14 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
     std::vector<png_bytep> rows;
     const std::vector<png_byte> rgb = RgbRows(image, rows);
 
-    std::filesystem::path temporary = file;
-    temporary += ".part";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return fail(std::strerror(errno));
+    std::optional<host::ReplacementFile> replacement = host::ReplacementFile::Create(file, 0666);
+    if (!replacement) return fail(std::strerror(errno));
+    int fd = dup(replacement->fd());
+    FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!out) {
+        if (fd >= 0) close(fd);
+        return fail(std::strerror(errno));
+    }
     PngFailure failure;
     bool written = WriteRows(out, nullptr, image, rows, &failure);
     if (std::fflush(out) != 0 && written) {
@@ -108,14 +114,11 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
         written = false;
         failure.reason = std::strerror(errno);
     }
-    std::error_code ec;
-    if (written) {
-        std::filesystem::rename(temporary, file, ec);
-        if (!ec) return true;
-        failure.reason = ec.message();
+    if (written && !replacement->Commit()) {
+        written = false;
+        failure.reason = std::strerror(errno);
     }
-    std::filesystem::remove(temporary, ec);
-    return fail(failure.reason);
+    return written || fail(failure.reason);
 }
 
 std::vector<uint8_t> EncodePng(const ScreenImage& image) {

@@ -1,19 +1,28 @@
 #include "backend/sdl/desktop_settings.h"
 
-#include <fstream>
-#include <string>
+#include <sstream>
+
+#include "platform/internal/host_files.h"
 
 namespace platform::desktop {
 
 namespace {
 
 constexpr char kKeypad[] = "keypad=";
+// A few lines are all the file ever holds.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 }  // namespace
 
-DesktopSettings LoadDesktopSettings(const std::filesystem::path& file) {
+std::optional<DesktopSettings> LoadDesktopSettings(const std::filesystem::path& file, std::string* reason) {
     DesktopSettings settings;
-    std::ifstream in(file);
+    host::FileRead read = host::ReadRegularFile(file, kMaxFileBytes);
+    if (read.status == host::FileRead::Status::Missing) return settings;
+    if (read.status != host::FileRead::Status::Read) {
+        if (reason) *reason = host::DescribeRead(read);
+        return std::nullopt;
+    }
+    std::istringstream in(read.bytes);
     for (std::string line; std::getline(in, line);) {
         if (line == std::string(kKeypad) + "on") settings.keypad = true;
         if (line == std::string(kKeypad) + "off") settings.keypad = false;
@@ -22,19 +31,9 @@ DesktopSettings LoadDesktopSettings(const std::filesystem::path& file) {
 }
 
 bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSettings& settings) {
-    std::filesystem::path temporary = file;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (settings.keypad) out << kKeypad << (*settings.keypad ? "on" : "off") << "\n";
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (!ec) return true;
-    std::filesystem::remove(temporary, ec);
-    return false;
+    std::string text;
+    if (settings.keypad) text = std::string(kKeypad) + (*settings.keypad ? "on" : "off") + "\n";
+    return host::ReplaceFile(file, text, 0666);
 }
 
 }  // namespace platform::desktop

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform::desktop {
 
@@ -12,8 +13,10 @@ struct DesktopSettings {
     std::optional<bool> keypad;
 };
 
-// Missing or unreadable files and lines read as "not set".
-DesktopSettings LoadDesktopSettings(const std::filesystem::path& file);
+// A missing file and unknown lines read as "not set". A file that is there
+// but cannot be read (no permission, not a regular file, far too large)
+// gives nullopt with the reason: it is then never saved over.
+std::optional<DesktopSettings> LoadDesktopSettings(const std::filesystem::path& file, std::string* reason = nullptr);
 // False when the file could not be written (the old one is then kept).
 bool SaveDesktopSettings(const std::filesystem::path& file, const DesktopSettings& settings);
 

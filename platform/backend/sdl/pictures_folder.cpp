@@ -1,12 +1,17 @@
 #include "backend/sdl/pictures_folder.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string_view>
+
+#include "platform/internal/host_files.h"
 
 namespace platform::desktop {
 
 namespace {
+
+// A dozen lines in any real one; what is not a small regular file is not one.
+constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 std::filesystem::path Home() {
     const char* home = std::getenv("HOME");
@@ -31,7 +36,7 @@ std::filesystem::path PicturesFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path dirs =
         (config && config[0] == '/' ? std::filesystem::path(config) : Home() / ".config") / "user-dirs.dirs";
-    std::ifstream in(dirs);
+    std::istringstream in(host::ReadRegularFile(dirs, kMaxUserDirsBytes).bytes);
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
     for (std::string line; std::getline(in, line);) {
         std::string_view text = line;

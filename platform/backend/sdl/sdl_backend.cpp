@@ -19,9 +19,10 @@ namespace {
 // Between two slices of waiting for a window event the other sources (the
 // instance socket) get their turn.
 constexpr int kSliceMs = 20;
-// How long the title shows the name of a screenshot just saved, and why a
-// picture from outside did not open.
+// How long the title shows the name of a screenshot just saved, that the
+// zoom is the largest, and why a picture from outside did not open.
 constexpr auto kScreenshotNoticeTime = std::chrono::seconds(3);
+constexpr auto kLargestZoomNoticeTime = std::chrono::seconds(2);
 constexpr auto kOpenNoticeTime = std::chrono::seconds(4);
 constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
@@ -62,6 +63,16 @@ std::string KeyName(const SDL_Keysym& sym) {
 // A number key types its digit, as the keyboard's does.
 char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
 
+// The largest zoom at which the face and the window's frame fit the usable
+// part of the display (the screen less the panels); at least 1.
+int FitZoom(const DeviceProfile& profile, const keypad::Keypad* keypad, int display) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0) return kMaxZoom;
+    auto [faceWidth, faceHeight] = keypad::FaceSize(profile, keypad, 1);
+    return std::clamp(std::min((usable.w - kFrameWidth) / faceWidth, (usable.h - kFrameHeight) / faceHeight), 1,
+                      kMaxZoom);
+}
+
 bool IsZoomIn(SDL_Keycode key) { return key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS; }
 bool IsZoomOut(SDL_Keycode key) { return key == SDLK_MINUS || key == SDLK_KP_MINUS; }
 
@@ -95,19 +106,22 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
     auto window = std::make_unique<Window>();
 
-    bool keypadShown = settings.keypad.value_or(
-        settings.settingsFile.empty() ? true
-                                      : desktop::LoadDesktopSettings(settings.settingsFile).keypad.value_or(true));
+    std::optional<desktop::DesktopSettings> kept;
+    if (!settings.settingsFile.empty()) {
+        std::string reason;
+        kept = desktop::LoadDesktopSettings(settings.settingsFile, &reason);
+        if (!kept)
+            std::fprintf(stderr,
+                         "tintora: cannot read %s (%s); it is kept as it is, and the keypad setting is not saved\n",
+                         settings.settingsFile.c_str(), reason.c_str());
+    }
+    bool keypadShown = settings.keypad.value_or(kept && kept->keypad ? *kept->keypad : true);
     keypad::Keypad pad(profile);
     auto [faceWidth, faceHeight] = keypad::FaceSize(profile, keypadShown ? &pad : nullptr, 1);
-    int scale = settings.scale;
-    if (scale <= 0) {
-        SDL_Rect usable{};
-        scale = 1;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-            scale = std::clamp(std::min((usable.w - kFrameWidth) / faceWidth, (usable.h - kFrameHeight) / faceHeight),
-                               1, kMaxZoom);
-    }
+    // A zoom asked for is kept to the display too: a window taller than the
+    // screen would open with its top, the screen's title strip, out of reach.
+    const int fit = FitZoom(profile, keypadShown ? &pad : nullptr, 0);
+    const int scale = settings.scale > 0 ? std::min(settings.scale, fit) : fit;
     window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, faceWidth * scale,
                                       faceHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window->window) return fail(SDL_GetError());
@@ -245,22 +259,38 @@ ClipboardBytes SdlBackend::ReadClipboard(const std::string& type, size_t limit) 
     return clipboard_ ? clipboard_->Read(type, limit) : ClipboardBytes{};
 }
 
+void SdlBackend::FitToDisplay() {
+    if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    const int display = SDL_GetWindowDisplayIndex(window_->window);
+    const int zoom = std::min(face_.zoom, FitZoom(profile_, ShownKeypad(), display));
+    auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
+    SDL_SetWindowSize(window_->window, width, height);
+    // Grown downwards, the window may now reach past the display's bottom.
+    SDL_Rect usable{};
+    int x = 0, y = 0, top = 0, left = 0;
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0) {
+        SDL_GetWindowPosition(window_->window, &x, &y);
+        SDL_GetWindowBordersSize(window_->window, &top, &left, nullptr, nullptr);
+        const int fittedX = std::max(usable.x + left, std::min(x, usable.x + usable.w - width));
+        const int fittedY = std::max(usable.y + top, std::min(y, usable.y + usable.h - height));
+        if (fittedX != x || fittedY != y) SDL_SetWindowPosition(window_->window, fittedX, fittedY);
+    }
+}
+
 void SdlBackend::ToggleKeypad() {
     ReleaseButton();
     keypadShown_ = !keypadShown_;
     keypad_.SetHover(-1);
     keypadDirty_ = true;
-    if (!settings_.settingsFile.empty()) {
-        desktop::DesktopSettings saved = desktop::LoadDesktopSettings(settings_.settingsFile);
-        saved.keypad = keypadShown_;
-        if (!desktop::SaveDesktopSettings(settings_.settingsFile, saved))
+    std::optional<desktop::DesktopSettings> saved;
+    if (!settings_.settingsFile.empty() && (saved = desktop::LoadDesktopSettings(settings_.settingsFile))) {
+        saved->keypad = keypadShown_;
+        if (!desktop::SaveDesktopSettings(settings_.settingsFile, *saved))
             std::fprintf(stderr, "tintora: cannot keep the keypad setting in %s\n", settings_.settingsFile.c_str());
     }
-    // The zoom stays; the window grows or shrinks by the keypad.
-    if (!(SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
-        auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), face_.zoom);
-        SDL_SetWindowSize(window_->window, width, height);
-    }
+    // The zoom stays while the window, grown or shrunk by the keypad, fits
+    // the display.
+    FitToDisplay();
     Relayout();
     Render();
 }
@@ -268,11 +298,11 @@ void SdlBackend::ToggleKeypad() {
 void SdlBackend::StepZoom(int step) {
     if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
     const int zoom = std::clamp(face_.zoom + step, 1, kMaxZoom);
-    auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
-    SDL_Rect usable{};
-    if (step > 0 && SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_->window), &usable) == 0 &&
-        (width > usable.w || height > usable.h))
+    if (step > 0 && zoom > FitZoom(profile_, ShownKeypad(), SDL_GetWindowDisplayIndex(window_->window))) {
+        ShowTitleNotice("Largest zoom", kLargestZoomNoticeTime);
         return;
+    }
+    auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
     SDL_SetWindowSize(window_->window, width, height);
     Relayout();
     Render();
@@ -394,6 +424,7 @@ void SdlBackend::Handle(const void* sdlEvent) {
                     Render();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED: Render(); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: FitToDisplay(); break;
                 // A button held while the window lost the mouse would
                 // otherwise repeat for ever.
                 case SDL_WINDOWEVENT_FOCUS_LOST: ReleaseButton(); break;

@@ -67,10 +67,14 @@ private:
     // The title names the document, or for a moment a notice; composed here
     // alone.
     void UpdateTitle();
+    // The title says `text` for `howLong`, then names the document again.
     void ShowTitleNotice(std::string text, Clock::duration howLong);
     void SaveScreenshot();
     void ToggleKeypad();
     void StepZoom(int step);
+    // A smaller zoom when the window at this one does not fit its display,
+    // and the window moved back inside the display's usable bounds.
+    void FitToDisplay();
     const keypad::Keypad* ShownKeypad() const { return keypadShown_ ? &keypad_ : nullptr; }
 
     std::unique_ptr<Window> window_;

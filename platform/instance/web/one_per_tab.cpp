@@ -7,6 +7,7 @@ namespace platform::instance {
 
 bool StartListening() { return true; }
 void StopListening() {}
+bool HandOverFailed() { return false; }
 
 bool RemoteHasWindow(std::u16string_view) { return false; }
 bool RemoteActivate(std::u16string_view) { return false; }

@@ -227,13 +227,19 @@ TEST_F(RegistryTest, SaveKilledAtARandomPointLeavesAWholeStore) {
         ++completedRuns;
     }
     EXPECT_GT(completedRuns, 0);
-    // The temporary files of killed saves are cleared on the next start.
+    // The temporary files of killed saves are cleared on a start once they
+    // are an hour old.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& entry : fs::directory_iterator(home_)) {
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            fs::last_write_time(entry.path(), longAgo);
+    }
     device_ = MakeDevice(home_);
     LONG result = 0;
     ReadDword(HKEY_CURRENT_USER, u"Software\\Test", u"Generation", &result);
     EXPECT_EQ(result, ERROR_SUCCESS);
     for (const auto& entry : fs::directory_iterator(home_)) {
-        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
 

@@ -10,11 +10,17 @@
 
 namespace platform::instance {
 
-// First copy: listen on the per-user socket of the device's home, so a
-// later copy can find this one's windows. False when another copy already
-// listens (the caller then hands over instead).
+// First copy: take the home's lock and listen on the per-user socket of the
+// device's home, so a later copy can find this one's windows. False when
+// another copy holds the home or already listens (the caller then hands
+// over instead).
 bool StartListening();
 void StopListening();
+
+// A copy that found the home held by another but could not hand over to it
+// within the deadline (it is stopped, or busy in a long open): this copy
+// then opened no window, and its caller says so and fails.
+bool HandOverFailed();
 
 // Second copy: ask the running copy.
 bool RemoteHasWindow(std::u16string_view className);
