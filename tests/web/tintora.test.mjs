@@ -83,13 +83,33 @@ describe('saving', () => {
     });
   }
 
-  test('Save to disk before any save says what to do and brings nothing down', async () => {
-    const { context, page } = await openTintora(session);
-    let downloads = 0;
-    page.on('download', () => ++downloads);
-    await page.click('#save-to-disk');
-    assert.match(await page.textContent('#status'), /save it in Tintora first/);
-    assert.equal(downloads, 0);
+  // A picture without a file is saved as the desktop's Save saves it when
+  // the suggested name is kept: "Image" in the document's type.
+  const kSaveAsSuggested = 'key SOFT1\nkey SOFT1\n';
+  test('Save to disk of a new picture saves it as Image.bmp and brings that down', async () => {
+    const home = tempHome('new');
+    runDesktop(home, kStroke + kSaveAsSuggested);
+    const { context, page, errors } = await openTintora(session);
+    await press(page, kStroke);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'Image.bmp');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(home, 'Image.bmp'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('Save to disk of an uploaded picture that was edited saves it in its type', async () => {
+    const made = tempHome('made');
+    runDesktop(made, kStroke + saveAs('photo', 1));
+    const photo = devicePicture(made, 'photo.jpg');
+    runDesktop(made, kStroke + kSaveAsSuggested, [photo]);
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, photo);
+    await press(page, kStroke);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'Image.jpg');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(made, 'Image.jpg'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });
