@@ -1,11 +1,12 @@
 # The libraries the browser build needs, compiled from Debian's source
 # packages (scripts/web-sources unpacks them into TINTORA_WEB_SOURCES) into
 # the build folder, under the names the desktop's find_package gives them:
-# ZLIB::ZLIB, PNG::PNG, JPEG::JPEG, Freetype::Freetype. Emscripten's own
+# ZLIB::ZLIB, PNG::PNG, JPEG::JPEG, Freetype::Freetype, GIF::GIF, and
+# ImageQuant::ImageQuant for libimagequant. Emscripten's own
 # ports download their sources, so none is used. The builds stay in the build
 # folder: a second configure or build of it reuses them.
 set(TINTORA_WEB_SOURCES "${CMAKE_SOURCE_DIR}/.cache/web-sources" CACHE PATH
-    "Unpacked Debian source packages of FreeType, libjpeg-turbo, libpng and zlib")
+    "Unpacked Debian source packages of FreeType, libjpeg-turbo, libpng, zlib, giflib and libimagequant")
 
 function(tintora_web_source out package)
   file(GLOB found LIST_DIRECTORIES true "${TINTORA_WEB_SOURCES}/${package}-[0-9]*")
@@ -20,6 +21,8 @@ tintora_web_source(zlib_dir zlib)
 tintora_web_source(png_dir libpng1.6)
 tintora_web_source(jpeg_dir libjpeg-turbo)
 tintora_web_source(freetype_dir freetype)
+tintora_web_source(gif_dir giflib)
+tintora_web_source(imagequant_dir libimagequant)
 
 # Third-party code keeps its own warnings out of ours.
 set(web_third_party_flags -w)
@@ -47,6 +50,25 @@ target_include_directories(web_png SYSTEM PUBLIC "${png_dir}" "${png_config_dir}
 target_compile_options(web_png PRIVATE ${web_third_party_flags})
 target_link_libraries(web_png PUBLIC web_zlib)
 add_library(PNG::PNG ALIAS web_png)
+
+# giflib and libimagequant are plain C too; giflib has no CMake build, and
+# libimagequant's would build a shared library and look for OpenMP. Neither
+# uses SSE in WebAssembly.
+set(gif_files dgif_lib egif_lib gif_err gif_font gif_hash gifalloc openbsd-reallocarray quantize)
+list(TRANSFORM gif_files PREPEND "${gif_dir}/")
+list(TRANSFORM gif_files APPEND ".c")
+add_library(web_gif STATIC ${gif_files})
+target_include_directories(web_gif SYSTEM PUBLIC "${gif_dir}")
+target_compile_options(web_gif PRIVATE ${web_third_party_flags})
+add_library(GIF::GIF ALIAS web_gif)
+
+set(imagequant_files libimagequant blur mediancut mempool nearest pam kmeans)
+list(TRANSFORM imagequant_files PREPEND "${imagequant_dir}/")
+list(TRANSFORM imagequant_files APPEND ".c")
+add_library(web_imagequant STATIC ${imagequant_files})
+target_include_directories(web_imagequant SYSTEM PUBLIC "${imagequant_dir}")
+target_compile_options(web_imagequant PRIVATE ${web_third_party_flags} -std=c99)
+add_library(ImageQuant::ImageQuant ALIAS web_imagequant)
 
 # libjpeg-turbo and FreeType configure themselves: their own CMake builds,
 # run once into the build folder.

@@ -6,9 +6,8 @@
 #include "dialogs/image_properties_dialog.h"
 #include "dialogs/new_image_dialog.h"
 #include "editor/canvas_editor.h"
-#include "imagefile/bmp_file.h"
 #include "imagefile/image_types.h"
-#include "imagefile/jpeg_file.h"
+#include "imagefile/picture_file.h"
 #include "shared/dialog_helpers.h"
 #include "shared/file_browser.h"
 
@@ -22,21 +21,9 @@ constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLO
 // Entry n of the list is image type n.
 const WCHAR kSaveFilter[] = u"Bitmap Image\0*.bmp\0Jpeg Image\0*.jpg\0Png Image\0*.png\0Gif Image\0*.gif\0";
 
-// Writes the block in the form the path's extension names.
 int WriteBlock(const PixelBlock& block, const CTextString& path, int* typeOut) {
-    LPCWSTR wide = path.GetWide();
-    int type = IMAGE_TYPE_BMP;
-    int written = 0;
-    if (ImageTypeFromPath(path) == IMAGE_TYPE_JPEG) {
-        type = IMAGE_TYPE_JPEG;
-        written = WriteJpegFile(block, wide);
-    } else {
-        written = WriteBmpFile(block, wide);
-    }
-    if (written != 0 && typeOut != nullptr) {
-        *typeOut = type;
-    }
-    return written != 0 ? CCanvasEditor::kDocumentDone : CCanvasEditor::kDocumentFailed;
+    return WritePictureFile(block, path.GetWide(), typeOut) != 0 ? CCanvasEditor::kDocumentDone
+                                                                 : CCanvasEditor::kDocumentFailed;
 }
 
 }  // namespace
@@ -100,13 +87,8 @@ int CCanvasEditor::OpenPath(const CTextString& path) {
 
 int CCanvasEditor::LoadPicture(const CTextString& path, CImageSurface& target, int* typeOut) {
     HCURSOR waiting = BeginWaitCursor();
-    LPCWSTR wide = path.GetWide();
-    int type = IMAGE_TYPE_BMP;
-    HBITMAP bitmap = ReadBmpFile(wide);
-    if (bitmap == nullptr) {
-        bitmap = ReadJpegFile(wide);
-        type = IMAGE_TYPE_JPEG;
-    }
+    int type = IMAGE_TYPE_UNKNOWN;
+    HBITMAP bitmap = ReadPictureFile(path.GetWide(), &type);
     if (bitmap == nullptr) {
         EndWaitCursor(waiting);
         return kDocumentFailed;

@@ -88,4 +88,25 @@ inline bool BmpClaimsALargePicture(const uint8_t* data, size_t size) {
     return static_cast<uint64_t>(std::llabs(width)) * static_cast<uint64_t>(std::llabs(height)) > kMaxFuzzedPixels;
 }
 
+// Whether a PNG's header chunk claims more than that.
+inline bool PngClaimsALargePicture(const uint8_t* data, size_t size) {
+    constexpr size_t kWidthAt = 16;
+    if (size < kWidthAt + 8) return false;
+    auto read = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    return uint64_t(read(kWidthAt)) * read(kWidthAt + 4) > kMaxFuzzedPixels;
+}
+
+// Whether a GIF's screen, or anything that may be a frame's descriptor,
+// claims more than that.
+inline bool GifClaimsALargePicture(const uint8_t* data, size_t size) {
+    auto read = [&](size_t at) { return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8; };
+    if (size >= 10 && uint64_t(read(6)) * read(8) > kMaxFuzzedPixels) return true;
+    for (size_t i = 0; i + 8 < size; ++i) {
+        if (data[i] == 0x2C && uint64_t(read(i + 5)) * read(i + 7) > kMaxFuzzedPixels) return true;
+    }
+    return false;
+}
+
 }  // namespace fuzz_support

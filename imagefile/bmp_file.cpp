@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "imagefile/picture_file.h"
 #include "imagefile/replacement_file.h"
 #include "platform/picture_limits.h"
 
@@ -63,45 +64,26 @@ bool WriteAll(HANDLE file, const void* data, DWORD count) {
 
 }  // namespace
 
-HBITMAP ReadBmpFile(LPCWSTR path) {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    HANDLE file =
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return nullptr;
-    }
+HBITMAP ReadBmpPicture(CPictureSource& source) {
     uint8_t fileHeader[kFileHeaderSize];
-    DWORD got = 0;
-    if (!ReadFile(file, fileHeader, kFileHeaderSize, &got, nullptr) || got != kFileHeaderSize ||
-        Read16(fileHeader) != kSignature) {
-        CloseHandle(file);
+    if (source.Read(fileHeader, kFileHeaderSize) != kFileHeaderSize || Read16(fileHeader) != kSignature) {
         return nullptr;
     }
     uint32_t declaredSize = Read32(fileHeader + 2);
     uint32_t pixelOffset = Read32(fileHeader + 10);
-    DWORD sizeHigh = 0;
-    DWORD sizeLow = GetFileSize(file, &sizeHigh);
-    int64_t actualSize = (static_cast<int64_t>(sizeHigh) << 32) | sizeLow;
-    if (pixelOffset < kFileHeaderSize || sizeLow == INVALID_FILE_SIZE ||
-        static_cast<int64_t>(pixelOffset) > actualSize) {
-        CloseHandle(file);
+    int64_t actualSize = source.Size();
+    if (pixelOffset < kFileHeaderSize || actualSize < 0 || static_cast<int64_t>(pixelOffset) > actualSize) {
         return nullptr;
     }
-    DWORD blockSize = pixelOffset - kFileHeaderSize;
+    size_t blockSize = pixelOffset - kFileHeaderSize;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize]);
-    if (block == nullptr) {
-        CloseHandle(file);
-        return nullptr;
-    }
-    if (!ReadFile(file, block.get(), blockSize, &got, nullptr) || got != blockSize ||
+    if (block == nullptr || source.Read(block.get(), blockSize) != blockSize ||
         !SizeWithinLimit(block.get(), blockSize)) {
-        CloseHandle(file);
         return nullptr;
     }
     void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, block.get(), blockSize, DIB_RGB_COLORS, &pixels);
+    HBITMAP bitmap =
+        CreateDIBSectionFromBlock(nullptr, block.get(), static_cast<DWORD>(blockSize), DIB_RGB_COLORS, &pixels);
     // The bitmap keeps its own copy of the header.
     block.reset();
     BITMAP description = {};
@@ -109,19 +91,19 @@ HBITMAP ReadBmpFile(LPCWSTR path) {
         if (bitmap != nullptr) {
             DeleteObject(bitmap);
         }
-        CloseHandle(file);
         return nullptr;
     }
     int64_t storage = static_cast<int64_t>(description.bmWidthBytes) *
                       (description.bmHeight < 0 ? -static_cast<int64_t>(description.bmHeight) : description.bmHeight);
     uint32_t wanted = declaredSize - pixelOffset;
-    DWORD count = static_cast<DWORD>(wanted < storage ? wanted : storage);
+    size_t count = static_cast<size_t>(wanted < storage ? wanted : storage);
     if (count > 0) {
-        ReadFile(file, pixels, count, &got, nullptr);
+        source.Read(pixels, count);
     }
-    CloseHandle(file);
     return bitmap;
 }
+
+HBITMAP ReadBmpFile(LPCWSTR path) { return ReadPictureFileWith(path, ReadBmpPicture); }
 
 int WriteBmpFile(const PixelBlock& block, LPCWSTR path) {
     if (path == nullptr || block.bits == nullptr || block.width <= 0 || block.height <= 0 ||

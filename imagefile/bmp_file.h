@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "imagefile/picture_source.h"
 #include "imagefile/pixel_block.h"
 #include "platform/windows.h"
 
 // A new bitmap in the file's own form (bits per pixel, colour table), or
 // null for anything that is not a bitmap file the platform can hold. Pixel
 // data shorter than the header promises leaves the rest zero.
+HBITMAP ReadBmpPicture(CPictureSource& source);
 HBITMAP ReadBmpFile(LPCWSTR path);
 
 // Writes the block as a 24-bit BMP with a 40-byte info header. 1 when every

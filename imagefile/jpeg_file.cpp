@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imagefile/picture_file.h"
 #include "imagefile/replacement_file.h"
 #include "platform/picture_limits.h"
 
@@ -91,14 +92,7 @@ void JpegErrorExit(jpeg_common_struct* info) {
     std::longjmp(g_jpegJumpPoint, -1);
 }
 
-HBITMAP ReadJpegFile(LPCWSTR path) {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    FILE* file = _wfopen(path, u"rb");
-    if (file == nullptr) {
-        return nullptr;
-    }
+HBITMAP ReadJpegPicture(CPictureSource& source) {
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -113,13 +107,16 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
         if (picture != nullptr) {
             DeleteObject(picture);
         }
-        fclose(file);
         return nullptr;
     }
     jpeg_create_decompress(&info);
     info.progress = &progress;
     info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
-    jpeg_stdio_src(&info, file);
+    if (source.file != nullptr) {
+        jpeg_stdio_src(&info, source.file);
+    } else {
+        jpeg_mem_src(&info, source.bytes + source.offset, static_cast<unsigned long>(source.size - source.offset));
+    }
     jpeg_read_header(&info, TRUE);
     // Refused before decoding: a few bytes of header may claim 65500 x 65500.
     if (!PictureWithinLimit(info.image_width, info.image_height)) {
@@ -166,9 +163,10 @@ HBITMAP ReadJpegFile(LPCWSTR path) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    fclose(file);
     return picture;
 }
+
+HBITMAP ReadJpegFile(LPCWSTR path) { return ReadPictureFileWith(path, ReadJpegPicture); }
 
 int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
     int64_t rowSize = static_cast<int64_t>(block.width) * 3;
@@ -192,8 +190,7 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
 }
 
 int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || block.bits == nullptr || block.bitsPerPixel != 24 || block.width <= 0 || block.height <= 0 ||
-        block.bytesPerRow < block.width * 3) {
+    if (path == nullptr || !HoldsRgbRows(block)) {
         return 0;
     }
     CReplacementFile output(path);

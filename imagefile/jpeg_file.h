@@ -7,6 +7,7 @@
 #pragma once
 
 #include "imagefile/byte_buffer.h"
+#include "imagefile/picture_source.h"
 #include "imagefile/pixel_block.h"
 #include "platform/windows.h"
 
@@ -14,6 +15,7 @@ struct jpeg_common_struct;
 
 // A new 24-bit bitmap, or null for anything the library cannot decode. A
 // file cut short loads with the missing part filled in by the library.
+HBITMAP ReadJpegPicture(CPictureSource& source);
 HBITMAP ReadJpegFile(LPCWSTR path);
 
 // 1 when the whole file was written and took the path's place; 0 otherwise,

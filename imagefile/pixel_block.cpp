@@ -66,3 +66,8 @@ HBITMAP CreateBitmapFromBlock(const PixelBlock& block) {
     }
     return bitmap;
 }
+
+bool HoldsRgbRows(const PixelBlock& block) {
+    return block.bits != nullptr && block.bitsPerPixel == 24 && block.width > 0 && block.height > 0 &&
+           block.bytesPerRow >= static_cast<int64_t>(block.width) * 3;
+}

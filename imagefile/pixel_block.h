@@ -22,6 +22,9 @@ struct PixelBlock {
     std::unique_ptr<uint8_t[]> storage = nullptr;
 };
 
+// Whether the block holds 24-bit rows, as every writer but BMP's takes them.
+bool HoldsRgbRows(const PixelBlock& block);
+
 // The header of a bottom-up, uncompressed picture bitmap at the program's
 // resolution.
 BITMAPINFO PictureBitmapHeader(int width, int height, WORD bitsPerPixel);

@@ -12,7 +12,7 @@ web=false
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libimagequant-dev python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev libxtst6 libjpeg-turbo-progs xclip openbox xdotool
   clang libclang-rt-14-dev

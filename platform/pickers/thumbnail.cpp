@@ -1,9 +1,15 @@
-// BMP files are read whole (a picker file is at most a few megabytes) and
-// made into a DIB from their header block; JPEG files are decoded at an
-// eighth of their size by the library, which keeps a thumbnail of a large
-// photo cheap.
+// A thumbnail reads at most kMaxThumbnailFileBytes of a file, whole, and
+// decodes it by what it holds, whatever its name, as the program's Open
+// does: BMP made into a DIB from its header block, PNG and GIF decoded whole
+// (within the picture limit), JPEG decoded by the library at the smallest
+// scale that still fills the cell, which keeps a large photo's thumbnail
+// cheap.
 #include "pickers/thumbnail.h"
 
+#include <gif_lib.h>
+#include <png.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +28,26 @@ namespace platform::pickers {
 
 namespace {
 
-constexpr DWORD kMaxBmpBytes = 64u << 20;
+// Past this a file gets no thumbnail and is not read at all: a picture file
+// of a phone is a few megabytes, and a huge one would hold the picker for
+// seconds (a 3 GB file of zeros named .jpg among them).
+constexpr DWORD kMaxThumbnailFileBytes = 64u << 20;
+
+// The scales the JPEG library decodes at are eighths.
+constexpr int kJpegScaleDenominator = 8;
+
+constexpr uint8_t kBmpSignature[] = {'B', 'M'};
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kGifSignature[] = {'G', 'I', 'F', '8'};
+constexpr uint8_t kJpegSignature[] = {0xFF, 0xD8};
 
 bool EndsWithNoCase(std::u16string_view name, std::u16string_view suffix) {
     if (name.size() < suffix.size()) return false;
     return _wcsnicmp(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> signature) {
+    return data.size() >= signature.size() && std::equal(signature.begin(), signature.end(), data.begin());
 }
 
 struct Dib {
@@ -37,11 +58,12 @@ struct Dib {
     long stride = 0;
 };
 
+// Top-down; black until drawn.
 Dib MakeDib24(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     Dib d;
@@ -58,8 +80,9 @@ std::vector<uint8_t> ReadWhole(const std::u16string& path, DWORD limit) {
     std::vector<uint8_t> data;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return data;
-    DWORD size = GetFileSize(file, nullptr);
-    if (size != INVALID_FILE_SIZE && size <= limit) {
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size != INVALID_FILE_SIZE && high == 0 && size <= limit) {
         data.resize(size);
         DWORD read = 0;
         if (!ReadFile(file, data.data(), size, &read, nullptr) || read != size) data.clear();
@@ -79,15 +102,14 @@ bool HeaderWithinLimit(std::span<const uint8_t> block) {
     return PictureWithinLimit(core.bcWidth, core.bcHeight);
 }
 
-// The whole picture as a DIB of its own format; NULL when the file is not
+// The whole picture as a DIB of its own format; NULL when the bytes are not
 // a BMP the drawing engine can hold.
-HBITMAP LoadBmp(const std::u16string& path) {
-    std::vector<uint8_t> data = ReadWhole(path, kMaxBmpBytes);
+HBITMAP LoadBmp(std::span<const uint8_t> data) {
     BITMAPFILEHEADER file{};
     if (data.size() < sizeof(file)) return nullptr;
     std::memcpy(&file, data.data(), sizeof(file));
-    if (file.bfType != 0x4D42 || file.bfOffBits <= sizeof(file) || file.bfOffBits > data.size()) return nullptr;
-    if (!HeaderWithinLimit(std::span(data).subspan(sizeof(file), file.bfOffBits - sizeof(file)))) return nullptr;
+    if (file.bfOffBits <= sizeof(file) || file.bfOffBits > data.size()) return nullptr;
+    if (!HeaderWithinLimit(data.subspan(sizeof(file), file.bfOffBits - sizeof(file)))) return nullptr;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSectionFromBlock(nullptr, data.data() + sizeof(file), file.bfOffBits - sizeof(file),
                                                DIB_RGB_COLORS, &bits);
@@ -104,6 +126,93 @@ HBITMAP LoadBmp(const std::u16string& path) {
     return bitmap;
 }
 
+// Every colour type and depth through the library's simplified reader,
+// transparency over white.
+HBITMAP LoadPng(std::span<const uint8_t> data) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return nullptr;
+    if (!PictureWithinLimit(image.width, image.height)) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_BGR;
+    Dib dib = MakeDib24(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!dib.bitmap) {
+        png_image_free(&image);
+        return nullptr;
+    }
+    const png_color white{255, 255, 255};
+    if (!png_image_finish_read(&image, &white, dib.bits, static_cast<png_int_32>(dib.stride), nullptr)) {
+        DeleteObject(dib.bitmap);
+        return nullptr;
+    }
+    return dib.bitmap;
+}
+
+struct GifBytes {
+    std::span<const uint8_t> data;
+    size_t offset = 0;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* into, int count) {
+    auto& source = *static_cast<GifBytes*>(gif->UserData);
+    size_t n = std::min(static_cast<size_t>(count), source.data.size() - source.offset);
+    std::memcpy(into, source.data.data() + source.offset, n);
+    source.offset += n;
+    return static_cast<int>(n);
+}
+
+// The first frame alone, its transparent colour and the rest of the screen
+// white; rows of an interlaced frame come in four passes.
+HBITMAP DecodeFirstGifFrame(GifFileType* gif) {
+    int transparent = NO_TRANSPARENT_COLOR;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (DGifGetRecordType(gif, &record) == GIF_OK && record == EXTENSION_RECORD_TYPE) {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) != GIF_OK) return nullptr;
+        GraphicsControlBlock control{};
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+            transparent = control.TransparentColor;
+        while (block)
+            if (DGifGetExtensionNext(gif, &block) != GIF_OK) return nullptr;
+    }
+    if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) return nullptr;
+    const GifImageDesc& frame = gif->Image;
+    const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    int width = std::max(gif->SWidth, frame.Left + frame.Width);
+    int height = std::max(gif->SHeight, frame.Top + frame.Height);
+    if (!map || frame.Width <= 0 || frame.Height <= 0 || !PictureWithinLimit(width, height)) return nullptr;
+    Dib dib = MakeDib24(width, height);
+    if (!dib.bitmap) return nullptr;
+    std::memset(dib.bits, 0xFF, static_cast<size_t>(dib.stride) * height);
+    std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
+    constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < (frame.Interlace ? 4 : 1); ++pass) {
+        for (int y = frame.Interlace ? kStart[pass] : 0; y < frame.Height; y += frame.Interlace ? kStep[pass] : 1) {
+            if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK) return dib.bitmap;
+            uint8_t* out = dib.bits + (frame.Top + y) * dib.stride + frame.Left * 3;
+            for (int x = 0; x < frame.Width; ++x, out += 3) {
+                if (line[x] == transparent) continue;
+                GifColorType c = line[x] < map->ColorCount ? map->Colors[line[x]] : GifColorType{0, 0, 0};
+                out[0] = c.Blue, out[1] = c.Green, out[2] = c.Red;
+            }
+        }
+    }
+    return dib.bitmap;
+}
+
+HBITMAP LoadGif(std::span<const uint8_t> data) {
+    GifBytes source{data};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, ReadGifBytes, &error);
+    if (!gif) return nullptr;
+    HBITMAP picture = DecodeFirstGifFrame(gif);
+    DGifCloseFile(gif, &error);
+    return picture;
+}
+
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -117,11 +226,30 @@ void StopScanFlood(j_common_ptr info) {
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) OnJpegError(info);
 }
 
-// Decoded at 1/8 scale into a top-down 24-bit DIB. Plain C state only
-// between setjmp and the library calls, so the jump skips no destructor.
-HBITMAP LoadJpeg(const std::u16string& path) {
-    FILE* in = _wfopen(path.c_str(), u"rb");
-    if (!in) return nullptr;
+// The size of the thumbnail of a pw x ph picture in a width x height cell:
+// fitted inside with its proportions kept, never enlarged.
+SIZE FitInCell(int pw, int ph, int width, int height) {
+    if (pw <= width && ph <= height) return {pw, ph};
+    if (static_cast<long long>(pw) * height > static_cast<long long>(ph) * width)
+        return {width, std::max(1, static_cast<int>(static_cast<long long>(ph) * width / pw))};
+    return {std::max(1, static_cast<int>(static_cast<long long>(pw) * height / ph)), height};
+}
+
+// The smallest of the library's scales whose output is still at least the
+// thumbnail's size, so the picture is only ever shrunk to fit.
+void ChooseJpegScale(jpeg_decompress_struct& info, int width, int height) {
+    SIZE fitted = FitInCell(static_cast<int>(info.image_width), static_cast<int>(info.image_height), width, height);
+    info.scale_denom = kJpegScaleDenominator;
+    for (info.scale_num = 1; info.scale_num < kJpegScaleDenominator; ++info.scale_num) {
+        jpeg_calc_output_dimensions(&info);
+        if (static_cast<int>(info.output_width) >= fitted.cx && static_cast<int>(info.output_height) >= fitted.cy)
+            return;
+    }
+}
+
+// Decoded into a top-down 24-bit DIB. Plain C state only between setjmp
+// and the library calls, so the jump skips no destructor.
+HBITMAP LoadJpeg(std::span<const uint8_t> data, int cellWidth, int cellHeight) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
@@ -133,7 +261,6 @@ HBITMAP LoadJpeg(const std::u16string& path) {
     JSAMPLE* volatile row = nullptr;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
-        std::fclose(in);
         std::free(row);
         if (result) DeleteObject(result);
         return nullptr;
@@ -141,12 +268,11 @@ HBITMAP LoadJpeg(const std::u16string& path) {
     jpeg_create_decompress(&info);
     info.progress = &progress;
     info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
-    jpeg_stdio_src(&info, in);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     if (!PictureWithinLimit(info.image_width, info.image_height)) OnJpegError(reinterpret_cast<j_common_ptr>(&info));
-    info.scale_num = 1;
-    info.scale_denom = 8;
     info.out_color_space = JCS_RGB;
+    ChooseJpegScale(info, cellWidth, cellHeight);
     jpeg_start_decompress(&info);
     int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
     Dib dib = MakeDib24(width, height);
@@ -166,44 +292,44 @@ HBITMAP LoadJpeg(const std::u16string& path) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    std::fclose(in);
     std::free(row);
     return result;
+}
+
+HBITMAP LoadPicture(std::span<const uint8_t> data, int cellWidth, int cellHeight) {
+    if (StartsWith(data, kBmpSignature)) return LoadBmp(data);
+    if (StartsWith(data, kPngSignature)) return LoadPng(data);
+    if (StartsWith(data, kGifSignature)) return LoadGif(data);
+    if (StartsWith(data, kJpegSignature)) return LoadJpeg(data, cellWidth, cellHeight);
+    return nullptr;
 }
 
 }  // namespace
 
 bool IsPictureName(std::u16string_view name) {
-    return EndsWithNoCase(name, u".bmp") || EndsWithNoCase(name, u".jpg") || EndsWithNoCase(name, u".jpeg");
+    for (std::u16string_view extension : {u".bmp", u".jpg", u".jpeg", u".png", u".gif"})
+        if (EndsWithNoCase(name, extension)) return true;
+    return false;
 }
 
 HBITMAP MakeThumbnail(const std::u16string& devicePath, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    HBITMAP picture = EndsWithNoCase(devicePath, u".bmp") ? LoadBmp(devicePath) : LoadJpeg(devicePath);
+    std::vector<uint8_t> data = ReadWhole(devicePath, kMaxThumbnailFileBytes);
+    HBITMAP picture = LoadPicture(data, width, height);
     if (!picture) return nullptr;
     BITMAP bm{};
     GetObjectW(picture, sizeof(bm), &bm);
     int pw = bm.bmWidth, ph = std::abs(bm.bmHeight);
     HBITMAP thumb = nullptr;
     if (pw > 0 && ph > 0) {
-        // Fit inside the cell, never enlarged.
-        int tw = pw, th = ph;
-        if (tw > width || th > height) {
-            if (static_cast<long long>(pw) * height > static_cast<long long>(ph) * width) {
-                tw = width;
-                th = std::max(1, static_cast<int>(static_cast<long long>(ph) * width / pw));
-            } else {
-                th = height;
-                tw = std::max(1, static_cast<int>(static_cast<long long>(pw) * height / ph));
-            }
-        }
-        Dib dib = MakeDib24(tw, th);
+        SIZE fitted = FitInCell(pw, ph, width, height);
+        Dib dib = MakeDib24(fitted.cx, fitted.cy);
         if (dib.bitmap) {
             HDC src = CreateCompatibleDC(nullptr);
             HDC dst = CreateCompatibleDC(nullptr);
             HGDIOBJ os = SelectObject(src, picture);
             HGDIOBJ od = SelectObject(dst, dib.bitmap);
-            StretchBlt(dst, 0, 0, tw, th, src, 0, 0, pw, ph, SRCCOPY);
+            StretchBlt(dst, 0, 0, fitted.cx, fitted.cy, src, 0, 0, pw, ph, SRCCOPY);
             SelectObject(src, os);
             SelectObject(dst, od);
             DeleteDC(src);

@@ -1,4 +1,4 @@
-// Small pictures of BMP and JPEG files for the picker's grid.
+// Small pictures of BMP, JPEG, PNG and GIF files for the picker's grid.
 #pragma once
 
 #include <string>

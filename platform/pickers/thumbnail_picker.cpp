@@ -1,5 +1,5 @@
 // The shell's picture picker: a full-screen grid of the sub-folders and the
-// BMP and JPEG pictures of a folder. Thumbnails are made one at a time, in
+// BMP, JPEG, PNG and GIF pictures of a folder. Thumbnails are made one at a time, in
 // view order, between input messages, so a folder of hundreds of pictures
 // shows at once and fills in as they are read.
 #include <algorithm>

@@ -2,6 +2,7 @@
 // through the menu, the file pickers and the Save File As dialog; the files
 // it writes are read back from the run's device folders.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "resources/module.h"
 #include "support/offscreen_surface.h"
 #include "support/picture_files.h"
+#include "support/pillow.h"
+#include "support/platform/picture_encoders.h"
 #include "support/platform/test_device.h"
 #include "support/run_program.h"
 
@@ -48,6 +51,8 @@ std::string Magic(const fs::path& file) {
     if (bytes.size() < 2) return "";
     if (bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
     if (bytes[0] == 0xFF && bytes[1] == 0xD8) return "JPEG";
+    if (bytes[0] == 0x89 && bytes[1] == 'P') return "PNG";
+    if (bytes[0] == 'G' && bytes[1] == 'I') return "GIF";
     return "other";
 }
 
@@ -99,8 +104,9 @@ TEST(DocumentsRun, TheFileIsWrittenInTheFormatItsExtensionNames) {
     };
     const Case cases[] = {
         {"photo.jpg", 0, "photo.jpg.bmp", 1, "BMP"},  // the type's extension is always appended
-        {"p", 2, "p.png", 1, "BMP"},                  // no PNG writer: a BMP file under its name
         {"j", 1, "j.jpg", 2, "JPEG"},
+        {"p", 2, "p.png", 3, "PNG"},
+        {"g", 3, "g.gif", 4, "GIF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -111,6 +117,127 @@ TEST(DocumentsRun, TheFileIsWrittenInTheFormatItsExtensionNames) {
         EXPECT_EQ(dump.Text("documentPath"), std::string(kPictures) + c.file);
         EXPECT_EQ(dump.Number("documentType"), c.type);
         EXPECT_EQ(Magic(run.DeviceFile(std::string(kPictures) + c.file)), c.format);
+    }
+}
+
+// The mean colour of each 4 x 4 square, which dithering keeps close.
+int WorstSquareMeanDistance(const Image& a, const Image& b) {
+    int worst = 0;
+    for (int top = 0; top + 4 <= a.height; top += 4) {
+        for (int left = 0; left + 4 <= a.width; left += 4) {
+            for (int shift = 0; shift < 24; shift += 8) {
+                int sum = 0;
+                for (int y = top; y < top + 4; ++y)
+                    for (int x = left; x < left + 4; ++x)
+                        sum += static_cast<int>((a.At(x, y) >> shift & 0xFF)) -
+                               static_cast<int>(b.At(x, y) >> shift & 0xFF);
+                worst = std::max(worst, std::abs(sum) / 16);
+            }
+        }
+    }
+    return worst;
+}
+
+TEST(DocumentsRun, SavedPngAndGifFilesAreWhatAnotherDecoderReads) {
+    Image few{18, 12, {}};
+    Image many{64, 48, {}};
+    for (Image* image : {&few, &many}) image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 18; ++x) few.pixels[y * 18 + x] = (x / 6) * 0x7F0000 + (y / 4) * 0x007F00 + 0x40;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) many.pixels[y * 64 + x] = uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 100;
+    const struct {
+        const char* what;
+        const Image& source;
+        int typeSteps;
+        const char* file;
+        const char* format;
+        long long type;
+        bool exact;
+    } cases[] = {
+        {"PNG, many colours", many, 2, "out.png", "PNG", 3, true},
+        {"GIF, 27 colours", few, 3, "out.gif", "GIF", 4, true},
+        {"GIF, 3072 colours", many, 3, "out.gif", "GIF", 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run;
+        fs::path source = run.File("source.bmp");
+        testing_support::WriteBmp(source, c.source);
+        auto result = run.Run(std::string(kSaveAs) + NameAndType("out", c.typeSteps) + "key SOFT1\ndump DUMP\n",
+                              {source.string()});
+        ASSERT_EQ(result.status, 0) << result.output;
+        Dump dump = run.LastDump();
+        EXPECT_EQ(dump.Text("documentPath"), std::string(kPictures) + c.file);
+        EXPECT_EQ(dump.Number("documentType"), c.type);
+        std::string format;
+        Image back = testing_support::ReadWithPillow(run.DeviceFile(std::string(kPictures) + c.file), &format);
+        EXPECT_EQ(format, c.format);
+        ASSERT_EQ(back.width, c.source.width);
+        ASSERT_EQ(back.height, c.source.height);
+        if (c.exact) {
+            EXPECT_EQ(testing_support::DifferentPixels(back, c.source), 0);
+        } else {
+            std::vector<uint32_t> colours = back.pixels;
+            std::sort(colours.begin(), colours.end());
+            EXPECT_LE(std::unique(colours.begin(), colours.end()) - colours.begin(), 256);
+            EXPECT_LE(WorstSquareMeanDistance(back, c.source), 8);
+        }
+    }
+}
+
+// A PNG and a GIF as libpng and giflib write them, opened from each way in:
+// the command line, the Open picker, Paste From and a hand-over; the
+// program's picture is the grid Pillow reads from the same file.
+TEST(DocumentsRun, PngAndGifFilesOpenFromEveryWayIn) {
+    auto sample = [](int x, int y, int c) -> uint16_t {
+        return static_cast<uint16_t>((x * 23 + y * 41 + c * 80) % 256);
+    };
+    testing_support::GifFrame frame{0, 0, 13, 7, [](int x, int y) { return (x + y) % 3; }, {}};
+    const struct {
+        const char* name;
+        testing_support::Bytes bytes;
+        long long type;
+    } files[] = {
+        {"p.png", testing_support::EncodePng(13, 7, {PNG_COLOR_TYPE_RGB, 8, true, {}, {}}, sample), 3},
+        {"g.gif", testing_support::EncodeGif(13, 7, {0xFF8000, 0x0080FF, 0x202020}, {frame}), 4},
+    };
+    const struct {
+        const char* way;
+        std::string script;
+        bool commandLine;
+        bool paste;
+    } ways[] = {
+        {"command line", "", true, false},
+        {"Open", kOpen + "key ENTER\n", false, false},
+        {"Paste From", kPasteFrom + "key ENTER\n", false, true},
+        {"hand-over", "open \\My Documents\\My Pictures\\NAME\n", false, false},
+    };
+    for (const auto& file : files) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(file.name) + " by " + way.way);
+            ProgramRun run;
+            fs::path path = PicturesFolder(run) / file.name;
+            testing_support::WriteBytes(path, file.bytes);
+            std::string script = way.script;
+            if (size_t at = script.find("NAME"); at != std::string::npos) script.replace(at, 4, file.name);
+            auto result =
+                run.Run(script + "picture " + run.File("picture.bmp").string() + "\ndump DUMP\n",
+                        way.commandLine ? std::vector<std::string>{path.string()} : std::vector<std::string>{});
+            ASSERT_EQ(result.status, 0) << result.output;
+            Dump dump = run.LastDump();
+            EXPECT_TRUE(dump.Texts("messageBoxes").empty());
+            std::string format;
+            Image expected = testing_support::ReadWithPillow(path, &format);
+            ASSERT_EQ(expected.width, 13);
+            if (way.paste) {
+                EXPECT_EQ(dump.Number("pasteWidth"), 13);
+                EXPECT_EQ(dump.Number("pasteHeight"), 7);
+                continue;
+            }
+            EXPECT_EQ(dump.Number("documentType"), file.type);
+            EXPECT_EQ(testing_support::DifferentPixels(testing_support::ReadBmp(run.File("picture.bmp")), expected), 0);
+        }
     }
 }
 
@@ -469,32 +596,49 @@ TEST(DocumentsRun, SaveOnAStorageCardWritesIntoItsHostFolder) {
 }
 
 TEST(DocumentsRun, PropertiesShowTheDocumentsNamePathSizeAndType) {
-    ProgramRun run;
-    // A new 640 x 480 picture saved as \My Documents\photo.jpg (folder
-    // "None", type Jpeg), then Properties.
-    auto result =
-        run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" + kSaveAs +
-                "key BACK 5\ntype photo\nkey DOWN\nkey LEFT\nkey DOWN 2\nkey RIGHT\nkey SOFT1\n" + kProperties +
-                run.DumpTo("properties.json") + run.ScreenshotTo("properties.png") + "key SOFT1\ndump DUMP\n");
-    ASSERT_EQ(result.status, 0) << result.output;
-    Dump open = run.ReadDump("properties.json");
-    EXPECT_EQ(open.Text("activeTitle"), "Image Properties");
-    EXPECT_EQ(open.Text("softKey1"), "Done");
-    EXPECT_EQ(open.Text("documentPath"), "\\My Documents\\photo.jpg");
-    EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");
+    const struct {
+        int typeSteps;
+        const char16_t* path;
+        int type;
+    } cases[] = {
+        {1, u"\\My Documents\\photo.jpg", IMAGE_TYPE_JPEG},
+        {2, u"\\My Documents\\photo.png", IMAGE_TYPE_PNG},
+        {3, u"\\My Documents\\photo.gif", IMAGE_TYPE_GIF},
+    };
+    for (const auto& c : cases) {
+        std::string narrow(c.path, c.path + std::char_traits<char16_t>::length(c.path));
+        SCOPED_TRACE(narrow);
+        ProgramRun run;
+        // A new 640 x 480 picture saved as \My Documents\photo with the type
+        // (folder "None"), then Properties.
+        auto result =
+            run.Run(std::string(kNew) + "key BACK 4\ntype 640\nkey DOWN\nkey BACK 4\ntype 480\nkey ENTER\n" + kSaveAs +
+                    "key BACK 5\ntype photo\nkey DOWN\nkey LEFT\nkey DOWN 2\nkey RIGHT " + std::to_string(c.typeSteps) +
+                    "\nkey SOFT1\n" + kProperties + run.DumpTo("properties.json") + run.ScreenshotTo("properties.png") +
+                    "key SOFT1\ndump DUMP\n");
+        ASSERT_EQ(result.status, 0) << result.output;
+        Dump open = run.ReadDump("properties.json");
+        EXPECT_EQ(open.Text("activeTitle"), "Image Properties");
+        EXPECT_EQ(open.Text("softKey1"), "Done");
+        EXPECT_EQ(open.Text("documentPath"), narrow);
+        EXPECT_EQ(open.Number("documentType"), c.type);
+        EXPECT_EQ(run.LastDump().Text("activeTitle"), "Tintora");
 
-    // What the user sees is the dialog's text for exactly these values.
-    Image screen = testing_support::ReadPng(run.File("properties.png"));
-    ASSERT_GT(screen.width, 0);
-    int left = static_cast<int>(open.Number("clientLeft")), top = static_cast<int>(open.Number("clientTop"));
-    int width = static_cast<int>(open.Number("clientWidth")), height = static_cast<int>(open.Number("clientHeight"));
-    testing_support::TestDevice device;
-    g_instance = platform::RegisterModule(tintora::kModule);
-    CTextString path(u"\\My Documents\\photo.jpg");
-    CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, IMAGE_TYPE_JPEG);
-    Image expected =
-        testing_support::Drawn(width, height, [&](HDC dc, const RECT& client) { dialog.Draw(dc, client); });
-    EXPECT_EQ(testing_support::DifferentPixels(testing_support::Crop(screen, left, top, width, height), expected), 0);
+        // What the user sees is the dialog's text for exactly these values.
+        Image screen = testing_support::ReadPng(run.File("properties.png"));
+        ASSERT_GT(screen.width, 0);
+        int left = static_cast<int>(open.Number("clientLeft")), top = static_cast<int>(open.Number("clientTop"));
+        int width = static_cast<int>(open.Number("clientWidth"));
+        int height = static_cast<int>(open.Number("clientHeight"));
+        testing_support::TestDevice device;
+        g_instance = platform::RegisterModule(tintora::kModule);
+        CTextString path(c.path);
+        CImagePropertiesDialog dialog(nullptr, path.SplitAtLast('\\', false), path, 640, 480, c.type);
+        Image expected =
+            testing_support::Drawn(width, height, [&](HDC dc, const RECT& client) { dialog.Draw(dc, client); });
+        EXPECT_EQ(testing_support::DifferentPixels(testing_support::Crop(screen, left, top, width, height), expected),
+                  0);
+    }
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(DocumentCommandsTest, SaveWritesTheFormTheNameAsksFor) {
         const char16_t* path;
         uint8_t first;
     } cases[] = {{u"\\My Documents\\a.jpg", 0xFF},
-                 {u"\\My Documents\\a.png", 'B'},
+                 {u"\\My Documents\\a.png", 0x89},
+                 {u"\\My Documents\\a.GIF", 'G'},
                  {u"\\My Documents\\a", 'B'},
                  {u"\\My Documents\\Фото.JPEG", 0xFF}};
     // Save keeps the type the document had: what it writes follows the name alone.

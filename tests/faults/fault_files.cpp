@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <future>
 #include <stdexcept>
+
+#include "support/platform/picture_encoders.h"
 
 namespace faults {
 
@@ -113,6 +116,80 @@ Bytes JpegScanFlood(int width, int height, int scans) {
     bytes.push_back(0xFF);
     bytes.push_back(0xD9);
     return bytes;
+}
+
+namespace {
+
+void PutBig32(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+    PutBig32(out, static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBig32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+Bytes PngOf(uint32_t width, uint32_t height, const Bytes& pixels) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig32(header, width);
+    PutBig32(header, height);
+    header.insert(header.end(), {8, 0, 0, 0, 0});  // 8-bit grey, not interlaced
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", pixels);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+}  // namespace
+
+Bytes PngClaiming(uint32_t width, uint32_t height) {
+    Bytes row(64, 0);
+    Bytes pixels(compressBound(static_cast<uLong>(row.size())));
+    uLongf length = static_cast<uLongf>(pixels.size());
+    compress(pixels.data(), &length, row.data(), static_cast<uLong>(row.size()));
+    pixels.resize(length);
+    return PngOf(width, height, pixels);
+}
+
+Bytes PngZlibFlood(uint32_t width, uint32_t height) {
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    // Each row is its filter byte and its samples, all zero.
+    Bytes zeros(static_cast<size_t>(width) + 1, 0);
+    Bytes pixels;
+    std::vector<uint8_t> buffer(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y) {
+        stream.next_in = zeros.data();
+        stream.avail_in = y < height ? static_cast<uInt>(zeros.size()) : 0;
+        int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, flush);
+            pixels.insert(pixels.end(), buffer.data(), buffer.data() + (buffer.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return PngOf(width, height, pixels);
+}
+
+Bytes GifClaiming(uint16_t width, uint16_t height, bool frame) {
+    testing_support::GifFrame one{0, 0, 1, 1, [](int, int) { return 0; }, {}};
+    Bytes out = testing_support::EncodeGif(frame ? 1 : width, frame ? 1 : height, {0x000000, 0xFFFFFF}, {one});
+    if (frame) {
+        // The frame's descriptor follows the 13-byte header and the two-entry
+        // map; its width and height are its fifth to eighth bytes.
+        constexpr size_t kDescriptor = 13 + 6;
+        out[kDescriptor + 5] = static_cast<uint8_t>(width);
+        out[kDescriptor + 6] = static_cast<uint8_t>(width >> 8);
+        out[kDescriptor + 7] = static_cast<uint8_t>(height);
+        out[kDescriptor + 8] = static_cast<uint8_t>(height >> 8);
+    }
+    return out;
 }
 
 Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel) {

@@ -31,6 +31,15 @@ Bytes JpegScanFlood(int width, int height, int scans);
 // A BMP header block claiming width x height at the depth, then 64 bytes
 // of pixels and, below 16 bits a pixel, no more than a two-colour table.
 Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel);
+// A PNG whose header claims width x height (8-bit grey) over one short
+// pixel chunk.
+Bytes PngClaiming(uint32_t width, uint32_t height);
+// A real 8-bit grey PNG of width x height zeros: a few hundred kilobytes
+// that inflate to width x height bytes.
+Bytes PngZlibFlood(uint32_t width, uint32_t height);
+// A GIF of one pixel whose screen, or else whose frame, claims width x
+// height.
+Bytes GifClaiming(uint16_t width, uint16_t height, bool frame);
 
 // Runs the script; should the program block on opening the FIFO (for
 // reading or for writing), the test fails, and then opens the FIFO's other

@@ -52,16 +52,22 @@ TEST_P(Hostile, IsListedPickedAndRefused) {
     ExpectOpenRefused(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Hostile,
-                         testing::Values(
-                             // Each empty scan costs a pass over 12 million pixels.
-                             HostilePicture{"ThousandEmptyScans", "scans.jpg",
-                                            [] { return faults::JpegScanFlood(4000, 3000, 1000); }},
-                             // A small 1-bit file whose 24-bit form is past the bitmap limit:
-                             // it would open, and then could be neither edited nor saved.
-                             HostilePicture{"OneBitTooWideForTwentyFourBits", "wide.bmp",
-                                            [] { return faults::BmpClaiming(9568383, 64, 1); }}),
-                         [](const testing::TestParamInfo<HostilePicture>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Hostile,
+    testing::Values(
+        // Each empty scan costs a pass over 12 million pixels.
+        HostilePicture{"ThousandEmptyScans", "scans.jpg", [] { return faults::JpegScanFlood(4000, 3000, 1000); }},
+        // A small 1-bit file whose 24-bit form is past the bitmap limit:
+        // it would open, and then could be neither edited nor saved.
+        HostilePicture{"OneBitTooWideForTwentyFourBits", "wide.bmp",
+                       [] { return faults::BmpClaiming(9568383, 64, 1); }},
+        HostilePicture{"PngClaimingThirtyThousandSquare", "claim.png",
+                       [] { return faults::PngClaiming(30000, 30000); }},
+        // A quarter of a gigabyte of zeros in 250 KB.
+        HostilePicture{"PngZlibFlood", "flood.png", [] { return faults::PngZlibFlood(16000, 16000); }},
+        HostilePicture{"GifFrameClaimingTheLargestSides", "frame.gif",
+                       [] { return faults::GifClaiming(65535, 65535, true); }}),
+    [](const testing::TestParamInfo<HostilePicture>& info) { return info.param.name; });
 
 TEST(Fifo, NamedLikeAPictureIsRefusedWithoutBlocking) {
     ProgramRun run;

@@ -11,8 +11,7 @@
 #include <sstream>
 
 #include "faults/fault_files.h"
-#include "imagefile/bmp_file.h"
-#include "imagefile/jpeg_file.h"
+#include "imagefile/picture_file.h"
 #include "platform/internal/files.h"
 #include "platform/pickers/thumbnail.h"
 #include "support/platform/test_device.h"
@@ -94,6 +93,7 @@ TEST(HugeClaims, AreRefusedWithoutTheirMemory) {
         faults::Bytes bytes;
         bool jpeg;
         bool picture = false;
+        const char16_t* path = nullptr;
     } claims[] = {
         {"BMP 16 x 16, 24 bits", faults::BmpClaiming(16, 16, 24), false, true},
         {"BMP 100000 x 100000, 24 bits", faults::BmpClaiming(100000, 100000, 24), false},
@@ -110,18 +110,25 @@ TEST(HugeClaims, AreRefusedWithoutTheirMemory) {
         {"JPEG 13000 x 13000, progressive", faults::JpegClaiming(13000, 13000, true), true},
         // Small, but more scans than any real file holds.
         {"JPEG 1000 x 1000, 2000 empty scans", faults::JpegScanFlood(1000, 1000, 2000), true},
+        {"PNG 16 x 16", faults::PngZlibFlood(16, 16), false, true, u"\\claim.png"},
+        {"PNG 30000 x 30000", faults::PngClaiming(30000, 30000), false, false, u"\\claim.png"},
+        {"PNG 2147483647 x 1", faults::PngClaiming(2147483647, 1), false, false, u"\\claim.png"},
+        // A quarter of a gigabyte of zeros in 250 KB.
+        {"PNG 16000 x 16000, a zlib flood", faults::PngZlibFlood(16000, 16000), false, false, u"\\claim.png"},
+        {"GIF screen 65535 x 65535", faults::GifClaiming(65535, 65535, false), false, false, u"\\claim.gif"},
+        {"GIF frame 65535 x 65535", faults::GifClaiming(65535, 65535, true), false, false, u"\\claim.gif"},
     };
     for (const auto& claim : claims) {
         SCOPED_TRACE(claim.what);
         ASSERT_FALSE(claim.bytes.empty());
-        std::u16string path = claim.jpeg ? u"\\claim.jpg" : u"\\claim.bmp";
+        std::u16string path = claim.path ? claim.path : claim.jpeg ? u"\\claim.jpg" : u"\\claim.bmp";
         faults::WriteBytes(*platform::files::DeviceToHost(path), claim.bytes);
         pid_t child = fork();
         if (child == 0) {
             rlim_t limit = static_cast<rlim_t>(MappedBytes() + (64 << 20));
             rlimit bound{limit, limit};
             setrlimit(RLIMIT_AS, &bound);
-            HBITMAP picture = claim.jpeg ? ReadJpegFile(path.c_str()) : ReadBmpFile(path.c_str());
+            HBITMAP picture = ReadPictureFile(path.c_str(), nullptr);
             HBITMAP thumbnail = platform::pickers::MakeThumbnail(path, 64, 64);
             _exit((picture ? kPictureRead : 0) | (thumbnail ? kThumbnailMade : 0));
         }

@@ -3,6 +3,7 @@
 // brings down, pictures brought in from the disk, settings across a reload,
 // a modal dialog, and the help page in a new tab.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -146,6 +147,34 @@ describe('pictures from the disk', () => {
       .filter((name) => !name.startsWith('.')).sort());
     assert.deepEqual(names, ['pal8 2.bmp', 'pal8.bmp']);
     await context.close();
+  });
+
+  test('a PNG and a GIF open from the disk and dropped, as on the desktop', async () => {
+    // Made by Pillow: a PNG with an alpha channel and a GIF with a
+    // transparent colour, both laid over white.
+    const folder = tempHome('formats');
+    execFileSync('/usr/bin/python3', ['-c', [
+      'import sys',
+      'from PIL import Image, ImageDraw',
+      'im = Image.new("RGBA", (60, 40), (0, 0, 0, 0))',
+      'ImageDraw.Draw(im).ellipse((5, 5, 55, 35), fill=(200, 30, 90, 255))',
+      'im.save(sys.argv[1] + "/round.png")',
+      'im.convert("RGB").convert("P", palette=Image.ADAPTIVE, colors=8).save(sys.argv[1] + "/round.gif", transparency=0)',
+    ].join('\n'), folder]);
+    for (const name of ['round.png', 'round.gif']) {
+      const file = path.join(folder, name);
+      const home = tempHome('dump');
+      const dump = path.join(home, 'dump.json');
+      runDesktop(home, 'dump ' + dump + '\n', [file]);
+      assert.equal(JSON.parse(fs.readFileSync(dump, 'utf8')).pictureWidth, 60, name);
+      for (const drop of [false, true]) {
+        const { context, page, errors } = await openTintora(session);
+        await bringIn(page, file, { drop });
+        assert.equal(await differingPixels(page, desktopOpened(file)), 0, name);
+        assert.deepEqual(errors, []);
+        await context.close();
+      }
+    }
   });
 
   test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {

@@ -2,16 +2,26 @@
 // picker found by name in the system library, its order and keys, its
 // thumbnails; the Pocket PC save dialog with its overwrite question.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <jpeglib.h>
+}
+
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
+#include "platform/internal/files.h"
 #include "platform/kernel.h"
 #include "platform/pickers/thumbnail.h"
 #include "platform/shell.h"
+#include "support/platform/picture_encoders.h"
 #include "support/platform/test_device.h"
 
 namespace {
@@ -33,6 +43,34 @@ std::vector<uint8_t> Bmp(int width, int height, uint8_t r, uint8_t g, uint8_t b)
             p[1] = g;
             p[2] = r;
         }
+    return data;
+}
+
+// A baseline JPEG of one colour.
+std::vector<uint8_t> Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < width; ++x) row.insert(row.end(), {r, g, b});
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> data(out, out + size);
+    std::free(out);
     return data;
 }
 
@@ -131,6 +169,89 @@ TEST_F(PickerTest, ThumbnailsKeepTheProportionsAndTheColours) {
     DeleteObject(thumb);
     EXPECT_FALSE(platform::pickers::MakeThumbnail(kPictures + u"\\c.jpg", 20, 20));
     EXPECT_FALSE(platform::pickers::MakeThumbnail(kPictures + u"\\missing.bmp", 20, 20));
+}
+
+SIZE ThumbnailSize(HBITMAP thumb) {
+    BITMAP bm{};
+    GetObjectW(thumb, sizeof(bm), &bm);
+    return {bm.bmWidth, std::abs(bm.bmHeight)};
+}
+
+COLORREF Centre(HBITMAP thumb) {
+    SIZE size = ThumbnailSize(thumb);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, thumb);
+    COLORREF colour = GetPixel(dc, size.cx / 2, size.cy / 2);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
+// Whatever the name says, a thumbnail shows what the file holds; a JPEG is
+// decoded at a scale that still fills the cell, so a small one is not
+// shrunk to a dot.
+TEST_F(PickerTest, ThumbnailsShowWhatEachFileHoldsAtTheCellsSize) {
+    using testing_support::EncodeGif;
+    using testing_support::EncodePng;
+    // Opaque red beside a clear column, which shows white.
+    std::vector<uint8_t> png =
+        EncodePng(8, 6, {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}}, [](int x, int, int c) -> uint16_t {
+            if (c == 3) return x < 4 ? 255 : 0;
+            return c == 0 ? 255 : 0;
+        });
+    std::vector<uint8_t> gif = EncodeGif(30, 20, {0x00FF00, 0x000000},
+                                         {testing_support::GifFrame{0, 0, 30, 20, [](int, int) { return 0; }, {}}});
+    const struct {
+        const char16_t* name;
+        std::vector<uint8_t> bytes;
+        SIZE cell;
+        SIZE size;
+        COLORREF centre;
+    } cases[] = {
+        {u"small.jpg", Jpeg(40, 30, 0, 0, 255), {64, 48}, {40, 30}, RGB(0, 0, 255)},
+        {u"large.jpg", Jpeg(400, 300, 0, 0, 255), {64, 48}, {64, 48}, RGB(0, 0, 255)},
+        {u"tall.jpeg", Jpeg(30, 300, 0, 0, 255), {64, 48}, {5, 48}, RGB(0, 0, 255)},
+        {u"bitmap.JPEG", Bmp(20, 10, 255, 0, 0), {64, 48}, {20, 10}, RGB(255, 0, 0)},
+        {u"picture.png", png, {64, 48}, {8, 6}, RGB(255, 255, 255)},
+        {u"picture.gif", gif, {15, 15}, {15, 10}, RGB(0, 255, 0)},
+        {u"png.bmp", png, {64, 48}, {8, 6}, RGB(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        std::u16string path = kPictures + u"\\" + c.name;
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        EXPECT_TRUE(platform::pickers::IsPictureName(c.name));
+        Write(path, c.bytes);
+        HBITMAP thumb = platform::pickers::MakeThumbnail(path, c.cell.cx, c.cell.cy);
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(ThumbnailSize(thumb).cx, c.size.cx);
+        EXPECT_EQ(ThumbnailSize(thumb).cy, c.size.cy);
+        EXPECT_LE(std::abs(GetRValue(Centre(thumb)) - GetRValue(c.centre)), 2);
+        EXPECT_LE(std::abs(GetGValue(Centre(thumb)) - GetGValue(c.centre)), 2);
+        EXPECT_LE(std::abs(GetBValue(Centre(thumb)) - GetBValue(c.centre)), 2);
+        DeleteObject(thumb);
+    }
+}
+
+// Bytes this process has read through read(2) so far, from /proc.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(PickerTest, AThumbnailReadsNoMoreThanItsCapOfAHugeFile) {
+    std::u16string path = kPictures + u"\\zeros.jpg";
+    Write(path, {0xFF, 0xD8});
+    // Three gigabytes of zeros after a start-of-image marker, none of them
+    // on the disk.
+    std::filesystem::resize_file(*platform::files::DeviceToHost(path), 3LL << 30);
+    long long before = BytesRead();
+    ASSERT_GE(before, 0);
+    EXPECT_FALSE(platform::pickers::MakeThumbnail(path, 64, 48));
+    EXPECT_LT(BytesRead() - before, 64LL << 20);
 }
 
 TEST_F(PickerTest, SaveDialogAsksBeforeReplacingAndAddsTheTypeExtension) {

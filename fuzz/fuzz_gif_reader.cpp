@@ -1,0 +1,8 @@
+// The GIF reader on bytes in memory.
+#include "fuzz/fuzz_picture_bytes.h"
+#include "imagefile/gif_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::ReadBytesWith(data, size, fuzz_support::GifClaimsALargePicture, ReadGifPicture);
+    return 0;
+}
