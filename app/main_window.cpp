@@ -111,6 +111,9 @@ bool OnCommand(HWND window, UINT command, LPARAM lParam) {
     case kPasteCommand:
         g_editor.SetPasteMode(true);
         return true;
+    case kPasteClipboardCommand:
+        if (DWORD error = g_editor.PasteClipboard(); error != ERROR_SUCCESS) TellNotOpened(kClipboardName, error);
+        return true;
 
     case kClearCommand:
         g_editor.ClearSelection();

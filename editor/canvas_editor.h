@@ -93,6 +93,7 @@ public:
     // (ERROR_FILE_TOO_LARGE past the picture limit), the block and the
     // screen then left as they were.
     void OfferPasteBlock();
+    DWORD PasteClipboard();
 
     // Document commands: kDocumentDone, or a negative code on failure (the
     // window procedure reports any result below zero). A cancelled browser

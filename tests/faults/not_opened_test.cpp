@@ -62,11 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    "too large"},
                     OutsidePicture{"HugeJpeg", "huge.jpg", [] { return faults::JpegClaiming(60000, 60000); },
                                    "too large"},
+                    OutsidePicture{"HugePng", "huge.png", [] { return faults::PngClaiming(30000, 30000); },
+                                   "too large"},
+                    OutsidePicture{"HugeGif", "huge.gif", [] { return faults::GifClaiming(65000, 65000, true); },
+                                   "too large"},
                     // Each begins as its format does and then makes no sense.
                     OutsidePicture{"BrokenBmp", "broken.bmp", [] { return Text("BM and then nothing of a header"); },
                                    "cannot be read"},
                     OutsidePicture{"BrokenJpeg", "broken.jpg",
                                    [] { return Text("\xFF\xD8\xFF\x01 and then nothing of a frame"); },
+                                   "cannot be read"},
+                    OutsidePicture{"BrokenPng", "broken.png",
+                                   [] { return Text("\x89PNG\r\n\x1A\n and then nothing of a header"); },
                                    "cannot be read"},
                     OutsidePicture{"Folder", "folder.bmp", nullptr, "cannot be read"}),
     [](const testing::TestParamInfo<OutsidePicture>& info) { return info.param.name; });

@@ -4,9 +4,11 @@
 // picture another program offers (a large one taken in INCR steps), or the
 // program's own block when none is offered, and refuses what is not a
 // picture in the title. Skips without Xvfb or xclip.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -21,7 +23,7 @@ using testing_support::Image;
 using testing_support::WaitUntil;
 
 namespace keysym {
-constexpr unsigned long kControl = 0xFFE3, kC = 0x63, kV = 0x76, kOne = 0x31, kReturn = 0xFF0D, kLeft = 0xFF51;
+constexpr unsigned long kControl = 0xFFE3, kC = 0x63, kV = 0x76, kOne = 0x31, kReturn = 0xFF0D, kLeft = 0xFF51, kRight = 0xFF53;
 }
 
 // A picture no two neighbouring pixels of which are alike, so a block taken
@@ -59,6 +61,10 @@ protected:
         offering_ = fork();
         if (offering_ == 0) {
             setenv("DISPLAY", server_.display().c_str(), 1);
+            // In the foreground it tells of each request it serves.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
             execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
                    file.c_str(), nullptr);
             _exit(127);
@@ -76,12 +82,15 @@ protected:
         launcher_test::DesktopTest::TearDown();
     }
 
-    // Ctrl+V, Enter to put the block down, and the cursor moved off it.
+    // Ctrl+V, Enter to put the block down, and the screen with the cursor
+    // moved off the block; the cursor then goes back.
     Image PasteAndPlace(DesktopSession& session) {
         PressCtrl(session, keysym::kV);
         session.x().Press(keysym::kReturn);
         session.x().Press(keysym::kLeft, 40);
-        return session.DeviceScreen();
+        Image screen = session.DeviceScreen();
+        session.x().Press(keysym::kRight, 40);
+        return screen;
     }
 
     // Where a placed block's top-left corner lands on the screen: the
@@ -226,11 +235,15 @@ TEST_F(DesktopClipboard, WhatIsNotAPictureOrTooLargeIsRefusedInTheTitleAndChange
     const fs::path huge = session.dir() / "huge.png";
     ASSERT_TRUE(testing_support::WritePng(huge, testing_support::Filled(4, 4, 0)));
     testing_support::Bytes bytes = testing_support::ReadBytes(huge);
-    constexpr size_t kWidthAt = 16, kHeightAt = 20;
+    // The header chunk: its type at 12, width at 16 and height at 20 (big
+    // endian), its checksum over type and data at 29.
+    constexpr size_t kTypeAt = 12, kWidthAt = 16, kHeightAt = 20, kChecksumAt = 29;
     for (size_t at : {kWidthAt, kHeightAt}) {
         bytes[at + 2] = 30000 >> 8;
         bytes[at + 3] = 30000 & 0xFF;
     }
+    const uLong checksum = crc32(0, bytes.data() + kTypeAt, kChecksumAt - kTypeAt);
+    for (int i = 0; i < 4; ++i) bytes[kChecksumAt + i] = uint8_t(checksum >> (24 - 8 * i));
     testing_support::WriteBytes(huge, bytes);
     for (const auto& [file, reason] : {std::pair{words, "not a BMP, JPEG, PNG or GIF picture"}, {huge, "too large"}}) {
         SCOPED_TRACE(reason);

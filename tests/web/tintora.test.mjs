@@ -99,6 +99,19 @@ describe('saving', () => {
     await context.close();
   });
 
+  test('Save to disk saves unsaved changes first', async () => {
+    const more = 'key ENTER\nkey UP 9\nkey ENTER\n';
+    const home = tempHome('changed');
+    runDesktop(home, kStroke + saveAs('stroke') + more + 'key SOFT1\n');
+    const { context, page, errors } = await openTintora(session);
+    await press(page, kStroke + saveAs('stroke') + more);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'stroke.bmp');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(home, 'stroke.bmp'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('Save to disk of an uploaded picture that was edited saves it in its type', async () => {
     const made = tempHome('made');
     runDesktop(made, kStroke + saveAs('photo', 1));
@@ -177,13 +190,15 @@ describe('pictures from the disk', () => {
     }
   });
 
-  test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {
+  test('one dropped on the page opens, and a bad one changes nothing, as on the desktop, and says why', async () => {
     const bad = path.join(tempHome('bad'), 'broken.jpg');
     fs.writeFileSync(bad, 'not a picture');
     for (const file of [picture, bad]) {
       const { context, page } = await openTintora(session);
       await bringIn(page, file, { drop: true });
       assert.equal(await differingPixels(page, desktopOpened(file)), 0, path.basename(file));
+      assert.equal(await page.textContent('#status'),
+                   file === bad ? 'Not opened: broken.jpg: not a BMP, JPEG, PNG or GIF picture' : '');
       await context.close();
     }
   });

@@ -52,6 +52,7 @@ std::optional<std::u16string> SaveDocument(const std::optional<std::u16string>& 
         if (g_editor.SaveTo(CTextString(newPath->c_str())) != CCanvasEditor::kDocumentDone) return std::nullopt;
         return newPath;
     }
+    if (g_editor.IsModified() && g_editor.Save() != CCanvasEditor::kDocumentDone) return std::nullopt;
     return DocumentPath();
 }
 
