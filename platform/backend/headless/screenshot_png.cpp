@@ -1,6 +1,6 @@
-// Screenshots through libpng. The file is written beside its final name and
-// renamed into place, so a failure never leaves a half-written picture under
-// the name asked for.
+// Screenshots through libpng, as files or as bytes. A file is written
+// beside its final name and renamed into place, so a failure never leaves a
+// half-written picture under the name asked for.
 #include <png.h>
 #include <unistd.h>
 
