@@ -275,22 +275,25 @@ void X11Clipboard::Pump() {
     std::erase_if(transfers_, [&](const Transfer& t) { return now - t.lastStep > kPatience; });
 }
 
+bool X11Clipboard::Convert(unsigned long target) {
+    XDeleteProperty(x_->display, x_->window, x_->property);
+    XConvertSelection(x_->display, x_->clipboard, target, x_->property, x_->window, CurrentTime);
+    XEvent event;
+    const Window window = x_->window;
+    return WaitFor(
+               [window](const void* e) {
+                   const XEvent& ev = *static_cast<const XEvent*>(e);
+                   return ev.type == SelectionNotify && ev.xselection.requestor == window;
+               },
+               &event) &&
+           event.xselection.property != None;
+}
+
 std::vector<std::string> X11Clipboard::PictureTypes() {
     std::vector<std::string> types;
     const Window owner = XGetSelectionOwner(x_->display, x_->clipboard);
     if (owner == None || owner == x_->window) return types;
-    XDeleteProperty(x_->display, x_->window, x_->property);
-    XConvertSelection(x_->display, x_->clipboard, x_->targets, x_->property, x_->window, CurrentTime);
-    XEvent event;
-    const Window window = x_->window;
-    if (!WaitFor(
-            [window](const void* e) {
-                const XEvent& ev = *static_cast<const XEvent*>(e);
-                return ev.type == SelectionNotify && ev.xselection.requestor == window;
-            },
-            &event) ||
-        event.xselection.property == None)
-        return types;
+    if (!Convert(x_->targets)) return types;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -312,19 +315,7 @@ std::vector<std::string> X11Clipboard::PictureTypes() {
 
 ClipboardBytes X11Clipboard::Read(const std::string& typeName, size_t limit) {
     ClipboardBytes out;
-    const Atom target = x_->Intern(typeName.c_str());
-    XDeleteProperty(x_->display, x_->window, x_->property);
-    XConvertSelection(x_->display, x_->clipboard, target, x_->property, x_->window, CurrentTime);
-    XEvent event;
-    const Window window = x_->window;
-    if (!WaitFor(
-            [window](const void* e) {
-                const XEvent& ev = *static_cast<const XEvent*>(e);
-                return ev.type == SelectionNotify && ev.xselection.requestor == window;
-            },
-            &event) ||
-        event.xselection.property == None)
-        return out;
+    if (!Convert(x_->Intern(typeName.c_str()))) return out;
     // Takes the property as it stands: its type, and its bytes unless they
     // would pass the limit. False when it cannot be read.
     auto take = [&](Atom* type, bool* tooLarge) {
@@ -364,6 +355,8 @@ ClipboardBytes X11Clipboard::Read(const std::string& typeName, size_t limit) {
     // INCR: deleting the property asks for each next step; an empty one ends.
     XDeleteProperty(x_->display, x_->window, x_->property);
     XFlush(x_->display);
+    XEvent event;
+    const Window window = x_->window;
     const Atom property = x_->property;
     for (;;) {
         if (!WaitFor(

@@ -40,6 +40,9 @@ private:
     void Dispatch(const void* xEvent);
     void Answer(const void* request);
     void Continue(const void* propertyEvent);
+    // Asks the owner for the selection as `target` into the window's own
+    // property; false when it does not answer or refuses.
+    bool Convert(unsigned long target);
     // The bytes of the offer for a target; empty for a target it lacks.
     std::shared_ptr<const std::vector<uint8_t>> OfferedBytes(unsigned long target);
     // Waits for an event that `wanted` picks, into `found` (an XEvent),
