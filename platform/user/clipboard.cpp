@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,13 @@ BOOL CloseClipboard() {
     platform::Backend* backend = platform::Device::Get().backend();
     if (!board->changed || !backend) return TRUE;
     auto dib = board->own.find(CF_DIB);
-    if (dib != board->own.end()) {
+    if (dib == board->own.end()) return TRUE;
+    // A picture too large for the memory left stays the program's own.
+    try {
         std::shared_ptr<platform::ClipboardPicture> picture = platform::user::PictureOfDib(
             static_cast<const uint8_t*>(dib->second.handle), LocalSize(dib->second.handle));
         if (picture) backend->OfferClipboardPicture(std::move(picture));
+    } catch (const std::bad_alloc&) {
     }
     return TRUE;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace platform::desktop {
 
@@ -171,6 +172,15 @@ void X11Clipboard::Offer(std::shared_ptr<const ClipboardPicture> picture) {
 
 std::shared_ptr<const std::vector<uint8_t>> X11Clipboard::OfferedBytes(unsigned long target) {
     if (!picture_) return nullptr;
+    // Made when first asked for; one that does not fit in memory is refused.
+    try {
+        return MakeBytes(target);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const std::vector<uint8_t>> X11Clipboard::MakeBytes(unsigned long target) {
     if (target == x_->png) {
         if (!png_)
             png_ = std::make_shared<const std::vector<uint8_t>>(

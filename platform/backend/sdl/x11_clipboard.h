@@ -45,6 +45,7 @@ private:
     bool Convert(unsigned long target);
     // The bytes of the offer for a target; empty for a target it lacks.
     std::shared_ptr<const std::vector<uint8_t>> OfferedBytes(unsigned long target);
+    std::shared_ptr<const std::vector<uint8_t>> MakeBytes(unsigned long target);
     // Waits for an event that `wanted` picks, into `found` (an XEvent),
     // answering any other meanwhile; false when the owner stays silent too
     // long.
