@@ -75,7 +75,9 @@ void LearnOutside(Clipboard& board) {
         board.outside.push_back(Register(board, Utf8ToWide(type)));
 }
 
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Read32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The picture of a packed 24- or 32-bit bitmap, as other programs take it;
 // null for any other form, which stays the program's own.
@@ -100,7 +102,8 @@ std::shared_ptr<ClipboardPicture> PictureOfDib(const uint8_t* dib, size_t size) 
         // Rows are stored bottom-up unless the height is negative.
         const uint8_t* row = pixels + (height > 0 ? rows - 1 - y : y) * stride;
         uint32_t* out = picture->pixels.data() + y * size_t(width);
-        for (int32_t x = 0; x < width; ++x, row += bits / 8) out[x] = uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
+        for (int32_t x = 0; x < width; ++x, row += bits / 8)
+            out[x] = uint32_t(row[2]) << 16 | uint32_t(row[1]) << 8 | row[0];
     }
     return picture;
 }
@@ -136,8 +139,7 @@ BOOL CloseClipboard() {
         std::shared_ptr<platform::ClipboardPicture> picture = platform::user::PictureOfDib(
             static_cast<const uint8_t*>(dib->second.handle), LocalSize(dib->second.handle));
         if (picture) backend->OfferClipboardPicture(std::move(picture));
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     return TRUE;
 }
 

@@ -42,8 +42,8 @@ TEST_P(NotOpened, OnTheCommandLineOrHandedOverSaysWhyAndChangesNothing) {
     const std::string word = std::string("Not opened: ") + p.file + ": " + p.reason;
     for (bool handedOver : {false, true}) {
         SCOPED_TRACE(handedOver ? "handed over" : "on the command line");
-        auto result = handedOver ? run.Run("open " + file.string() + "\ndump DUMP\n")
-                                 : run.Run("dump DUMP\n", {file.string()});
+        auto result =
+            handedOver ? run.Run("open " + file.string() + "\ndump DUMP\n") : run.Run("dump DUMP\n", {file.string()});
         ASSERT_EQ(result.status, 0) << result.output;
         Dump dump = run.LastDump();
         EXPECT_EQ(dump.Texts("notices"), std::vector<std::string>{word});
@@ -55,27 +55,21 @@ TEST_P(NotOpened, OnTheCommandLineOrHandedOverSaysWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotOpened,
-    testing::Values(OutsidePicture{"Words", "notes.png", [] { return Text("a shopping list, not a picture"); },
-                                   kNotAPicture},
-                    OutsidePicture{"Empty", "empty.jpg", [] { return faults::Bytes(); }, kNotAPicture},
-                    OutsidePicture{"HugeBmp", "huge.bmp", [] { return faults::BmpClaiming(30000, 30000, 24); },
-                                   "too large"},
-                    OutsidePicture{"HugeJpeg", "huge.jpg", [] { return faults::JpegClaiming(60000, 60000); },
-                                   "too large"},
-                    OutsidePicture{"HugePng", "huge.png", [] { return faults::PngClaiming(30000, 30000); },
-                                   "too large"},
-                    OutsidePicture{"HugeGif", "huge.gif", [] { return faults::GifClaiming(65000, 65000, true); },
-                                   "too large"},
-                    // Each begins as its format does and then makes no sense.
-                    OutsidePicture{"BrokenBmp", "broken.bmp", [] { return Text("BM and then nothing of a header"); },
-                                   "cannot be read"},
-                    OutsidePicture{"BrokenJpeg", "broken.jpg",
-                                   [] { return Text("\xFF\xD8\xFF\x01 and then nothing of a frame"); },
-                                   "cannot be read"},
-                    OutsidePicture{"BrokenPng", "broken.png",
-                                   [] { return Text("\x89PNG\r\n\x1A\n and then nothing of a header"); },
-                                   "cannot be read"},
-                    OutsidePicture{"Folder", "folder.bmp", nullptr, "cannot be read"}),
+    testing::Values(
+        OutsidePicture{"Words", "notes.png", [] { return Text("a shopping list, not a picture"); }, kNotAPicture},
+        OutsidePicture{"Empty", "empty.jpg", [] { return faults::Bytes(); }, kNotAPicture},
+        OutsidePicture{"HugeBmp", "huge.bmp", [] { return faults::BmpClaiming(30000, 30000, 24); }, "too large"},
+        OutsidePicture{"HugeJpeg", "huge.jpg", [] { return faults::JpegClaiming(60000, 60000); }, "too large"},
+        OutsidePicture{"HugePng", "huge.png", [] { return faults::PngClaiming(30000, 30000); }, "too large"},
+        OutsidePicture{"HugeGif", "huge.gif", [] { return faults::GifClaiming(65000, 65000, true); }, "too large"},
+        // Each begins as its format does and then makes no sense.
+        OutsidePicture{"BrokenBmp", "broken.bmp", [] { return Text("BM and then nothing of a header"); },
+                       "cannot be read"},
+        OutsidePicture{"BrokenJpeg", "broken.jpg", [] { return Text("\xFF\xD8\xFF\x01 and then nothing of a frame"); },
+                       "cannot be read"},
+        OutsidePicture{"BrokenPng", "broken.png", [] { return Text("\x89PNG\r\n\x1A\n and then nothing of a header"); },
+                       "cannot be read"},
+        OutsidePicture{"Folder", "folder.bmp", nullptr, "cannot be read"}),
     [](const testing::TestParamInfo<OutsidePicture>& info) { return info.param.name; });
 
 TEST(NotOpened, APictureThatOpensSaysNothing) {

@@ -23,12 +23,15 @@ using testing_support::Image;
 using testing_support::WaitUntil;
 
 namespace keysym {
-constexpr unsigned long kControl = 0xFFE3, kC = 0x63, kV = 0x76, kOne = 0x31, kReturn = 0xFF0D, kLeft = 0xFF51, kRight = 0xFF53;
+constexpr unsigned long kControl = 0xFFE3, kC = 0x63, kV = 0x76, kOne = 0x31, kReturn = 0xFF0D, kLeft = 0xFF51,
+                        kRight = 0xFF53;
 }
 
 // A picture no two neighbouring pixels of which are alike, so a block taken
 // from the wrong place, or upside down, shows.
-uint32_t Pattern(int x, int y) { return uint32_t(x * 7 % 256) << 16 | uint32_t(y * 5 % 256) << 8 | uint32_t((x + y) % 256); }
+uint32_t Pattern(int x, int y) {
+    return uint32_t(x * 7 % 256) << 16 | uint32_t(y * 5 % 256) << 8 | uint32_t((x + y) % 256);
+}
 
 class DesktopClipboard : public launcher_test::DesktopTest {
 protected:
@@ -65,8 +68,8 @@ protected:
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i",
-                   file.c_str(), nullptr);
+            execlp("xclip", "xclip", "-quiet", "-selection", "clipboard", "-t", target.c_str(), "-i", file.c_str(),
+                   nullptr);
             _exit(127);
         }
         ASSERT_TRUE(WaitUntil([&] { return Xclip("TARGETS").find(target) != std::string::npos; }));
@@ -142,8 +145,7 @@ TEST_F(DesktopClipboard, CopyOffersTheBlockAsPngAndBmpAndALargeOneInSteps) {
     EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
 
     testing_support::ProgramRun run;
-    testing_support::RunResult headless =
-        run.Run("dump DUMP\n", {"--screen", "640x480", picture.string()});
+    testing_support::RunResult headless = run.Run("dump DUMP\n", {"--screen", "640x480", picture.string()});
     ASSERT_EQ(headless.status, 0) << headless.output;
     const int top = int(run.LastDump().Number("clientTop"));
     Image expected{600, 340, std::vector<uint32_t>(600 * 340)};

@@ -9,8 +9,8 @@
 #include "app/globals.h"
 #include "app/settings.h"
 #include "app/winmain.h"
-#include "imagefile/image_types.h"
 #include "backend/web/web_backend.h"
+#include "imagefile/image_types.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
 #include "platform/internal/instance.h"
@@ -39,12 +39,7 @@ std::u16string NewFileName() {
         std::u16string stem = file.substr(0, file.rfind(u'.'));
         if (!stem.empty()) name = stem;
     }
-    switch (g_editor.Snapshot().documentType) {
-        case IMAGE_TYPE_JPEG: return name + u".jpg";
-        case IMAGE_TYPE_PNG: return name + u".png";
-        case IMAGE_TYPE_GIF: return name + u".gif";
-        default: return name + u".bmp";
-    }
+    return name + ImageTypeExtension(g_editor.Snapshot().documentType);
 }
 
 std::optional<std::u16string> SaveDocument(const std::optional<std::u16string>& newPath) {

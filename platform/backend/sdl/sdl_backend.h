@@ -4,9 +4,10 @@
 // keyboard goes through the shared key map, the mouse is the stylus on the
 // screen and presses keypad buttons below it; files dropped on the window
 // are handed to the program as a second start hands its path; the title
-// names the document; the program's copy goes to the desktop's clipboard. It is a module of its own, loaded only by a run with
-// a window, so a headless run neither loads nor sets up the desktop's
-// display and sound libraries.
+// names the document; the program's copy goes to the desktop's clipboard.
+// It is a module of its own, loaded only by a run with a window, so a
+// headless run neither loads nor sets up the desktop's display and sound
+// libraries.
 #pragma once
 
 #include <chrono>
@@ -88,7 +89,7 @@ private:
     bool keypadDirty_ = true;
     std::deque<InputEvent> pending_;
     bool stylusDown_ = false;
-    keypad::HoldRepeat repeat_;                     // while a keypad button is held
+    keypad::HoldRepeat repeat_;  // while a keypad button is held
     struct Notice {
         std::string text;
         Clock::time_point until;

@@ -246,8 +246,8 @@ void X11Clipboard::Continue(const void* propertyEvent) {
     if (it == transfers_.end()) return;
     const size_t count = std::min(x_->step, it->data->size() - it->sent);
     // The last step is empty: it tells the requestor that all has come.
-    XChangeProperty(x_->display, it->requestor, it->property, it->type, 8, PropModeReplace,
-                    it->data->data() + it->sent, int(count));
+    XChangeProperty(x_->display, it->requestor, it->property, it->type, 8, PropModeReplace, it->data->data() + it->sent,
+                    int(count));
     it->sent += count;
     it->lastStep = Clock::now();
     if (count == 0) {
@@ -342,8 +342,8 @@ ClipboardBytes X11Clipboard::Read(const std::string& typeName, size_t limit) {
             return true;
         }
         data = nullptr;
-        if (XGetWindowProperty(x_->display, x_->window, x_->property, 0, long((after + 3) / 4), True,
-                               AnyPropertyType, type, &format, &count, &after, &data) != Success)
+        if (XGetWindowProperty(x_->display, x_->window, x_->property, 0, long((after + 3) / 4), True, AnyPropertyType,
+                               type, &format, &count, &after, &data) != Success)
             return false;
         // A property of 32-bit items comes back as longs.
         const size_t itemSize = format == 32 ? sizeof(long) : size_t(format / 8);

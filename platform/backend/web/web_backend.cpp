@@ -445,5 +445,4 @@ EMSCRIPTEN_KEEPALIVE const char* tintora_web_menu_item_keys(const char* text) {
     }
     return keys.c_str();
 }
-
 }

@@ -34,8 +34,8 @@ public:
         platform::ClipboardBytes out;
         auto it = others.find(type);
         if (it == others.end()) return out;
-        out.result = type == largeType ? platform::ClipboardBytes::Result::TooLarge
-                                       : platform::ClipboardBytes::Result::Read;
+        out.result =
+            type == largeType ? platform::ClipboardBytes::Result::TooLarge : platform::ClipboardBytes::Result::Read;
         if (type != largeType) out.bytes = it->second;
         return out;
     }
