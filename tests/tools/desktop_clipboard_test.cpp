@@ -51,6 +51,10 @@ protected:
         return testing_support::ReadFile(out);
     }
 
+    // Until the window takes keys (F12 brings a screenshot): a key sent
+    // while it still takes the focus is lost.
+    void UntilKeysReach(DesktopSession& session) { ASSERT_GT(session.DeviceScreen().width, 0); }
+
     void PressCtrl(DesktopSession& session, unsigned long key) {
         session.x().KeyDown(keysym::kControl);
         session.x().Press(key);
@@ -125,6 +129,7 @@ TEST_F(DesktopClipboard, CopyOffersTheBlockAsPngAndBmpAndALargeOneInSteps) {
     testing_support::WriteBmp(picture, 640, 480, Pattern);
     // A screen large enough for a selection whose BMP passes one X request.
     ASSERT_EQ(session.Start({"--screen", "640x480", "--scale", "1", "--keypad", "off", picture.string()}), "");
+    UntilKeysReach(session);
     platform::DeviceProfile large = *platform::FindProfile("smartphone");
     large.screenWidth = 640;
     large.screenHeight = 480;
@@ -171,6 +176,7 @@ TEST_F(DesktopClipboard, CopyOffersTheBlockAsPngAndBmpAndALargeOneInSteps) {
 TEST_F(DesktopClipboard, CtrlVFloatsAPictureAnotherProgramOffersAndEnterPutsItDown) {
     DesktopSession session(server_.display(), Scratch("paste"));
     ASSERT_EQ(session.Start({"--scale", "1"}), "");
+    UntilKeysReach(session);
     const auto [left, top] = BlockCorner();
     // Shown down to the toolbox strip and the soft-key bar.
     const int bottom = 320 - 60;
@@ -212,6 +218,7 @@ TEST_F(DesktopClipboard, CtrlVWithoutAPictureThereFloatsTheProgramsOwnBlock) {
 
     DesktopSession session(server_.display(), Scratch("own"));
     ASSERT_EQ(session.Start({"--scale", "1", picture.string()}), "");
+    UntilKeysReach(session);
     const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
     session.x().Press(keysym::kOne);
     launcher_test::PointAtPixel(session, face, 20, 60);

@@ -308,11 +308,10 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
-    SDL_Keymod mod = SDL_GetModState();
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
     event.ch = down && !event.ctrl ? ch : 0;
@@ -323,7 +322,7 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat) {
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, CharOfButton(key), true, false);
+    QueueKey(key, CharOfButton(key), true, false, SDL_GetModState());
     repeat_.Start(Clock::now());
     Render();
 }
@@ -333,7 +332,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false);
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, SDL_GetModState());
     Render();
 }
 
@@ -397,11 +396,12 @@ void SdlBackend::HandleKey(const void* sdlEvent) {
     }
     // Ctrl and Shift reach the device as the keys they are, without repeats.
     if (sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
-        if (!e.repeat) QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false);
+        if (!e.repeat)
+            QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false, e.keysym.mod);
         return;
     }
     keypad::DeviceKey key = keypad::MapDesktopKey(KeyName(e.keysym), ctrl);
-    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0);
+    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0, e.keysym.mod);
 }
 
 void SdlBackend::Handle(const void* sdlEvent) {
@@ -489,7 +489,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, CharOfButton(key), true, true);
+            QueueKey(key, CharOfButton(key), true, true, SDL_GetModState());
             continue;
         }
         long long slice = kSliceMs;

@@ -61,7 +61,9 @@ private:
     void HandleMotion(int x, int y);
     void PressButton(int button);
     void ReleaseButton();
-    void QueueKey(int key, char16_t ch, bool down, bool repeat);
+    // With Ctrl and Shift as `mod` (SDL's modifier bits) has them: a key's
+    // own event's, since the state now may be that of keys pressed after it.
+    void QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod);
 
     void Relayout();
     void Render();
