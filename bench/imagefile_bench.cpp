@@ -15,6 +15,7 @@
 #include "bench/run_tool.h"
 #include "imagefile/bmp_file.h"
 #include "imagefile/jpeg_file.h"
+#include "imagefile/picture_file.h"
 #include "platform/windows.h"
 
 namespace {
@@ -41,14 +42,16 @@ void WritePpm(const PixelBlock& block, const fs::path& path) {
 }
 
 // A device whose "\\Bench" folder holds the test pictures, made on first use
-// and kept between runs: photo.jpg (quality 75), photo.bmp, photo.ppm.
+// and kept between runs: photo.jpg (quality 75), photo.bmp, photo.ppm,
+// photo.png.
 class FileBench {
 public:
     FileBench() {
-        if (!folder_.Holds({"photo.ppm", "photo.jpg", "photo.bmp"})) {
+        if (!folder_.Holds({"photo.ppm", "photo.jpg", "photo.bmp", "photo.png"})) {
             PixelBlock photo = bench_support::PhotoBlock(kWidth, kHeight);
             WriteJpegFile(photo, u"\\Bench\\photo.jpg");
             WriteBmpFile(photo, u"\\Bench\\photo.bmp");
+            WritePictureFile(photo, u"\\Bench\\photo.png", nullptr);
             WritePpm(photo, folder_.Host("photo.ppm"));
         }
     }
@@ -162,6 +165,42 @@ void BM_WriteBmpFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (static_cast<int64_t>(kWidth) * 3 * kHeight + 54));
 }
 BENCHMARK(BM_WriteBmpFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPngFile(benchmark::State& state) {
+    FileBench bench;
+    for (auto _ : state) {
+        HBITMAP bitmap = ReadPictureFile(u"\\Bench\\photo.png", nullptr);
+        if (bitmap == nullptr) state.SkipWithError("the picture did not load");
+        DeleteObject(bitmap);
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_ReadPngFile)->Unit(benchmark::kMillisecond);
+
+// zlib's compression at its default level is most of it.
+void BM_WritePngFile(benchmark::State& state) {
+    FileBench bench;
+    PixelBlock block = LoadPhotoBlock();
+    for (auto _ : state) {
+        if (WritePictureFile(block, u"\\Bench\\out.png", nullptr) != 1)
+            state.SkipWithError("the picture was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_WritePngFile)->Unit(benchmark::kMillisecond);
+
+// A photo has far more than 256 colours: the quantiser and its dithered
+// remapping are most of it.
+void BM_WriteGifFileQuantised(benchmark::State& state) {
+    FileBench bench;
+    PixelBlock block = LoadPhotoBlock();
+    for (auto _ : state) {
+        if (WritePictureFile(block, u"\\Bench\\out.gif", nullptr) != 1)
+            state.SkipWithError("the picture was not saved");
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_WriteGifFileQuantised)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A plain copy of the same file, which reads and writes every byte once.
 void BM_BmpFile_Reference_cat(benchmark::State& state) {

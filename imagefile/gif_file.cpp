@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "imagefile/replacement_file.h"
+#include "imagefile/picture_file.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -25,6 +25,8 @@ constexpr int kPassStep[] = {8, 8, 4, 2};
 // twice the most it holds, so a probe ends soon.
 constexpr uint32_t kColourSlots = 2 * kMaxColours;
 constexpr uint32_t kSlotUsed = 0x1000000;
+// 2^32 over the golden ratio: neighbouring colours land in distant slots.
+constexpr uint32_t kSlotSpread = 2654435761u;
 
 int ReadFromSource(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<CPictureSource*>(gif->UserData)->Read(into, static_cast<size_t>(count)));
@@ -154,7 +156,7 @@ bool IndexExactly(const PixelBlock& block, IndexedPicture& out) {
     for (int y = 0; y < block.height; ++y) {
         for (int x = 0; x < block.width; ++x) {
             uint32_t key = PixelAt(block, x, y) | kSlotUsed;
-            uint32_t slot = (key * 2654435761u) % kColourSlots;
+            uint32_t slot = (key * kSlotSpread) % kColourSlots;
             while (slots[slot] != 0 && slots[slot] != key) slot = (slot + 1) % kColourSlots;
             if (slots[slot] == 0) {
                 if (out.count == kMaxColours) {
@@ -234,29 +236,21 @@ bool WriteIndexed(FILE* file, const IndexedPicture& picture, int width, int heig
     return EGifCloseFile(gif, &error) == GIF_OK && written;
 }
 
-}  // namespace
-
-int WriteGifFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || !HoldsRgbRows(block) || block.width > kMaxSide || block.height > kMaxSide) {
-        return 0;
+// The block's pixels indexed, exactly or through the quantiser, and
+// written as one frame.
+bool EncodeGif(const PixelBlock& block, FILE* file) {
+    if (block.width > kMaxSide || block.height > kMaxSide) {
+        return false;
     }
     std::unique_ptr<IndexedPicture> picture(new (std::nothrow) IndexedPicture);
     if (picture == nullptr) {
-        return 0;
+        return false;
     }
     picture->indices.reset(new (std::nothrow) uint8_t[static_cast<size_t>(block.width) * block.height]);
-    if (picture->indices == nullptr || (!IndexExactly(block, *picture) && !Quantise(block, *picture))) {
-        return 0;
-    }
-    CReplacementFile output(path);
-    FILE* file = output.CreateStream();
-    if (file == nullptr) {
-        return 0;
-    }
-    if (!WriteIndexed(file, *picture, block.width, block.height)) {
-        fclose(file);
-        output.Discard();
-        return 0;
-    }
-    return output.CommitStream(file) ? 1 : 0;
+    return picture->indices != nullptr && (IndexExactly(block, *picture) || Quantise(block, *picture)) &&
+           WriteIndexed(file, *picture, block.width, block.height);
 }
+
+}  // namespace
+
+int WriteGifFile(const PixelBlock& block, LPCWSTR path) { return WriteRgbRowsWith(block, path, EncodeGif); }

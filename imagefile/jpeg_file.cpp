@@ -10,7 +10,6 @@
 #include <jpeglib.h>
 
 #include "imagefile/picture_file.h"
-#include "imagefile/replacement_file.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -190,23 +189,15 @@ int AppendRgbRows(const PixelBlock& block, CByteBuffer& buffer) {
     return 1;
 }
 
-int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || !HoldsRgbRows(block)) {
-        return 0;
-    }
-    CReplacementFile output(path);
-    FILE* file = output.CreateStream();
-    if (file == nullptr) {
-        return 0;
-    }
+namespace {
+
+bool EncodeJpeg(const PixelBlock& block, FILE* file) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     errors.error_exit = JpegErrorExit;
     if (setjmp(g_jpegJumpPoint) != 0) {
-        fclose(file);
-        output.Discard();
-        return 0;
+        return false;
     }
     jpeg_create_compress(&info);
     jpeg_stdio_dest(&info, file);
@@ -224,5 +215,9 @@ int WriteJpegFile(const PixelBlock& block, LPCWSTR path) {
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    return output.CommitStream(file) ? 1 : 0;
+    return true;
 }
+
+}  // namespace
+
+int WriteJpegFile(const PixelBlock& block, LPCWSTR path) { return WriteRgbRowsWith(block, path, EncodeJpeg); }

@@ -7,6 +7,7 @@
 #include "imagefile/image_types.h"
 #include "imagefile/jpeg_file.h"
 #include "imagefile/png_file.h"
+#include "imagefile/replacement_file.h"
 
 namespace {
 
@@ -62,6 +63,23 @@ HBITMAP ReadPicture(CPictureSource& source, int* typeOut) {
 }
 
 }  // namespace
+
+int WriteRgbRowsWith(const PixelBlock& block, LPCWSTR path, bool (*encode)(const PixelBlock& block, FILE* stream)) {
+    if (path == nullptr || !HoldsRgbRows(block)) {
+        return 0;
+    }
+    CReplacementFile output(path);
+    FILE* file = output.CreateStream();
+    if (file == nullptr) {
+        return 0;
+    }
+    if (!encode(block, file)) {
+        fclose(file);
+        output.Discard();
+        return 0;
+    }
+    return output.CommitStream(file) ? 1 : 0;
+}
 
 HBITMAP ReadPictureFileWith(LPCWSTR path, HBITMAP (*read)(CPictureSource& source)) {
     FILE* file = path != nullptr ? _wfopen(path, u"rb") : nullptr;

@@ -23,5 +23,11 @@ HBITMAP ReadPictureBytes(const uint8_t* bytes, size_t size, int* typeOut);
 // any file already at the path left as it was.
 int WritePictureFile(const PixelBlock& block, LPCWSTR path, int* typeOut);
 
+// Hands a format's encoder the stream of a fresh file beside the path, which
+// takes the path's place when the encoder succeeds and every byte reached
+// the store: 1; 0 otherwise (a block without 24-bit rows among it), with any
+// file already at the path left as it was.
+int WriteRgbRowsWith(const PixelBlock& block, LPCWSTR path, bool (*encode)(const PixelBlock& block, FILE* stream));
+
 // Opens the file and hands it to one format's reader.
 HBITMAP ReadPictureFileWith(LPCWSTR path, HBITMAP (*read)(CPictureSource& source));

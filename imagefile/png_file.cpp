@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "imagefile/replacement_file.h"
+#include "imagefile/picture_file.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -96,27 +96,18 @@ HBITMAP ReadPngPicture(CPictureSource& source) {
     return picture;
 }
 
-int WritePngFile(const PixelBlock& block, LPCWSTR path) {
-    if (path == nullptr || !HoldsRgbRows(block)) {
-        return 0;
-    }
-    CReplacementFile output(path);
-    FILE* file = output.CreateStream();
-    if (file == nullptr) {
-        return 0;
-    }
+namespace {
+
+bool EncodePng(const PixelBlock& block, FILE* file) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        fclose(file);
-        return 0;
+        return false;
     }
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
-        fclose(file);
-        output.Discard();
-        return 0;
+        return false;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(block.width), static_cast<png_uint_32>(block.height), 8,
@@ -129,5 +120,9 @@ int WritePngFile(const PixelBlock& block, LPCWSTR path) {
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return output.CommitStream(file) ? 1 : 0;
+    return true;
 }
+
+}  // namespace
+
+int WritePngFile(const PixelBlock& block, LPCWSTR path) { return WriteRgbRowsWith(block, path, EncodePng); }

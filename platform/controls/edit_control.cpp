@@ -1,9 +1,16 @@
 // The single-line edit field: typing at the caret, number-only and
 // read-only fields, selection, horizontal scrolling, and the Back key that
-// deletes the character before the caret.
+// deletes the character before the caret. On a telephone keypad a text
+// field types letters from the number keys by multi-tap, the letter being
+// typed shown selected until it is kept; Pound switches the field between
+// letters (abc) and digits (123), and the focused field names its mode in
+// its right corner.
 #include <algorithm>
 
 #include "controls/control_base.h"
+#include "controls/multi_tap.h"
+#include "platform/device.h"
+#include "platform/internal/windowing.h"
 
 namespace platform::controls {
 
@@ -11,6 +18,10 @@ namespace {
 
 constexpr size_t kNoLimit = 0x7FFFFFFE;
 constexpr int kPadding = 3;
+// Keeps the letter being typed once the pause is over.
+constexpr UINT_PTR kLetterTimer = 1;
+constexpr std::u16string_view kLettersMode = u"abc";
+constexpr std::u16string_view kDigitsMode = u"123";
 
 struct Edit : Control {
     using Control::Control;
@@ -18,6 +29,9 @@ struct Edit : Control {
     size_t anchor = 0;
     size_t limit = kNoLimit;
     int scroll = 0;  // pixels of text scrolled out at the left
+    MultiTap tap;
+    size_t letterAt = 0;  // where the pending letter of `tap` is
+    bool digits = false;  // the number keys type digits (123), not letters (abc)
 
     size_t selStart() const { return std::min(caret, anchor); }
     size_t selEnd() const { return std::max(caret, anchor); }
@@ -29,6 +43,13 @@ void Changed(Edit& e) {
     DefWindowProcW(e.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
     InvalidateRect(e.hwnd, nullptr, FALSE);
     NotifyCommand(e.hwnd, EN_CHANGE);
+}
+
+// Fields that take letters by multi-tap: editable, not number-only, on a
+// device whose keypad has number keys.
+bool TakesLetters(HWND hwnd) {
+    const DWORD style = StyleOf(hwnd);
+    return !(style & (ES_READONLY | ES_NUMBER)) && Device::Exists() && HasNumberKeys(Device::Get().profile());
 }
 
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -63,25 +84,69 @@ void DeleteAfter(Edit& e) {
     Changed(e);
 }
 
-void Type(Edit& e, char16_t ch) {
+// True when the character went in.
+bool Type(Edit& e, char16_t ch) {
     if (ch == u'\b') {
         BackPress(e);
-        return;
+        return false;
     }
-    if (ch < 0x20) return;
+    if (ch < 0x20) return false;
     DWORD style = StyleOf(e.hwnd);
     if ((style & ES_READONLY) || ((style & ES_NUMBER) && (ch < u'0' || ch > u'9'))) {
         MessageBeep(MB_OK);
-        return;
+        return false;
     }
     size_t keep = e.text.size() - (e.selEnd() - e.selStart());
     if (keep >= e.limit) {
         MessageBeep(MB_OK);
-        return;
+        return false;
     }
     e.text.replace(e.selStart(), e.selEnd() - e.selStart(), 1, ch);
     e.caret = e.anchor = e.selStart() + 1;
     Changed(e);
+    return true;
+}
+
+// The pending letter stops being the selection, as it is kept.
+void UnselectLetter(Edit& e) {
+    if (e.anchor != e.letterAt || e.caret != e.letterAt + 1) return;
+    e.anchor = e.caret;
+    InvalidateRect(e.hwnd, nullptr, FALSE);
+}
+
+void KeepLetter(Edit& e) {
+    if (!e.tap.pending()) return;
+    e.tap.Commit();
+    KillTimer(e.hwnd, kLetterTimer);
+    UnselectLetter(e);
+}
+
+// A number key of the keypad: a letter in a text field, stepping the one
+// just typed when it is the same key again; a digit otherwise.
+void KeypadNumber(Edit& e, int key) {
+    const bool wasPending = e.tap.pending();
+    std::optional<MultiTap::Letter> letter;
+    if (TakesLetters(e.hwnd) && !e.digits) letter = e.tap.Press(key, static_cast<DWORD>(GetMessageTime()));
+    if (!letter) {
+        KeepLetter(e);
+        Type(e, char16_t(key));
+        return;
+    }
+    if (wasPending && !letter->replaces) UnselectLetter(e);
+    if (!Type(e, letter->ch)) {
+        e.tap.Commit();
+        KillTimer(e.hwnd, kLetterTimer);
+        return;
+    }
+    e.letterAt = e.caret - 1;
+    e.anchor = e.letterAt;
+    SetTimer(e.hwnd, kLetterTimer, kMultiTapStepMs, nullptr);
+}
+
+void SwitchMode(Edit& e) {
+    KeepLetter(e);
+    e.digits = !e.digits;
+    InvalidateRect(e.hwnd, nullptr, FALSE);
 }
 
 void MoveCaret(Edit& e, size_t to) {
@@ -89,13 +154,23 @@ void MoveCaret(Edit& e, size_t to) {
     InvalidateRect(e.hwnd, nullptr, FALSE);
 }
 
-RECT TextArea(HWND hwnd) {
+// The mode a focused text field names in its corner; empty for a field
+// without one.
+std::u16string_view ModeLabel(const Edit& e) {
+    if (!HasFocus(e.hwnd) || !TakesLetters(e.hwnd)) return {};
+    return e.digits ? kDigitsMode : kLettersMode;
+}
+
+// Where the text goes: inside the frame, left of the mode label, in the
+// font selected into `hdc`.
+RECT TextArea(const Edit& e, HDC hdc) {
     RECT r{};
-    GetClientRect(hwnd, &r);
+    GetClientRect(e.hwnd, &r);
     r.left += kPadding;
     r.right -= kPadding;
     r.top += 2;
     r.bottom -= 2;
+    if (std::u16string_view mode = ModeLabel(e); !mode.empty()) r.right -= TextWidth(hdc, mode) + kPadding;
     return r;
 }
 
@@ -120,9 +195,9 @@ void Paint(Edit& e) {
     FillSolid(hdc, client, GetSysColor((style & ES_READONLY) || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
     DrawControlFrame(hdc, client, focused, enabled);
 
-    RECT area = TextArea(e.hwnd);
-    int width = area.right - area.left;
     HGDIOBJ old = SelectObject(hdc, FontOf(e));
+    RECT area = TextArea(e, hdc);
+    int width = area.right - area.left;
     ScrollToCaret(e, hdc, width);
     int height = FontHeight(hdc);
     int y = area.top + std::max(0, (int(area.bottom - area.top) - height) / 2);
@@ -132,8 +207,12 @@ void Paint(Edit& e) {
         if ((style & 0x3) == ES_CENTER) x = area.left + (width - total) / 2;
         if ((style & 0x3) == ES_RIGHT) x = area.right - total;
     }
-    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     SetBkMode(hdc, TRANSPARENT);
+    if (std::u16string_view mode = ModeLabel(e); !mode.empty()) {
+        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+        ExtTextOutW(hdc, area.right + kPadding, y, 0, nullptr, mode.data(), static_cast<UINT>(mode.size()), nullptr);
+    }
+    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     SetTextColor(hdc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     std::u16string_view text(e.text);
     if (focused && e.selStart() != e.selEnd()) {
@@ -162,7 +241,7 @@ size_t PositionAt(Edit& e, int clientX) {
     HDC hdc = GetDC(e.hwnd);
     if (!hdc) return e.text.size();
     HGDIOBJ old = SelectObject(hdc, FontOf(e));
-    RECT area = TextArea(e.hwnd);
+    RECT area = TextArea(e, hdc);
     int target = clientX - area.left + e.scroll;
     size_t best = 0;
     int previous = 0;
@@ -213,6 +292,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!e) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
         case WM_SETTEXT: {
+            KeepLetter(*e);
             const auto* text = reinterpret_cast<const char16_t*>(lParam);
             e->text = text ? text : u"";
             e->caret = e->anchor = e->text.size();
@@ -221,11 +301,34 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL;
-        case WM_CHAR: Type(*e, static_cast<char16_t>(wParam)); return 0;
-        case WM_KEYDOWN:
+        case WM_CHAR:
+            KeepLetter(*e);
+            Type(*e, static_cast<char16_t>(wParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kLetterTimer) KeepLetter(*e);
+            return 0;
+        case WM_KEYDOWN: {
+            const bool repeat = (lParam & (LPARAM(1) << 30)) != 0;
+            if ((lParam & user::kKeypadKeyBit) && wParam >= '0' && wParam <= '9') {
+                // A held key types once, as the phone's keys do.
+                if (!repeat) KeypadNumber(*e, static_cast<int>(wParam));
+                return 0;
+            }
+            if (wParam == VK_TPOUND && TakesLetters(hwnd)) {
+                if (!repeat) SwitchMode(*e);
+                return 0;
+            }
+            // Back takes the letter being typed away with the rest of the
+            // selection; every other key keeps it first.
+            if (wParam == VK_BACK || wParam == VK_TBACK) {
+                BackPress(*e);
+                e->tap.Commit();
+                KillTimer(hwnd, kLetterTimer);
+                return 0;
+            }
+            KeepLetter(*e);
             switch (wParam) {
-                case VK_BACK:
-                case VK_TBACK: BackPress(*e); break;
                 case VK_DELETE: DeleteAfter(*e); break;
                 case VK_LEFT:
                     MoveCaret(*e, e->selStart() != e->selEnd() ? e->selStart() : (e->caret ? e->caret - 1 : 0));
@@ -236,20 +339,25 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 default: break;
             }
             return 0;
+        }
         case WM_SETFOCUS:
             e->caret = e->anchor = e->text.size();
             OnFocusChange(hwnd, true);
             NotifyCommand(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
+            KeepLetter(*e);
             OnFocusChange(hwnd, false);
             NotifyCommand(hwnd, EN_KILLFOCUS);
             return 0;
         case WM_LBUTTONDOWN:
+            KeepLetter(*e);
             if (GetFocus() != hwnd) SetFocus(hwnd);
             MoveCaret(*e, PositionAt(*e, GET_X_LPARAM(lParam)));
             return 0;
-        case EM_SETSEL: return SetSel(*e, wParam, lParam);
+        case EM_SETSEL:
+            KeepLetter(*e);
+            return SetSel(*e, wParam, lParam);
         case EM_GETSEL: return GetSel(*e, wParam, lParam);
         case EM_LIMITTEXT: e->limit = wParam ? wParam : kNoLimit; return 0;
         case EM_SETREADONLY: {

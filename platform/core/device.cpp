@@ -5,12 +5,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace platform {
 
 namespace {
 Device* g_device = nullptr;
 }
+
+uint32_t WallClockMs() {
+    using namespace std::chrono;
+    static const steady_clock::time_point start = steady_clock::now();
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+char16_t KeypadCharacter(int key) { return key >= 'A' && key <= 'Z' ? char16_t(key - 'A' + 'a') : 0; }
 
 Device::Device(DeviceOptions options) : options_(std::move(options)) {
     if (!options_.settingsFile) options_.settingsFile = options_.home / "settings.reg";
@@ -31,6 +40,8 @@ Device& Device::Get() { return *g_device; }
 bool Device::Exists() { return g_device != nullptr; }
 
 void Device::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+
+uint32_t Device::InputClockMs() const { return backend_ ? backend_->InputClockMs() : WallClockMs(); }
 
 void Device::AddIoSource(int fd, std::function<void()> onReadable) {
     RemoveIoSource(fd);

@@ -13,6 +13,8 @@
 
 #include "instance/protocol.h"
 #include "instance/state.h"
+#include "platform/device.h"
+#include "platform/internal/files.h"
 #include "platform/internal/instance.h"
 #include "platform/user.h"
 
@@ -25,6 +27,9 @@ constexpr int kQueryTimeoutMs = 5000;
 // Handing over a path opens the picture in the first copy before it answers.
 constexpr int kSendTimeoutMs = 30000;
 constexpr auto kConnectRetry = std::chrono::milliseconds(20);
+// A copy asked again for a window it has not made yet gets at least this
+// long to answer; with less left, it has none.
+constexpr int kQueryRetryFloorMs = 1000;
 
 class Socket {
 public:
@@ -150,11 +155,19 @@ bool HandOverFailed() { return g_handOverFailed; }
 bool RemoteHasWindow(std::u16string_view className) {
     if (!Fits(className)) return false;
     protocol::Request request{protocol::Kind::HasWindow, std::u16string(className), 0, 0, {}};
-    std::optional<protocol::Reply> reply = Ask(request, kQueryTimeoutMs);
-    // A copy that owns the home but does not answer still has it: this copy
-    // must not open a window of its own beside it.
-    if (!reply) return g_handOverFailed;
-    return reply->status == protocol::Reply::Status::Done && reply->result != 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+    for (int timeout = kQueryTimeoutMs;;) {
+        std::optional<protocol::Reply> reply = Ask(request, timeout);
+        // A copy that owns the home but does not answer still has it: this
+        // copy must not open a window of its own beside it.
+        if (!reply) return g_handOverFailed;
+        if (reply->status == protocol::Reply::Status::Done) return reply->result != 0;
+        // One that has just started listens before its window is made.
+        std::this_thread::sleep_for(kConnectRetry);
+        timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (reply->status != protocol::Reply::Status::NoWindow || !HomeHeldElsewhere() || timeout < kQueryRetryFloorMs)
+            return false;
+    }
 }
 
 bool RemoteActivate(std::u16string_view className) {
@@ -169,7 +182,10 @@ std::optional<LRESULT> RemoteSendText(std::u16string_view className, UINT messag
     if (!Fits(className) || message != WM_COMMAND || text.size() > protocol::kMaxText ||
         text.find(u'\0') != std::u16string_view::npos)
         return std::nullopt;
-    protocol::Request request{protocol::Kind::Send, std::u16string(className), message, wParam, std::u16string(text)};
+    std::u16string sent(text);
+    if (std::optional<std::filesystem::path> host = files::HandOverHostPath(text)) sent = Utf8ToWide(host->string());
+    if (sent.size() > protocol::kMaxText || sent.find(u'\0') != std::u16string::npos) return std::nullopt;
+    protocol::Request request{protocol::Kind::Send, std::u16string(className), message, wParam, sent};
     std::optional<protocol::Reply> reply = Ask(request, kSendTimeoutMs);
     if (!reply || reply->status != protocol::Reply::Status::Done) return std::nullopt;
     return LRESULT(reply->result);

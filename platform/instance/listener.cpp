@@ -21,6 +21,7 @@
 #include "instance/protocol.h"
 #include "instance/state.h"
 #include "platform/device.h"
+#include "platform/internal/files.h"
 #include "platform/internal/instance.h"
 #include "platform/internal/windowing.h"
 #include "platform/user.h"
@@ -112,8 +113,19 @@ protocol::Reply Serve(const protocol::Request& request) {
             handedOver.kind = InputEvent::Kind::Open;
             handedOver.path = WideToUtf8(request.text);
             if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
+            // A host path names a folder the second start mounted for itself:
+            // this copy mounts it for its own session.
+            std::u16string text = request.text;
+            if (text.starts_with(u'/')) {
+                std::optional<std::u16string> device = files::HostToDevice(WideToUtf8(text));
+                if (!device) {
+                    reply.status = protocol::Reply::Status::Refused;
+                    break;
+                }
+                text = *device;
+            }
             reply.result =
-                SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(request.text.c_str()));
+                SendMessageW(window, request.message, request.wParam, reinterpret_cast<LPARAM>(text.c_str()));
             break;
         }
     }

@@ -1,7 +1,7 @@
 // A thumbnail reads at most kMaxThumbnailFileBytes of a file, whole, and
 // decodes it by what it holds, whatever its name, as the program's Open
 // does: BMP made into a DIB from its header block, PNG and GIF decoded whole
-// (within the picture limit), JPEG decoded by the library at the smallest
+// (up to kMaxWholeDecodePixels), JPEG decoded by the library at the smallest
 // scale that still fills the cell, which keeps a large photo's thumbnail
 // cheap.
 #include "pickers/thumbnail.h"
@@ -33,6 +33,12 @@ namespace {
 // seconds (a 3 GB file of zeros named .jpg among them).
 constexpr DWORD kMaxThumbnailFileBytes = 64u << 20;
 
+// PNG and GIF are decoded whole before they are shrunk: past this many
+// pixels (a quarter of a gigabyte at 32 bits) a picture gets no thumbnail,
+// though it opens, so that a few hundred kilobytes that inflate to the
+// picture limit cannot hold that much memory for a thumbnail.
+constexpr int64_t kMaxWholeDecodePixels = int64_t{64} << 20;
+
 // The scales the JPEG library decodes at are eighths.
 constexpr int kJpegScaleDenominator = 8;
 
@@ -44,6 +50,10 @@ constexpr uint8_t kJpegSignature[] = {0xFF, 0xD8};
 bool EndsWithNoCase(std::u16string_view name, std::u16string_view suffix) {
     if (name.size() < suffix.size()) return false;
     return _wcsnicmp(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+bool WithinWholeDecode(int64_t width, int64_t height) {
+    return PictureWithinLimit(width, height) && width * height <= kMaxWholeDecodePixels;
 }
 
 bool StartsWith(std::span<const uint8_t> data, std::span<const uint8_t> signature) {
@@ -58,21 +68,21 @@ struct Dib {
     long stride = 0;
 };
 
-// Top-down; black until drawn.
-Dib MakeDib24(int width, int height) {
+// Top-down, 24 or 32 bits a pixel; black until drawn.
+Dib MakeDib(int width, int height, WORD bitsPerPixel = 24) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = bitsPerPixel;
     Dib d;
     void* bits = nullptr;
     d.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     d.bits = static_cast<uint8_t*>(bits);
     d.width = width;
     d.height = height;
-    d.stride = ((width * 3) + 3) & ~3L;
+    d.stride = ((width * (bitsPerPixel / 8)) + 3) & ~3L;
     return d;
 }
 
@@ -126,26 +136,36 @@ HBITMAP LoadBmp(std::span<const uint8_t> data) {
     return bitmap;
 }
 
-// Every colour type and depth through the library's simplified reader,
-// transparency over white.
+// Every colour type and depth through the library's simplified reader, as
+// blue-green-red-alpha, then laid over white as Open lays it: on the
+// samples as they stand, where the library would compose in linear light.
 HBITMAP LoadPng(std::span<const uint8_t> data) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return nullptr;
-    if (!PictureWithinLimit(image.width, image.height)) {
+    if (!WithinWholeDecode(image.width, image.height)) {
         png_image_free(&image);
         return nullptr;
     }
-    image.format = PNG_FORMAT_BGR;
-    Dib dib = MakeDib24(static_cast<int>(image.width), static_cast<int>(image.height));
+    image.format = PNG_FORMAT_BGRA;
+    // 16-bit samples are scaled as Open scales them, not taken for linear
+    // light.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    Dib dib = MakeDib(static_cast<int>(image.width), static_cast<int>(image.height), 32);
     if (!dib.bitmap) {
         png_image_free(&image);
         return nullptr;
     }
-    const png_color white{255, 255, 255};
-    if (!png_image_finish_read(&image, &white, dib.bits, static_cast<png_int_32>(dib.stride), nullptr)) {
+    if (!png_image_finish_read(&image, nullptr, dib.bits, static_cast<png_int_32>(dib.stride), nullptr)) {
         DeleteObject(dib.bitmap);
         return nullptr;
+    }
+    for (int y = 0; y < dib.height; ++y) {
+        uint8_t* p = dib.bits + y * dib.stride;
+        for (int x = 0; x < dib.width; ++x, p += 4) {
+            unsigned alpha = p[3];
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * alpha + 255 * (255 - alpha) + 127) / 255);
+        }
     }
     return dib.bitmap;
 }
@@ -183,8 +203,8 @@ HBITMAP DecodeFirstGifFrame(GifFileType* gif) {
     const ColorMapObject* map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     int width = std::max(gif->SWidth, frame.Left + frame.Width);
     int height = std::max(gif->SHeight, frame.Top + frame.Height);
-    if (!map || frame.Width <= 0 || frame.Height <= 0 || !PictureWithinLimit(width, height)) return nullptr;
-    Dib dib = MakeDib24(width, height);
+    if (!map || frame.Width <= 0 || frame.Height <= 0 || !WithinWholeDecode(width, height)) return nullptr;
+    Dib dib = MakeDib(width, height);
     if (!dib.bitmap) return nullptr;
     std::memset(dib.bits, 0xFF, static_cast<size_t>(dib.stride) * height);
     std::vector<GifPixelType> line(static_cast<size_t>(frame.Width));
@@ -275,7 +295,7 @@ HBITMAP LoadJpeg(std::span<const uint8_t> data, int cellWidth, int cellHeight) {
     ChooseJpegScale(info, cellWidth, cellHeight);
     jpeg_start_decompress(&info);
     int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
-    Dib dib = MakeDib24(width, height);
+    Dib dib = MakeDib(width, height);
     result = dib.bitmap;
     row = static_cast<JSAMPLE*>(std::malloc(static_cast<size_t>(width) * 3));
     if (!dib.bitmap || !row) OnJpegError(reinterpret_cast<j_common_ptr>(&info));
@@ -323,7 +343,7 @@ HBITMAP MakeThumbnail(const std::u16string& devicePath, int width, int height) {
     HBITMAP thumb = nullptr;
     if (pw > 0 && ph > 0) {
         SIZE fitted = FitInCell(pw, ph, width, height);
-        Dib dib = MakeDib24(fitted.cx, fitted.cy);
+        Dib dib = MakeDib(fitted.cx, fitted.cy);
         if (dib.bitmap) {
             HDC src = CreateCompatibleDC(nullptr);
             HDC dst = CreateCompatibleDC(nullptr);

@@ -64,10 +64,10 @@ void SortMounts(MountTable& table) {
                      [](const auto& a, const auto& b) { return a->components.size() > b->components.size(); });
 }
 
-// Folders mounted for host paths handed to the launcher are kept in the
-// home, so that every copy of the program on that home (a running first copy
-// that receives a path from a second start, a later run that saves back to
-// the document) reaches them under the same device path.
+// Root folders that copies of the program once kept in the home for every
+// host folder they were handed, one a line: still reached under the names
+// they were given, never added to (a folder handed over now is mounted for
+// its session only, and a second start hands over its host path).
 fs::path PersistedMountsFile() { return Device::Get().home() / "mounts.txt"; }
 // Far more mounts than a person makes; what is larger is not a list of ours.
 constexpr size_t kMaxPersistedMountsBytes = 1u << 20;
@@ -286,6 +286,14 @@ std::optional<fs::path> DeviceToHost(std::u16string_view devicePath) {
     return resolved->host;
 }
 
+std::optional<fs::path> HandOverHostPath(std::u16string_view devicePath) {
+    if (!Device::Exists()) return std::nullopt;
+    DWORD error = 0;
+    std::optional<Resolved> resolved = Resolve(devicePath, &error);
+    if (!resolved || !resolved->mount->sessionOnly) return std::nullopt;
+    return resolved->host;
+}
+
 std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
     if (!Device::Exists()) return std::nullopt;
     fs::path target = Canonical(hostPath);
@@ -335,11 +343,9 @@ std::optional<std::u16string> HostToDevice(const fs::path& hostPath) {
     mount->components = {name};
     mount->host = folder;
     mount->storageCard = !IsPhoneFolder(name);
+    mount->sessionOnly = true;
     table.mounts.push_back(std::move(mount));
     SortMounts(table);
-    std::string persistedName = WideToUtf8(name);
-    if (!HasControlCharacter(persistedName) && !HasControlCharacter(folder.string()))
-        std::ofstream(PersistedMountsFile(), std::ios::app) << persistedName << '\t' << folder.string() << '\n';
     std::u16string device = u"\\" + name + u"\\" + Utf8ToWide(target.filename().string());
     DWORD error = 0;
     if (!ValidName(Utf8ToWide(target.filename().string()), false) || !Resolve(device, &error)) return std::nullopt;

@@ -15,6 +15,7 @@ struct MountPoint {
     std::vector<std::u16string> components;  // device path, e.g. {"My Documents"}; empty for the root
     std::filesystem::path host;              // canonical host folder
     bool storageCard = false;                // a root folder other than the phone's own
+    bool sessionOnly = false;                // made for a host path this session was handed
 };
 
 struct Resolved {

@@ -54,7 +54,7 @@ void Key(const InputEvent& event) {
     if (key == 0) {
         if (!down || !event.ch) return;
         if (st.tracking) return;
-        if (HWND target = KeyTarget(); target && Accepts(target)) Post(target, WM_CHAR, event.ch, 1);
+        if (HWND target = KeyTarget(); target && Accepts(target)) Post(target, WM_CHAR, event.ch, 1, 0, event.time);
         return;
     }
     SetDown(st.keys[static_cast<size_t>(key)], down);
@@ -69,11 +69,13 @@ void Key(const InputEvent& event) {
     if (OverriddenKey(key, down)) return;
     HWND target = KeyTarget();
     if (!target || !Accepts(target)) return;
+    const LPARAM source = event.keypad ? kKeypadKeyBit : 0;
     if (down) {
-        LPARAM lp = 1 | (event.repeat ? (LPARAM(1) << 30) : 0);
-        Post(target, WM_KEYDOWN, static_cast<WPARAM>(key), lp, event.ch);
+        LPARAM lp = 1 | (event.repeat ? (LPARAM(1) << 30) : 0) | source;
+        Post(target, WM_KEYDOWN, static_cast<WPARAM>(key), lp, event.ch, event.time);
     } else {
-        Post(target, WM_KEYUP, static_cast<WPARAM>(key), 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+        Post(target, WM_KEYUP, static_cast<WPARAM>(key), 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31) | source, 0,
+             event.time);
     }
 }
 
@@ -150,8 +152,12 @@ bool CoversAnotherWindow(HWND window) {
 
 namespace platform::user {
 
-void DeliverInput(const InputEvent& event) {
+void DeliverInput(const InputEvent& input) {
     State& st = S();
+    // One reading of the clock for the recorder and the messages, so both
+    // see the same pause between two presses.
+    InputEvent event = input;
+    event.time = MessageClock();
     if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:

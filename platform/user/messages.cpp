@@ -74,8 +74,9 @@ void WaitForInput() {
         backend->Present(ComposeScreen());
         st.lastPresent = GetTickCount();
     }
+    if (PostDueTimer()) return;
     InputEvent event;
-    if (backend->NextEvent(event, -1)) DeliverInput(event);
+    if (backend->NextEvent(event, MsToNextTimer())) DeliverInput(event);
 }
 
 // A long run of posted work (thumbnails made one at a time, say) never lets
@@ -108,9 +109,11 @@ LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return w->proc(window, message, wParam, lParam);
 }
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch) {
+DWORD MessageClock() { return Device::Exists() ? Device::Get().InputClockMs() : Now(); }
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch, DWORD time) {
     QueuedMessage q;
-    q.msg = MSG{window, message, wParam, lParam, Now(), POINT{0, 0}};
+    q.msg = MSG{window, message, wParam, lParam, time, POINT{0, 0}};
     q.ch = ch;
     S().queue.push_back(q);
 }
@@ -146,7 +149,10 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
             st.lastKeyChar = it->ch;
             st.lastKeyValid = true;
         }
-        if (remove & PM_REMOVE) st.queue.erase(it);
+        if (remove & PM_REMOVE) {
+            st.lastMessageTime = msg->time;
+            st.queue.erase(it);
+        }
         return TRUE;
     }
     if (st.quitPending) {
@@ -236,6 +242,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 DWORD GetTickCount() { return Now(); }
+
+LONG GetMessageTime() { return static_cast<LONG>(S().lastMessageTime); }
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

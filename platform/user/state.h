@@ -141,9 +141,18 @@ struct State {
     HWND closedAtEnd = nullptr;  // the window in front that the end of input asked to close
     bool exitAtEnd = false;      // the end of input has asked the program to exit
     MSG lastKey{};
+    DWORD lastMessageTime = 0;  // GetMessageTime
     char16_t lastKeyChar = 0;
     bool lastKeyValid = false;
     std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
+
+    struct Timer {
+        HWND window;
+        UINT_PTR id;
+        UINT elapse;
+        DWORD due;  // on the input clock
+    };
+    std::vector<Timer> timers;
 
     std::map<HMENU, MenuData> menus;
     uintptr_t nextMenu = 1;
@@ -212,8 +221,14 @@ void AllocateBacking(Window& w);
 void ReleaseWindowDCs(HWND window);
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch = 0);
+// The input clock (Device::InputClockMs), which stamps every message.
+DWORD MessageClock();
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, char16_t ch = 0, DWORD time = MessageClock());
 void RemoveQueued(HWND window);
+// Posts WM_TIMER for the first timer that is due; false when none is
+// (timers.cpp). The milliseconds until the next one is due, -1 for none.
+bool PostDueTimer();
+int MsToNextTimer();
 // One step of ending once the input has ended (input.cpp).
 void ContinueEnding();
 

@@ -190,10 +190,10 @@ fs::path SocketPathOf(const fs::path& home) {
 // answer: the hand-over's own deadline of 5 s, and room for a slow machine.
 constexpr auto kSecondStartPatience = std::chrono::seconds(15);
 
-// A first copy that has stopped answering (stopped, or busy in a long
-// decode) with its listen queue full, as this test's own socket that never
-// accepts: a second start gives up on it at the hand-over's deadline and
-// runs as a copy of its own, opening its picture.
+// Something that listens on the home's socket with its queue full and never
+// accepts, but holds no lock of the home (this test's own socket): no copy
+// owns the home, so a start takes the socket back and runs as the copy of
+// its own, opening its picture, without hanging on it.
 TEST(HandoverFaults, SecondStartGivesUpOnAFirstCopyThatStoppedAnswering) {
     RuntimeFolder runtime;
     ProgramRun run;

@@ -62,4 +62,20 @@ INSTANTIATE_TEST_SUITE_P(Lists, MountList,
                                        }}),
                          [](const testing::TestParamInfo<Injection>& info) { return info.param.name; });
 
+// Host folders the program is handed (a picture on the command line, a file
+// written by `picture`) are mounted for the session alone: the home's list
+// of mounts is never made, however many folders a run reaches.
+TEST(SessionMounts, LeaveNoMountInTheHome) {
+    ProgramRun run;
+    fs::path folder = run.File("photos");
+    fs::create_directories(folder / "out");
+    faults::WriteBmp(folder / "a.bmp", 5, 4, [](int, int) { return 0x00FF00u; });
+    auto result =
+        run.Run("picture " + (folder / "out" / "b.bmp").string() + "\ndump DUMP\n", {(folder / "a.bmp").string()});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(run.LastDump().Number("pictureWidth"), 5);
+    EXPECT_TRUE(fs::exists(folder / "out" / "b.bmp"));
+    EXPECT_FALSE(fs::exists(run.File("mounts.txt")));
+}
+
 }  // namespace

@@ -49,4 +49,20 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ScriptOutput,
                              return std::string(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
 
+// A link planted where a screenshot once made its part-written file is
+// never written through: the screenshot is whole, the link's target as it was.
+TEST(ScreenshotOutput, NeverWritesThroughALinkBesideIt) {
+    testing_support::ProgramRun run;
+    fs::path shot = run.File("shot.png");
+    fs::path elsewhere = run.File("elsewhere.txt");
+    faults::WriteBytes(elsewhere, {'m', 'i', 'n', 'e'});
+    fs::create_symlink(elsewhere, shot.string() + ".part");
+    auto result = run.Run(run.ScreenshotTo("shot.png"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(faults::ReadBytes(elsewhere), (faults::Bytes{'m', 'i', 'n', 'e'}));
+    auto png = faults::ReadBytes(shot);
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // events: the keypad presses the keys the keyboard does and holds them like
 // a held key, files dropped on the window open as a second start hands them
 // over, and a session recorded with --record replays headless to the same
-// picture, even when the recording was cut off by a kill.
+// picture, even when the recording was cut off by a kill. In a text field
+// the keypad's number keys type letters by multi-tap; the qwerty profile's
+// keypad is its letter keys.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -24,8 +26,9 @@ namespace keysym {
 constexpr unsigned long kReturn = 0xFF0D, kRight = 0xFF53, kDown = 0xFF54, kF1 = 0xFFBE, kF12 = 0xFFC9;
 }
 
-void Click(DesktopSession& session, const platform::keypad::Face& face, int deviceKey) {
-    launcher_test::PointAtButton(session, "smartphone", face, deviceKey);
+void Click(DesktopSession& session, const platform::keypad::Face& face, int deviceKey,
+           const std::string& profile = "smartphone") {
+    launcher_test::PointAtButton(session, profile, face, deviceKey);
     session.x().ButtonDown();
     session.x().ButtonUp();
 }
@@ -43,6 +46,13 @@ int RunCount(const std::string& line, const std::string& verb, const std::string
     std::smatch m;
     std::regex pattern(verb + " " + key + " ([0-9]+)");
     return std::regex_match(line, m, pattern) ? std::stoi(m[1]) : 0;
+}
+
+// How often `line` occurs in `text`.
+int Count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = 0; (at = text.find(line, at)) != std::string::npos; ++at) ++n;
+    return n;
 }
 
 // The recording run headless in a fresh home (as the desktop session's was),
@@ -133,12 +143,7 @@ TEST_F(DesktopPhone, HoldingAKeypadArrowMovesFurtherThanAsManySingleClicks) {
     const fs::path clickedRecording = clicked.dir() / "clicks.txt";
     ASSERT_EQ(clicked.Start({"--scale", "1", "--record", clickedRecording.string()}), "");
     for (int i = 0; i < downs; ++i) Click(clicked, face, VK_RIGHT);
-    auto count = [&] {
-        std::string text = testing_support::ReadFile(clickedRecording);
-        int n = 0;
-        for (size_t at = 0; (at = text.find("key RIGHT\n", at)) != std::string::npos; ++at) ++n;
-        return n;
-    };
+    auto count = [&] { return Count(testing_support::ReadFile(clickedRecording), "pad RIGHT\n"); };
     ASSERT_TRUE(WaitUntil([&] { return count() == downs; })) << count() << " of " << downs;
     EXPECT_EQ(clicked.Stop().status, 0);
 
@@ -155,7 +160,8 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     const fs::path pictures = session.dir() / "pics";
     fs::create_directories(pictures);
     constexpr uint32_t kRed = 0xCC2211;
-    testing_support::WriteBmp(pictures / "dropped.bmp", testing_support::Filled(100, 80, kRed));
+    // A PNG, which the readers tell by what it holds.
+    ASSERT_TRUE(testing_support::WritePng(pictures / "dropped.png", testing_support::Filled(100, 80, kRed)));
     std::ofstream(pictures / "bad.bmp") << "not a picture";
     const fs::path recording = session.dir() / "drop.txt";
     ASSERT_EQ(session.Start({"--scale", "2", "--record", recording.string()}), "");
@@ -167,7 +173,7 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     // A file that cannot be read changes nothing.
     EXPECT_EQ(testing_support::DifferentPixels(session.DeviceScreen(), before), 0);
 
-    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.bmp").string(), 20000), "");
+    ASSERT_EQ(session.x().DropFile(session.window(), x, y, (pictures / "dropped.png").string(), 20000), "");
     const Image after = session.DeviceScreen();
     ASSERT_GT(after.width, 0);
     // The picture sits at the client area's top-left, below the title strip.
@@ -177,11 +183,11 @@ TEST_F(DesktopPhone, AFileDroppedOnTheWindowOpensAsAHandOverDoes) {
     // The recording holds both drops as the paths they were.
     const std::string recorded = testing_support::ReadFile(recording);
     EXPECT_NE(recorded.find("open " + (pictures / "bad.bmp").string() + "\n"), std::string::npos) << recorded;
-    EXPECT_NE(recorded.find("open " + (pictures / "dropped.bmp").string() + "\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("open " + (pictures / "dropped.png").string() + "\n"), std::string::npos) << recorded;
     // Replayed, the drop opens what a start with that path opens.
     testing_support::ProgramRun replay, started;
     testing_support::Dump dropped = Replay(recording, "", replay);
-    testing_support::RunResult result = started.Run("dump DUMP\n", {(pictures / "dropped.bmp").string()});
+    testing_support::RunResult result = started.Run("dump DUMP\n", {(pictures / "dropped.png").string()});
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(dropped.Text("documentPath"), started.LastDump().Text("documentPath"));
     EXPECT_EQ(dropped.Number("pictureWidth"), 100);
@@ -219,6 +225,60 @@ TEST_F(DesktopPhone, ARecordedSessionReplaysHeadlessToTheSamePictureByteForByte)
     const std::vector<uint8_t> desktop = testing_support::ReadBytes(saved);
     ASSERT_FALSE(desktop.empty());
     EXPECT_EQ(testing_support::ReadBytes(replay.DeviceFile("\\My Documents\\My Pictures\\Image.bmp")), desktop);
+}
+
+TEST_F(DesktopPhone, TheKeypadTypesANameByMultiTapAndTheRecordingKeepsItsPause) {
+    // What Save File As shows once the c is kept: the name typed on its own.
+    const Image kept = Headless("key SOFT1\nkey BACK 5\ntype c\nscreenshot SHOT\n");
+    DesktopSession session(server_.display(), Scratch("multitap"));
+    const fs::path recording = session.dir() / "name.txt";
+    ASSERT_EQ(session.Start({"--scale", "1", "--record", recording.string()}), "");
+    const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
+    // Save asks for a name; the keypad's Back clears the suggested one.
+    session.x().Press(keysym::kF1);
+    for (int i = 0; i < 5; ++i) Click(session, face, VK_ESCAPE);
+    for (int i = 0; i < 3; ++i) Click(session, face, '2');
+    // The pause after c: the letter stops being marked once it is kept.
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::DifferentPixels(session.DeviceScreen(), kept) == 0; }));
+    Click(session, face, '2');
+    Click(session, face, '8');
+    // The keyboard's 2 is a 2.
+    session.x().Press('2');
+    session.x().Press(keysym::kF1);
+    const fs::path saved = session.home() / "device" / "My Documents" / "My Pictures" / "cat2.bmp";
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(saved); })) << testing_support::ReadFile(recording);
+    EXPECT_EQ(session.Stop().status, 0);
+
+    const std::string text = testing_support::ReadFile(recording);
+    EXPECT_EQ(Count(text, "\npad 2\n"), 4) << text;
+    EXPECT_EQ(Count(text, "\nsleep 1000\npad 2\n"), 1) << text;
+    testing_support::ProgramRun replay;
+    EXPECT_EQ(Replay(recording, "", replay).Text("documentPath"), "\\My Documents\\My Pictures\\cat2.bmp");
+}
+
+TEST_F(DesktopPhone, TheQwertyKeypadIsItsLetterKeys) {
+    const std::string profile = "smartphone-qwerty";
+    DesktopSession session(server_.display(), Scratch("qwerty"));
+    const fs::path recording = session.dir() / "qwerty.txt";
+    ASSERT_EQ(session.Start({"--profile", profile, "--scale", "1", "--record", recording.string()}), "");
+    const platform::keypad::Face face = launcher_test::FaceOf(session, profile);
+    // R picks the toolbox cell labelled R, the Eraser; then W, E and T
+    // type a name in Save File As.
+    Click(session, face, 'R', profile);
+    session.x().Press(keysym::kF1);
+    for (int i = 0; i < 5; ++i) Click(session, face, VK_ESCAPE, profile);
+    for (int key : {'W', 'E', 'T'}) Click(session, face, key, profile);
+    Click(session, face, VK_F1, profile);
+    const fs::path saved = session.home() / "device" / "My Documents" / "My Pictures" / "wet.bmp";
+    EXPECT_TRUE(WaitUntil([&] { return fs::exists(saved); })) << testing_support::ReadFile(recording);
+    EXPECT_EQ(session.Stop().status, 0);
+
+    const std::string text = testing_support::ReadFile(recording);
+    EXPECT_EQ(Count(text, "\npad R\n"), 1) << text;
+    testing_support::ProgramRun replay;
+    testing_support::Dump dump = Replay(recording, "", replay, {"--profile", profile});
+    EXPECT_EQ(dump.Number("tool"), 2);
+    EXPECT_EQ(dump.Text("documentPath"), "\\My Documents\\My Pictures\\wet.bmp");
 }
 
 TEST_F(DesktopPhone, ARecordingCutOffByAKillReplaysToItsLastInput) {

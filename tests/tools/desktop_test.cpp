@@ -2,6 +2,8 @@
 // pointer events through the XTEST extension: what the window shows is the
 // device screen, the pointer lands on the device pixel under it, F12 saves
 // the screen. Skips without Xvfb or the X test extension.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -153,6 +155,32 @@ TEST_F(Desktop, APictureThatCannotBeOpenedIsNamedInTheTitleForAMoment) {
         return (title = session.x().Title(session.window())) == "Not opened: huge.bmp: too large - Tintora";
     })) << title;
     EXPECT_EQ(session.Stop().status, 0);
+}
+
+// The desktop's own files found as what is not a file: desktop.conf a FIFO
+// nobody writes, the user-dirs file a link to an endless device. The window
+// opens at once, F12 saves into ~/Pictures, F3 works for the session, and
+// desktop.conf stays the FIFO it was.
+TEST_F(Desktop, DesktopFilesThatAreNotFilesNeitherHangNorAreReplaced) {
+    DesktopSession session(server_.display(), Scratch("not-files"));
+    fs::create_directories(session.home());
+    const fs::path conf = session.home() / "desktop.conf";
+    ASSERT_EQ(mkfifo(conf.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", session.dir() / "user" / ".config" / "user-dirs.dirs");
+    ASSERT_EQ(session.Start({"--scale", "1"}), "");
+    session.x().Press(0xFFC9);  // F12
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Title(session.window()).starts_with("Saved "); }))
+        << session.x().Title(session.window());
+    EXPECT_EQ(session.Screenshots().size(), 1u);
+    const std::pair<int, int> shown = session.x().Size(session.window());
+    session.x().Press(0xFFC0);  // F3
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) != shown; }));
+    testing_support::Outcome o = session.Stop();
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("cannot read " + conf.string() + " (not a regular file)"), std::string::npos) << o.err;
+    struct stat st {};
+    ASSERT_EQ(lstat(conf.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

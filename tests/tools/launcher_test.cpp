@@ -164,11 +164,12 @@ TEST_F(Launcher, SecondStartHandsItsPathToTheFirst) {
     // become the document.
     EXPECT_NE(dump.find("\"pictureWidth\": 2,"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"documentPath\": null"), std::string::npos) << dump;
-    // A recording of the first copy keeps the path it was handed, as the
-    // device path the second copy sent.
+    // The picture's folder is no folder of the device: the second copy sent
+    // its host path, which the recording keeps, and the home keeps no mount
+    // for it.
     std::string recording = testing_support::ReadFile(dir_ / "session.txt");
-    EXPECT_NE(recording.find("\nopen \\"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("hand over.bmp\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("\nopen " + picture.string() + "\n"), std::string::npos) << recording;
+    EXPECT_FALSE(fs::exists(home / "mounts.txt"));
 }
 
 }  // namespace

@@ -23,6 +23,18 @@ const kBrowserKeys = {
   SOFT1: 'F1', SOFT2: 'F2', BACK: 'Escape', STAR: '*', POUND: '#',
 };
 
+// The virtual-key codes of the keypad's buttons by their script names; a
+// digit or a letter is its own code.
+const kDeviceKeys = {
+  LEFT: 37, UP: 38, RIGHT: 39, DOWN: 40, ENTER: 13, SOFT1: 112, SOFT2: 113, BACK: 27, STAR: 119, POUND: 120,
+};
+
+function deviceKeyOfName(name) {
+  if (kDeviceKeys[name]) return kDeviceKeys[name];
+  if (/^[0-9A-Z]$/.test(name)) return name.charCodeAt(0);
+  throw new Error('no keypad button ' + name);
+}
+
 function chromiumPath() {
   if (process.env.TINTORA_CHROMIUM) return process.env.TINTORA_CHROMIUM;
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
@@ -132,7 +144,8 @@ async function pickMenuItems(page, items) {
 }
 
 // The lines of an automation script ("key NAME [N]", "type TEXT",
-// "menu TEXT ...") as the browser's keyboard sends them.
+// "menu TEXT ...") as the browser's keyboard sends them, and "pad NAME [N]"
+// as clicks on the keypad's button.
 export async function press(page, script) {
   for (const line of script.split('\n').map((l) => l.trim()).filter(Boolean)) {
     const [command, ...rest] = line.split(' ');
@@ -140,6 +153,8 @@ export async function press(page, script) {
       await pickMenuItems(page, menuItems(rest.join(' ')));
     } else if (command === 'type') {
       await page.keyboard.type(rest.join(' '));
+    } else if (command === 'pad') {
+      for (let i = 0; i < Number(rest[1] || 1); ++i) await clickButton(page, deviceKeyOfName(rest[0]));
     } else if (command === 'key') {
       const name = kBrowserKeys[rest[0]] || rest[0];
       for (let i = 0; i < Number(rest[1] || 1); ++i) await page.keyboard.press(name);

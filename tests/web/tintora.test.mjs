@@ -63,10 +63,37 @@ describe('the keypad', () => {
   });
 });
 
+describe('letters from the keypad', () => {
+  test('multi-tap into Save As, giving a saved cat.bmp', async () => {
+    // c is 2 three times; the pause that keeps a letter is the page waiting
+    // until the program has nothing left to do, a sleep on the desktop; then
+    // a, t.
+    const name = 'key SOFT1\nkey BACK 5\npad 2 3\n';
+    const rest = 'pad 2\npad 8\n';
+    const home = tempHome('multitap');
+    const png = path.join(home, 'screen.png');
+    runDesktop(home, name + 'sleep 1000\n' + rest + 'sleep 1000\nscreenshot ' + png + '\nkey SOFT1\n');
+    const desktopFile = fs.readFileSync(devicePicture(home, 'cat.bmp'));
+
+    const { context, page, errors } = await openTintora(session);
+    await press(page, name);
+    await press(page, rest);
+    assert.equal(await differingPixels(page, png), 0, 'the name field differs from the desktop\'s');
+    await press(page, 'key SOFT1\n');
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'cat.bmp');
+    assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 describe('saving', () => {
   const cases = [
     { name: 'stroke', typeSteps: 0, file: 'stroke.bmp' },
     { name: 'photo', typeSteps: 1, file: 'photo.jpg' },
+    { name: 'lossless', typeSteps: 2, file: 'lossless.png' },
+    { name: 'few', typeSteps: 3, file: 'few.gif' },
   ];
   for (const c of cases) {
     test(`keys draw a stroke, and Save to disk brings down the desktop's ${c.file} byte for byte`, async () => {
@@ -95,6 +122,21 @@ describe('saving', () => {
     const download = await saveToDisk(page);
     assert.equal(download.name, 'Image.bmp');
     assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(home, 'Image.bmp'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a picture of thousands of colours saved as GIF is reduced as on the desktop', async () => {
+    const picture = path.join(testData, 'bmpsuite/g/rgb24.bmp');
+    const home = tempHome('gif');
+    runDesktop(home, saveAs('many', 3), [picture]);
+    const desktopFile = fs.readFileSync(devicePicture(home, 'many.gif'));
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, picture);
+    await press(page, saveAs('many', 3));
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'many.gif');
+    assert.ok(download.bytes.equals(desktopFile), 'the two saves differ');
     assert.deepEqual(errors, []);
     await context.close();
   });

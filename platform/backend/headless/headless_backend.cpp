@@ -22,12 +22,13 @@ using Clock = std::chrono::steady_clock;
 // How often an awaiting script looks for its file.
 constexpr auto kAwaitPoll = std::chrono::milliseconds(10);
 
-InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat = false) {
+InputEvent KeyEvent(InputEvent::Kind kind, int key, char16_t ch = 0, bool repeat = false, bool keypad = false) {
     InputEvent e;
     e.kind = kind;
     e.key = key;
     e.ch = kind == InputEvent::Kind::KeyDown ? ch : 0;
     e.repeat = repeat;
+    e.keypad = keypad;
     return e;
 }
 
@@ -111,17 +112,21 @@ public:
         const bool awaiting = !pause_->awaited.empty();
         std::error_code ec;
         if (awaiting && std::filesystem::exists(pause_->awaited, ec)) {
-            pause_.reset();
+            EndAwait(now);
             return std::nullopt;
         }
         if (now >= pause_->until) {
-            if (awaiting)
+            if (awaiting) {
                 Fail("await: '" + pause_->awaited + "' did not appear in " + std::to_string(pause_->ms) + " ms");
+                EndAwait(now);
+            }
             pause_.reset();
             return std::nullopt;
         }
         return awaiting ? std::min(pause_->until, now + kAwaitPoll) : pause_->until;
     }
+
+    uint32_t clockMs() const { return clockMs_; }
 
     // Runs the next line that does something, or the next step of a menu
     // path: each item is looked up once the level before it is open.
@@ -154,6 +159,13 @@ private:
         int ms;
         std::string awaited;  // the host file that ends it early; empty for a sleep
     };
+
+    // An await moves the script's clock by the time it waited.
+    void EndAwait(Clock::time_point now) {
+        const auto waited = std::chrono::milliseconds(pause_->ms) - (pause_->until - now);
+        clockMs_ += uint32_t(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(waited).count()));
+        pause_.reset();
+    }
 
     Step Fail(const std::string& reason) {
         const Script& script = scripts_[script_];
@@ -244,6 +256,13 @@ private:
                 out.push_back(KeyEvent(Kind::KeyUp, c.key));
                 down_.erase(c.key);
                 return Step::Events;
+            case Op::Pad:
+                for (int i = 0; i < c.count; ++i) {
+                    out.push_back(KeyEvent(Kind::KeyDown, c.key, KeypadCharacter(c.key), false, true));
+                    out.push_back(KeyEvent(Kind::KeyUp, c.key, 0, false, true));
+                }
+                down_.erase(c.key);
+                return Step::Events;
             case Op::Type: AppendText(out, Utf8ToWide(c.text)); return Step::Events;
             case Op::Tap:
                 out.push_back(StylusEvent(Kind::StylusDown, c.x, c.y));
@@ -264,6 +283,7 @@ private:
             case Op::Picture: return WriteOutput(c);
             case Op::Sleep:
             case Op::Await:
+                if (c.op == Op::Sleep) clockMs_ += uint32_t(c.count);
                 pause_ =
                     Pause{Clock::now() + std::chrono::milliseconds(c.count), c.count, c.op == Op::Await ? c.text : ""};
                 return Step::Acted;
@@ -288,6 +308,7 @@ private:
     std::string error_;
     std::set<int> down_;
     std::optional<Pause> pause_;
+    uint32_t clockMs_ = 0;
     std::deque<std::string> menuPath_;  // the items of a `menu` line still to pick
 };
 
@@ -318,6 +339,8 @@ void HeadlessBackend::QueueTap(int x, int y) {
 }
 
 const std::string& HeadlessBackend::error() const { return runner_->error(); }
+
+uint32_t HeadlessBackend::InputClockMs() const { return runner_->clockMs(); }
 
 void HeadlessBackend::Present(const ScreenImage& screen) {
     ++presents_;

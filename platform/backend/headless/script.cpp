@@ -161,6 +161,7 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         {"down", Command::Op::Down, Spec::KeyOptionalCount},
         {"up", Command::Op::Up, Spec::Key},
         {"hold", Command::Op::Hold, Spec::KeyCount},
+        {"pad", Command::Op::Pad, Spec::KeyOptionalCount},
         {"tap", Command::Op::Tap, Spec::Point},
         {"press", Command::Op::Press, Spec::Point},
         {"drag", Command::Op::Drag, Spec::Point},

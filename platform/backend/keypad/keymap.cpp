@@ -85,6 +85,8 @@ DeviceKey MapDesktopKey(std::string_view key, bool ctrl) {
 }
 
 std::string DesktopKeysFor(int deviceKey) {
+    // Letters stand for themselves.
+    if (deviceKey >= 'A' && deviceKey <= 'Z') return std::string(1, char(deviceKey));
     std::string keys;
     for (const KeyBinding& binding : kKeyMap) {
         if (binding.deviceKey != deviceKey) continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "backend/keypad/keymap.h"
 #include "platform/gdi.h"
@@ -61,6 +63,10 @@ HFONT MakeFont(int pixels, bool bold) {
 
 }  // namespace
 
+// The qwerty profile's letters that do something in the program: those its
+// toolbox labels name, in their keyboard rows.
+constexpr std::string_view kQwertyRows[] = {"QWERTYUIOP", "A"};
+
 Keypad::Keypad(const DeviceProfile& profile) {
     const bool pocketPc = profile.platformType == u"PocketPC";
     width_ = profile.screenWidth;
@@ -86,12 +92,26 @@ Keypad::Keypad(const DeviceProfile& profile) {
     cell(VK_DOWN, 1, 2);
     if (!pocketPc) cell(VK_ESCAPE, 2, 2);
     y += 3 * kRowHeight + 2 * kGap;
-    if (!pocketPc) {
+    if (HasNumberKeys(profile)) {
         y += 2 * kGap;
         const int grid[4][3] = {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {VK_F8, '0', VK_F9}};
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 3; ++col) cell(grid[row][col], col, row);
         y += 4 * kRowHeight + 3 * kGap;
+    } else if (profile.hasKeyboard) {
+        // Keys as wide as the top row allows; each row starts half a key
+        // further right, as a keyboard's rows do.
+        y += 2 * kGap;
+        const int columns = int(kQwertyRows[0].size());
+        const int key = (inner - (columns - 1) * kGap) / columns;
+        const int first = kMargin + (inner - columns * key - (columns - 1) * kGap) / 2;
+        for (size_t row = 0; row < std::size(kQwertyRows); ++row) {
+            const int x = first + int(row) * (key + kGap) / 2;
+            for (size_t i = 0; i < kQwertyRows[row].size(); ++i)
+                add(kQwertyRows[row][i], x + int(i) * (key + kGap), y, key, kRowHeight);
+            y += kRowHeight + kGap;
+        }
+        y -= kGap;
     }
     height_ = y + kMargin;
 }
@@ -219,6 +239,8 @@ FacePoint Locate(const Face& face, const DeviceProfile& profile, const Keypad* k
         point.button = keypad->HitTest((x - face.keypadX) / zoom, (y - face.keypadY) / zoom);
     return point;
 }
+
+bool Repeats(int deviceKey) { return deviceKey < '0' || deviceKey > '9'; }
 
 bool HoldRepeat::Due(Clock::time_point now) {
     if (!next_ || now < *next_) return false;

@@ -33,8 +33,9 @@ struct Button {
 class Keypad {
 public:
     // Telephone profiles get soft keys, the navigation pad with its centre,
-    // Back and 0-9, * and #; the Pocket PC profile its hardware buttons:
-    // soft keys and the navigation pad.
+    // Back and 0-9, * and #; a telephone with a keyboard the letter keys the
+    // program uses (Q to P and A) in place of the number keys; the Pocket
+    // PC profile its hardware buttons: soft keys and the navigation pad.
     explicit Keypad(const DeviceProfile& profile);
 
     int width() const { return width_; }
@@ -66,6 +67,10 @@ private:
     int hover_ = -1;
     std::u16string softKeys_[2];
 };
+
+// Whether a held button repeats. The number keys do not: held, they are one
+// press, as a text field takes each press of them as a step of a letter.
+bool Repeats(int deviceKey);
 
 // A button held down with the mouse or a finger repeats as a held key does:
 // the first repeat after kHoldRepeatDelay, then one every kHoldRepeatInterval.

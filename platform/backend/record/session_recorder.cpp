@@ -73,6 +73,15 @@ void SessionRecorder::Modifier(int key, bool down, bool* state) {
 
 void SessionRecorder::Record(const InputEvent& e) {
     using Kind = InputEvent::Kind;
+    const bool padNumber = e.keypad && e.key >= '0' && e.key <= '9';
+    if (e.kind == Kind::KeyDown && padNumber) {
+        if (e.key == padKey_ && e.time - padTime_ >= kMultiTapStepMs)
+            Append("sleep " + std::to_string(kMultiTapStepMs));
+        padKey_ = e.key;
+        padTime_ = e.time;
+    } else if (!(e.kind == Kind::KeyUp && padNumber)) {
+        padKey_ = 0;
+    }
     switch (e.kind) {
         case Kind::KeyDown:
         case Kind::KeyUp: {
@@ -100,7 +109,8 @@ void SessionRecorder::Record(const InputEvent& e) {
                 // key down already ends as a `hold`, whose first key-down is
                 // then a repeat too.
                 const bool single = runCount_ == 1 && !runWasHeld_;
-                RewriteLast(single ? "key " + name : "hold " + name + " " + std::to_string(runCount_));
+                RewriteLast(single ? (runOnKeypad_ ? "pad " : "key ") + name
+                                   : "hold " + name + " " + std::to_string(runCount_));
                 runKey_ = 0;
                 return;
             }
@@ -110,6 +120,7 @@ void SessionRecorder::Record(const InputEvent& e) {
             runKey_ = e.key;
             runCount_ = 1;
             runWasHeld_ = e.repeat;
+            runOnKeypad_ = e.keypad;
             runStart_ = start;
             return;
         }

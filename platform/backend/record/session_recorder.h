@@ -3,7 +3,10 @@
 // program sees the input, so a session cut off by a crash or a kill still
 // replays up to its last input. Key repeats become counts (`hold RIGHT 12`),
 // never times, so a replay does not depend on the machine's speed; a run of
-// repeats is kept as one line rewritten in place as it grows.
+// repeats is kept as one line rewritten in place as it grows. A press of a
+// keypad button is a `pad` line; the one pause that changes what the
+// program does, a number key pressed again after the multi-tap step time,
+// is written as a `sleep` of that time.
 #pragma once
 
 #include <sys/types.h>
@@ -42,6 +45,10 @@ private:
     int runKey_ = 0;
     int runCount_ = 0;
     bool runWasHeld_ = false;  // the run began while the key was already down
+    bool runOnKeypad_ = false;
+    // The keypad's number key pressed last, with nothing in between, and when.
+    int padKey_ = 0;
+    uint32_t padTime_ = 0;
     off_t runStart_ = 0;
     bool ctrl_ = false;
     bool shift_ = false;

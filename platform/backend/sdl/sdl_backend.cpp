@@ -60,9 +60,6 @@ std::string KeyName(const SDL_Keysym& sym) {
     return "";
 }
 
-// A number key types its digit, as the keyboard's does.
-char16_t CharOfButton(int key) { return key >= '0' && key <= '9' ? char16_t(key) : 0; }
-
 // The largest zoom at which the face and the window's frame fit the usable
 // part of the display (the screen less the panels); at least 1.
 int FitZoom(const DeviceProfile& profile, const keypad::Keypad* keypad, int display) {
@@ -151,12 +148,16 @@ SdlBackend::SdlBackend(std::unique_ptr<Window> window, const DeviceProfile& prof
 
 SdlBackend::~SdlBackend() = default;
 
+void SdlBackend::KeepMinimumSize() {
+    auto [minWidth, minHeight] = keypad::FaceSize(profile_, ShownKeypad(), 1);
+    SDL_SetWindowMinimumSize(window_->window, minWidth, minHeight);
+}
+
 void SdlBackend::Relayout() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(window_->renderer, &width, &height);
     face_ = keypad::FitFace(profile_, ShownKeypad(), width, height);
-    auto [minWidth, minHeight] = keypad::FaceSize(profile_, ShownKeypad(), 1);
-    SDL_SetWindowMinimumSize(window_->window, minWidth, minHeight);
+    KeepMinimumSize();
     if (!keypadShown_ || window_->keypadZoom == face_.zoom) return;
     if (window_->keypad) SDL_DestroyTexture(window_->keypad);
     window_->keypad = SDL_CreateTexture(window_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -263,6 +264,9 @@ void SdlBackend::FitToDisplay() {
     if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
     const int display = SDL_GetWindowDisplayIndex(window_->window);
     const int zoom = std::min(face_.zoom, FitZoom(profile_, ShownKeypad(), display));
+    // The keypad hidden at zoom 1, the window shrinks below the size it had
+    // to keep with the keypad.
+    KeepMinimumSize();
     auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
     SDL_SetWindowSize(window_->window, width, height);
     // Grown downwards, the window may now reach past the display's bottom.
@@ -308,10 +312,11 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod, bool fromKeypad) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
+    event.keypad = fromKeypad;
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
     event.ch = down && !event.ctrl ? ch : 0;
@@ -322,8 +327,8 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, CharOfButton(key), true, false, SDL_GetModState());
-    repeat_.Start(Clock::now());
+    QueueKey(key, KeypadCharacter(key), true, false, SDL_GetModState(), true);
+    if (keypad::Repeats(key)) repeat_.Start(Clock::now());
     Render();
 }
 
@@ -332,7 +337,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, SDL_GetModState());
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, SDL_GetModState(), true);
     Render();
 }
 
@@ -489,7 +494,7 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, CharOfButton(key), true, true, SDL_GetModState());
+            QueueKey(key, KeypadCharacter(key), true, true, SDL_GetModState(), true);
             continue;
         }
         long long slice = kSliceMs;

@@ -63,9 +63,11 @@ private:
     void ReleaseButton();
     // With Ctrl and Shift as `mod` (SDL's modifier bits) has them: a key's
     // own event's, since the state now may be that of keys pressed after it.
-    void QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod);
+    void QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod, bool fromKeypad = false);
 
     void Relayout();
+    // The window may not shrink below the face at zoom 1.
+    void KeepMinimumSize();
     void Render();
     // The title names the document, or for a moment a notice; composed here
     // alone.

@@ -233,12 +233,13 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             }
             if (button < 0) return false;
             heldButton_ = button;
-            repeat_.Start(Clock::now());
             keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
             faceDue_ = true;
             event.kind = InputEvent::Kind::KeyDown;
             event.key = keypad_.buttons()[button].deviceKey;
-            event.ch = event.key >= '0' && event.key <= '9' ? char16_t(event.key) : 0;
+            event.ch = KeypadCharacter(event.key);
+            event.keypad = true;
+            if (keypad::Repeats(event.key)) repeat_.Start(Clock::now());
             return true;
         case kPointerMove:
             if (stylusDown_) {
@@ -256,6 +257,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
             if (heldButton_ < 0) return false;
             event.kind = InputEvent::Kind::KeyUp;
             event.key = keypad_.buttons()[heldButton_].deviceKey;
+            event.keypad = true;
             heldButton_ = -1;
             repeat_.Stop();
             keypadChanged_ = keypad_.SetPressed(-1) || keypadChanged_;
@@ -269,7 +271,9 @@ bool WebBackend::KeypadRepeat(InputEvent& event) {
     event = InputEvent{};
     event.kind = InputEvent::Kind::KeyDown;
     event.key = keypad_.buttons()[heldButton_].deviceKey;
+    event.ch = KeypadCharacter(event.key);
     event.repeat = true;
+    event.keypad = true;
     return true;
 }
 

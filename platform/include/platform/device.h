@@ -30,6 +30,10 @@ struct DeviceProfile {
     bool hasKeyboard = false;
 };
 
+// A telephone keypad with number keys (no keyboard, not a Pocket PC): its
+// text fields type letters by multi-tap from those keys.
+bool HasNumberKeys(const DeviceProfile& profile);
+
 // The built-in profiles: smartphone (default), smartphone-176,
 // smartphone-qwerty, smartphone-2003, pocketpc.
 std::span<const DeviceProfile> Profiles();
@@ -58,12 +62,23 @@ struct InputEvent {
     int key = 0;          // virtual-key code, 0 for a character without a key
     char16_t ch = 0;      // character the key types (KeyDown), 0 for none
     bool repeat = false;  // KeyDown: an auto-repeat of a key that is down
+    bool keypad = false;  // a button of the phone's keypad, not a desktop key standing in for it
     bool ctrl = false;
     bool shift = false;
     int x = 0;
     int y = 0;
     std::string path = {};  // Open: a device path, or a host path reached through the mounts
+    uint32_t time = 0;      // set as the window manager takes it: the backend's input clock
 };
+
+// What a button of the phone's keypad types by itself: a letter key its
+// letter, in lower case; a number key nothing, for a text field types a
+// letter or a digit from it by multi-tap.
+char16_t KeypadCharacter(int key);
+
+// A number key of the keypad pressed again within this time steps a text
+// field's letter to the next one (2: a, b, c, 2); a longer pause keeps it.
+inline constexpr uint32_t kMultiTapStepMs = 1000;
 
 // The composed device screen: 0x00RRGGBB pixels, rows top first.
 struct ScreenImage {
@@ -95,6 +110,9 @@ struct ScreenFacts {
     bool menuOpen = false;
 };
 
+// Milliseconds since the first call, on a clock that only moves forward.
+uint32_t WallClockMs();
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -122,6 +140,11 @@ public:
     // A line for the person beside the phone (the window's title, the
     // page): why a picture from outside did not open.
     virtual void ShowNotice(const std::u16string&) {}
+
+    // The clock input happens on, in milliseconds: the times of key
+    // messages and the timers of windows. A window's backend keeps the
+    // wall clock; a scripted one may keep a clock of its own.
+    virtual uint32_t InputClockMs() const { return WallClockMs(); }
 };
 
 // Called for automation commands that the platform does not know itself
@@ -146,6 +169,8 @@ public:
 
     void SetBackend(std::unique_ptr<Backend> backend);
     Backend* backend() const { return backend_.get(); }
+    // The backend's input clock; the wall clock while there is none.
+    uint32_t InputClockMs() const;
 
     // Sources of input besides the backend (the instance socket): `onReadable`
     // runs on the message-loop thread when the descriptor is readable.

@@ -43,6 +43,11 @@ public:
 
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    // The script's own clock: it stands still while the lines run and
+    // moves by a `sleep`'s milliseconds as the sleep begins (and by the time
+    // an `await` took), so a replay sees the pauses the script wrote down,
+    // however fast or loaded the machine is.
+    uint32_t InputClockMs() const override;
 
 private:
     std::deque<InputEvent> queued_;

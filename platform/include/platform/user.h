@@ -86,6 +86,17 @@ void PostQuitMessage(int exitCode);
 BOOL IsDialogMessageW(HWND dialog, MSG* msg);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+// The time of the message last taken from the queue, on the clock input
+// happens on: for a key message, when the key was pressed.
+LONG GetMessageTime();
+
+// A timer posts WM_TIMER (wParam: its id) to its window each time `elapse`
+// milliseconds pass on the input clock, while the program waits for input.
+// Setting an id again restarts it. Timers here post messages only: a
+// TIMERPROC is refused (0).
+typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // ---- window classes and windows ------------------------------------------
 

@@ -23,9 +23,14 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
     const std::set<int> phone = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, VK_F8, VK_F9,
                                  '0',   '1',   '2',   '3',     '4',     '5',      '6',       '7',       '8',   '9'};
     const std::set<int> pocketPc = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN};
+    // The letters the qwerty profile's toolbox labels name.
+    const std::set<int> qwerty = {VK_F1, VK_F2, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE, 'Q', 'W',
+                                  'E',   'R',   'T',   'Y',     'U',     'I',      'O',       'P',       'A'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
-        EXPECT_EQ(KeysOf(pad), profile.name == "pocketpc" ? pocketPc : phone) << profile.name;
+        const std::set<int>& expected =
+            profile.name == "pocketpc" ? pocketPc : profile.name == "smartphone-qwerty" ? qwerty : phone;
+        EXPECT_EQ(KeysOf(pad), expected) << profile.name;
         EXPECT_EQ(pad.width(), profile.screenWidth) << profile.name;
         const auto buttons = pad.buttons();
         for (size_t i = 0; i < buttons.size(); ++i) {

@@ -49,6 +49,8 @@ TEST(ScriptParse, GoodLines) {
         {"open \\My Documents\\x.jpg", Op::Open, 0, 0, 1, 0, 0, "\\My Documents\\x.jpg"},
         {"up DOWN", Op::Up, VK_DOWN},
         {"hold RIGHT 20", Op::Hold, VK_RIGHT, 0, 20},
+        {"pad 2 3", Op::Pad, '2', u'2', 3},
+        {"pad POUND", Op::Pad, VK_F9},
         {"type Hello, world", Op::Type, 0, 0, 1, 0, 0, "Hello, world"},
         {"type a#b # not a comment", Op::Type, 0, 0, 1, 0, 0, "a#b # not a comment"},
         {"tap 10 20", Op::Tap, 0, 0, 1, 10, 20},

@@ -30,6 +30,13 @@ InputEvent Key(Kind kind, int key, char16_t ch = 0, bool repeat = false, bool ct
 InputEvent Down(int key, char16_t ch = 0) { return Key(Kind::KeyDown, key, ch); }
 InputEvent Repeat(int key, char16_t ch = 0) { return Key(Kind::KeyDown, key, ch, true); }
 InputEvent Up(int key) { return Key(Kind::KeyUp, key); }
+// A button of the keypad at `time` on the input clock.
+InputEvent Pad(Kind kind, int key, uint32_t time = 0, bool repeat = false) {
+    InputEvent e = Key(kind, key, platform::KeypadCharacter(key), repeat);
+    e.keypad = true;
+    e.time = time;
+    return e;
+}
 InputEvent Stylus(Kind kind, int x, int y) {
     InputEvent e;
     e.kind = kind;
@@ -106,6 +113,18 @@ TEST_F(Recording, InputsBecomeScriptLinesAndRepeatsBecomeCounts) {
          "down 17\nkey A\nup 17\ndown SOFT1\n"},
         {"Ctrl as a key", {Down(VK_CONTROL), Repeat(VK_CONTROL), Up(VK_CONTROL)}, "down 17\nup 17\n"},
         {"text without a key", {Down(0, u'é'), Up(0)}, "type é\n"},
+        {"keypad presses",
+         {Pad(Kind::KeyDown, VK_RIGHT), Pad(Kind::KeyUp, VK_RIGHT), Pad(Kind::KeyDown, 'W'), Pad(Kind::KeyUp, 'W')},
+         "pad RIGHT\npad W\n"},
+        {"a keypad button held", {Pad(Kind::KeyDown, VK_UP), Pad(Kind::KeyDown, VK_UP, 0, true), Pad(Kind::KeyUp, VK_UP)},
+         "hold UP 2\n"},
+        // Only the same number key again after the step time needs its pause.
+        {"multi-tap and its pauses",
+         {Pad(Kind::KeyDown, '2', 100), Pad(Kind::KeyUp, '2', 150), Pad(Kind::KeyDown, '2', 1099),
+          Pad(Kind::KeyUp, '2', 1150), Pad(Kind::KeyDown, '2', 2099), Pad(Kind::KeyUp, '2', 2150),
+          Pad(Kind::KeyDown, '8', 9000), Pad(Kind::KeyUp, '8', 9050), Down(VK_RIGHT), Up(VK_RIGHT),
+          Pad(Kind::KeyDown, '8', 20000), Pad(Kind::KeyUp, '8', 20050)},
+         "pad 2\npad 2\nsleep 1000\npad 2\npad 8\nkey RIGHT\npad 8\n"},
         {"the stylus",
          {Stylus(Kind::StylusDown, 1, 2), Stylus(Kind::StylusMove, 3, 4), Stylus(Kind::StylusUp, 5, 6)},
          "press 1 2\ndrag 3 4\nrelease 5 6\n"},
@@ -151,6 +170,10 @@ TEST_F(Recording, RunningTheRecordingGivesTheSameInputsAgain) {
                                             Open("/tmp/p.bmp"),
                                             Repeat(VK_LEFT),
                                             Up(VK_LEFT),
+                                            Pad(Kind::KeyDown, '2', 5000),
+                                            Pad(Kind::KeyUp, '2', 5010),
+                                            Pad(Kind::KeyDown, '2', 7000),
+                                            Pad(Kind::KeyUp, '2', 7010),
                                             Down('7', u'7'),
                                             Repeat('7', u'7')};
     Record(events);
@@ -177,7 +200,10 @@ TEST_F(Recording, RunningTheRecordingGivesTheSameInputsAgain) {
         EXPECT_EQ(b.x, a.x);
         EXPECT_EQ(b.y, a.y);
         EXPECT_EQ(b.path, a.path);
+        EXPECT_EQ(b.keypad, a.keypad);
     }
+    // The pause between the two presses of 2 came back as the script's.
+    EXPECT_EQ(device.input().InputClockMs(), platform::kMultiTapStepMs);
 }
 
 TEST_F(Recording, AFileThatCannotBeMadeIsAnError) {

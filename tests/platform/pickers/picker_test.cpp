@@ -199,6 +199,12 @@ TEST_F(PickerTest, ThumbnailsShowWhatEachFileHoldsAtTheCellsSize) {
             if (c == 3) return x < 4 ? 255 : 0;
             return c == 0 ? 255 : 0;
         });
+    // Black at half alpha over white is mid grey, as Open lays it.
+    std::vector<uint8_t> half = EncodePng(8, 6, {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}},
+                                          [](int, int, int c) -> uint16_t { return c == 1 ? 128 : 0; });
+    // Mid grey at 16 bits is mid grey, as Open reads it.
+    std::vector<uint8_t> grey16 =
+        EncodePng(8, 6, {PNG_COLOR_TYPE_GRAY, 16, false, {}, {}}, [](int, int, int) -> uint16_t { return 0x8080; });
     std::vector<uint8_t> gif = EncodeGif(30, 20, {0x00FF00, 0x000000},
                                          {testing_support::GifFrame{0, 0, 30, 20, [](int, int) { return 0; }, {}}});
     const struct {
@@ -215,6 +221,8 @@ TEST_F(PickerTest, ThumbnailsShowWhatEachFileHoldsAtTheCellsSize) {
         {u"picture.png", png, {64, 48}, {8, 6}, RGB(255, 255, 255)},
         {u"picture.gif", gif, {15, 15}, {15, 10}, RGB(0, 255, 0)},
         {u"png.bmp", png, {64, 48}, {8, 6}, RGB(255, 255, 255)},
+        {u"grey16.png", grey16, {64, 48}, {8, 6}, RGB(128, 128, 128)},
+        {u"half.png", half, {64, 48}, {8, 6}, RGB(127, 127, 127)},
     };
     for (const auto& c : cases) {
         std::u16string path = kPictures + u"\\" + c.name;
@@ -240,6 +248,15 @@ long long BytesRead() {
     while (io >> key >> value)
         if (key == "rchar:") return value;
     return -1;
+}
+
+// Forty bytes of GIF whose screen is 81 million pixels, inside the picture
+// limit: Open takes it, but a thumbnail would hold 243 MB for it.
+TEST_F(PickerTest, APngOrGifPastTheWholeDecodeBudgetGetsNoThumbnail) {
+    testing_support::GifFrame dot{0, 0, 1, 1, [](int, int) { return 0; }, {}};
+    std::u16string path = kPictures + u"\\vast.gif";
+    Write(path, testing_support::EncodeGif(9000, 9000, {0x000000, 0xFFFFFF}, {dot}));
+    EXPECT_FALSE(platform::pickers::MakeThumbnail(path, 64, 48));
 }
 
 TEST_F(PickerTest, AThumbnailReadsNoMoreThanItsCapOfAHugeFile) {

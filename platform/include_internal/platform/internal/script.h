@@ -22,6 +22,7 @@ struct Command {
         Down,
         Up,
         Hold,
+        Pad,
         Type,
         Tap,
         Press,
@@ -37,9 +38,9 @@ struct Command {
         Quit
     };
     Op op = Op::Nothing;
-    int key = 0;      // virtual-key code (Key, Down, Up, Hold)
+    int key = 0;      // virtual-key code (Key, Down, Up, Hold, Pad)
     char16_t ch = 0;  // the character a digit or letter key types
-    int count = 1;    // Key: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
+    int count = 1;    // Key, Pad: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
     int x = 0;        // stylus commands: device-screen pixels
     int y = 0;
     std::string text;  // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path

@@ -17,6 +17,11 @@ namespace platform::user {
 // A top-level window of this process with the class; NULL when none.
 HWND FindLocalWindow(std::u16string_view className);
 
+// Set in the lParam of WM_KEYDOWN and WM_KEYUP when the key is a button of
+// the phone's keypad rather than a desktop key standing in for it; a bit the
+// key messages leave unused otherwise.
+inline constexpr LPARAM kKeypadKeyBit = LPARAM(1) << 25;
+
 // Turns one backend event into messages (soft keys, menus, the focused
 // window, the window under the stylus).
 void DeliverInput(const InputEvent& event);
