@@ -355,9 +355,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (GetFocus() != hwnd) SetFocus(hwnd);
             MoveCaret(*e, PositionAt(*e, GET_X_LPARAM(lParam)));
             return 0;
-        case EM_SETSEL:
-            KeepLetter(*e);
-            return SetSel(*e, wParam, lParam);
+        case EM_SETSEL: KeepLetter(*e); return SetSel(*e, wParam, lParam);
         case EM_GETSEL: return GetSel(*e, wParam, lParam);
         case EM_LIMITTEXT: e->limit = wParam ? wParam : kNoLimit; return 0;
         case EM_SETREADONLY: {

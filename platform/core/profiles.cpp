@@ -18,9 +18,7 @@ const std::array<DeviceProfile, 5> kProfiles = {{
 
 std::span<const DeviceProfile> Profiles() { return kProfiles; }
 
-bool HasNumberKeys(const DeviceProfile& profile) {
-    return !profile.hasKeyboard && profile.platformType != u"PocketPC";
-}
+bool HasNumberKeys(const DeviceProfile& profile) { return !profile.hasKeyboard && profile.platformType != u"PocketPC"; }
 
 std::optional<DeviceProfile> FindProfile(std::string_view name) {
     for (const DeviceProfile& p : kProfiles) {

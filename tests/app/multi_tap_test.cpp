@@ -62,9 +62,9 @@ TEST(MultiTap, TheNewImageFieldsTakeDigitsFromTheKeypad) {
     ProgramRun run;
     // Width 128 (1, 2, 8: no letters in a number field), height 66 (6 twice
     // is two digits, not m then n).
-    auto result =
-        run.Run("menu File New\nkey UP\nkey BACK 4\npad 1\npad 2\npad 8\nkey DOWN\nkey BACK 4\npad 6 2\nkey ENTER\n"
-                "dump DUMP\n");
+    auto result = run.Run(
+        "menu File New\nkey UP\nkey BACK 4\npad 1\npad 2\npad 8\nkey DOWN\nkey BACK 4\npad 6 2\nkey ENTER\n"
+        "dump DUMP\n");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(run.LastDump().Number("pictureWidth"), 128);
     EXPECT_EQ(run.LastDump().Number("pictureHeight"), 66);

@@ -51,6 +51,9 @@ struct DeviceOptions {
     std::filesystem::path home;  // every piece of per-user state lives under it
     std::vector<Mount> mounts;
     std::optional<std::filesystem::path> settingsFile;  // default: home / "settings.reg"
+    // The settings store's text the run starts from in place of the file's
+    // (a replay of a recording); saved to the file as usual.
+    std::optional<std::string> startingSettings;
 };
 
 // What a backend delivers. Stylus positions are device-screen pixels. Open

@@ -28,8 +28,9 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
                                   'E',   'R',   'T',   'Y',     'U',     'I',      'O',       'P',       'A'};
     for (const platform::DeviceProfile& profile : platform::Profiles()) {
         Keypad pad(profile);
-        const std::set<int>& expected =
-            profile.name == "pocketpc" ? pocketPc : profile.name == "smartphone-qwerty" ? qwerty : phone;
+        const std::set<int>& expected = profile.name == "pocketpc"            ? pocketPc
+                                        : profile.name == "smartphone-qwerty" ? qwerty
+                                                                              : phone;
         EXPECT_EQ(KeysOf(pad), expected) << profile.name;
         EXPECT_EQ(pad.width(), profile.screenWidth) << profile.name;
         const auto buttons = pad.buttons();
@@ -40,6 +41,8 @@ TEST(Keypad, EveryProfileGetsItsButtonsInsideTheKeypadWithoutOverlap) {
             // The middle of each button hits that button and no other.
             EXPECT_EQ(pad.HitTest(b.x + b.width / 2, b.y + b.height / 2), int(i)) << profile.name;
             EXPECT_NE(pad.HitTest(b.x + b.width, b.y + b.height / 2), int(i)) << "the right edge is outside";
+            // Its hover names a desktop key: a letter key its letter.
+            EXPECT_FALSE(platform::keypad::DesktopKeysFor(b.deviceKey).empty()) << profile.name << " " << b.deviceKey;
         }
         EXPECT_EQ(pad.HitTest(0, 0), -1) << "the margin is no button";
         EXPECT_EQ(pad.HitTest(-1, 10), -1);

@@ -198,6 +198,31 @@ TEST_F(Messages, EndOfInputAsksTheProgramToQuitOnceThenEndsEveryLoop) {
     EXPECT_EQ(quits, 1);
 }
 
+// The script's clock is the input clock: a timer falls due only as a sleep
+// moves it, posts one message however far behind it is, and a killed timer
+// posts nothing more.
+TEST_F(Messages, TimersPostOnTheInputClockAndStopWhenKilled) {
+    HWND main = Make("main");
+    EXPECT_EQ(SetTimer(main, 7, 500, [](HWND, UINT, UINT_PTR, DWORD) {}), 0u) << "only posted timers";
+    EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(0x5150), 7, 500, nullptr), 0u);
+    ASSERT_EQ(SetTimer(main, 7, 500, nullptr), 7u);
+    ASSERT_EQ(SetTimer(main, 8, 500, nullptr), 8u);
+    device_.input().AddScript("sleep 200\nsleep 300\nsleep 1200\n", "timers");
+    std::vector<std::pair<WPARAM, LONG>> fired;
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0)) {
+        if (m.message == WM_TIMER) {
+            fired.emplace_back(m.wParam, GetMessageTime());
+            if (fired.size() == 1) {
+                EXPECT_TRUE(KillTimer(main, 8));
+            }
+        }
+        DispatchMessageW(&m);
+    }
+    EXPECT_THAT(fired, ElementsAre(std::pair<WPARAM, LONG>{7, 500}, std::pair<WPARAM, LONG>{7, 1700}));
+    EXPECT_FALSE(KillTimer(main, 8));
+}
+
 // A command that runs a loop of its own, the way a modal dialog does.
 TEST_F(Messages, ModalLoopsNestAndInputReachesTheInnerWindow) {
     HWND main = Make("main");
