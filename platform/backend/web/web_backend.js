@@ -173,15 +173,29 @@ Module.tintoraWeb = (() => {
     });
   }
 
+  // A store that leaves a file behind says so on the page, and tries again
+  // a while later as well as at the next pause of input.
+  const kStoreRetryMs = 5000;
+  let unkept = false;
+  let retry = null;
   function store() {
     ++storesAsked;
-    storing = storing.then(() => new Promise((resolve) => {
-      FS.syncfs(false, (error) => {
-        if (error) status('The browser did not keep the device\'s files: ' + error);
-        ++storesDone;
-        resolve();
-      });
-    }));
+    storing = storing.then(async () => {
+      let failed;
+      try {
+        failed = await Module.tintoraStorage.store();
+      } catch (error) {
+        failed = [String(error)];
+      }
+      if (failed.length) {
+        status('The browser did not keep ' + failed.join(', ') + '; Tintora tries again.');
+        if (retry === null) retry = setTimeout(() => { retry = null; store(); }, kStoreRetryMs);
+      } else if (unkept) {
+        status('The browser keeps the device\'s files again.');
+      }
+      unkept = failed.length > 0;
+      ++storesDone;
+    });
   }
 
   attach();
@@ -248,15 +262,7 @@ Module.tintoraWeb = (() => {
       }
       canvas.dataset.frames = (Number(canvas.dataset.frames) || 0) + 1;
     },
-    async mount(folder) {
-      try {
-        FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
-      } catch (error) {
-        return 'cannot mount ' + folder + ': ' + error;
-      }
-      return new Promise((resolve) => FS.syncfs(true, (error) => resolve(error ? String(error) : '')));
-    },
+    mount(folder) { return Module.tintoraStorage.mount(folder); },
     store,
     status,
     ended(code) {
