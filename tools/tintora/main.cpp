@@ -24,6 +24,7 @@
 #include "resources/module.h"
 #include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"
+#include "tools/launch_support/recovery.h"
 #include "tools/tintora/options.h"
 #ifdef TINTORA_HAVE_SDL
 #include "tools/tintora/desktop_module.h"
@@ -203,7 +204,11 @@ int main(int argc, char** argv) {
         commandLine = u"\"" + *devicePath + u"\"";
     }
 
+    // A run with a window keeps unsaved work in the home; a headless run only
+    // when asked, so that scripts replay the same whatever the home holds.
+    if (!options->headless || options->recover) KeepRecoveryCopy(!options->path);
     int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    FinishRecoveryCopy();
     if (platform::instance::HandOverFailed()) {
         std::fprintf(stderr,
                      "tintora: another copy of Tintora runs on the home %s but did not take the hand-over in time "
