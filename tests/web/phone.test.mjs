@@ -132,6 +132,7 @@ describe('the page around the phone', () => {
     {
       name: 'a 1920 x 1080 desktop',
       device: kDesktop,
+      shot: 'web.png',
       check(p) {
         assert.ok(p.layout.zoom >= 2, 'zoom ' + p.layout.zoom);
         assert.match(p.hint, /F1 \(left soft key\)/);
@@ -150,8 +151,16 @@ describe('the page around the phone', () => {
       c.check(p);
       const shot = await page.screenshot();
       assert.equal(await blurredPixels(page, shot, desktopScreen('chooser', kChooser)), 0);
-      // The README's picture of the page on a phone.
-      if (c.shot && process.env.TINTORA_WEB_SHOTS) fs.writeFileSync(path.join(process.env.TINTORA_WEB_SHOTS, c.shot), shot);
+      // The README's pictures of the page: the phone and its controls.
+      if (c.shot && process.env.TINTORA_WEB_SHOTS) {
+        const clip = await page.evaluate(() => {
+          const boxes = ['screen', 'controls'].map((id) => document.getElementById(id).getBoundingClientRect());
+          const [left, top] = [Math.min(...boxes.map((b) => b.left)), Math.min(...boxes.map((b) => b.top))];
+          const [right, bottom] = [Math.max(...boxes.map((b) => b.right)), Math.max(...boxes.map((b) => b.bottom))];
+          return { x: left, y: top, width: right - left, height: Math.min(bottom, innerHeight) - top };
+        });
+        await page.screenshot({ path: path.join(process.env.TINTORA_WEB_SHOTS, c.shot), clip });
+      }
       assert.deepEqual(errors, []);
       await context.close();
     });
