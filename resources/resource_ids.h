@@ -27,9 +27,12 @@ constexpr int kChooseColorCommand = 40048;
 constexpr int kPropertiesCommand = 40051;
 constexpr int kCursorWrapCommand = 40061;
 constexpr int kPenWidthCommand = 40062;
-// Sent by accelerators alone: no menu names them.
-constexpr int kUndoCommand = 40070;
-constexpr int kRedoCommand = 40071;
+// Ctrl+V: a picture from the desktop's or the browser's clipboard, else the
+// program's own block, floats to be placed. No menu item sends it.
+constexpr int kPasteClipboardCommand = 40070;
+// Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: sent by accelerators alone.
+constexpr int kUndoCommand = 40072;
+constexpr int kRedoCommand = 40073;
 
 // Commands of the program's own dialogs.
 constexpr int kDoneCommand = 40034;
