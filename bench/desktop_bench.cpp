@@ -32,7 +32,7 @@ BENCHMARK(BM_KeypadDraw)->ArgName("zoom")->Arg(1)->Arg(3)->Unit(benchmark::kMicr
 void BM_RecordHeldKeyRepeat(benchmark::State& state) {
     const std::filesystem::path dir = testing_support::MakeTempDir("tintora-bench-record");
     std::string error;
-    auto recorder = platform::SessionRecorder::Create(dir / "session.txt", "", &error);
+    auto recorder = platform::SessionRecorder::Create(dir / "session.txt", "", "", &error);
     platform::InputEvent e;
     e.kind = platform::InputEvent::Kind::KeyDown;
     e.key = VK_RIGHT;

@@ -98,6 +98,10 @@ public:
     int NewDocument();
     int OpenDocument(bool intoPasteBuffer);
     int OpenPath(const CTextString& path);
+    // The work an earlier session left unsaved, brought back at start-up in
+    // place of the blank picture: the bitmap (taken over) with its document
+    // path and type, as a picture not yet saved.
+    int RestoreDocument(HBITMAP bitmap, const CTextString& path, int type);
     int Save();
     int SaveAs(bool selectionOnly);
     int CopyTo();

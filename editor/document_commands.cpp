@@ -189,3 +189,19 @@ int CCanvasEditor::ShowProperties() {
     CImagePropertiesDialog dialog(window, fileName, documentPath, picture.width, picture.height, documentType);
     return dialog.DoModal();
 }
+
+int CCanvasEditor::RestoreDocument(HBITMAP bitmap, const CTextString& path, int type) {
+    if (bitmap == nullptr) {
+        return kDocumentFailed;
+    }
+    // The cursor stays where start-up put it, which is where a load puts it.
+    scrollX = 0;
+    scrollY = 0;
+    active = 0;
+    picture.AttachBitmap(bitmap);
+    documentPath.Assign(path);
+    documentType = type;
+    MarkModified();
+    InvalidateRect(window, nullptr, TRUE);
+    return kDocumentDone;
+}

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "imagefile/picture_file.h"
+#include "platform/jpeg_bounds.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -17,19 +18,6 @@ namespace {
 // Where JpegErrorExit returns to: set by the reader and the writer before
 // they create their library object.
 std::jmp_buf g_jpegJumpPoint;
-
-// The reader's own message, after the library's: a file past the scan limit.
-constexpr int kTooManyScans = 1000;
-const char* const kReaderMessages[] = {"Too many scans in this file (more than %d)", nullptr};
-
-// Ends a decode once the file has shown more scans than any real picture
-// holds: thousands of empty progressive scans cost seconds each pass.
-void StopScanFlood(j_common_ptr common) {
-    auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    if (info->input_scan_number > kMaxJpegScans) {
-        ERREXIT1(info, kTooManyScans, kMaxJpegScans);
-    }
-}
 
 // Asks the library for blue-green-red output, the picture bitmap's own
 // order, wherever it converts itself; CMYK and YCCK come out as CMYK and
@@ -96,11 +84,7 @@ HBITMAP ReadJpegPicture(CPictureSource& source) {
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     errors.error_exit = JpegErrorExit;
-    errors.addon_message_table = kReaderMessages;
-    errors.first_addon_message = kTooManyScans;
-    errors.last_addon_message = kTooManyScans;
-    jpeg_progress_mgr progress = {};
-    progress.progress_monitor = StopScanFlood;
+    platform::JpegBounds bounds;
     HBITMAP volatile picture = nullptr;
     if (setjmp(g_jpegJumpPoint) != 0) {
         if (picture != nullptr) {
@@ -109,18 +93,18 @@ HBITMAP ReadJpegPicture(CPictureSource& source) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
-    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     if (source.file != nullptr) {
         jpeg_stdio_src(&info, source.file);
     } else {
         jpeg_mem_src(&info, source.bytes + source.offset, static_cast<unsigned long>(source.size - source.offset));
     }
+    bounds.Install(info);
     jpeg_read_header(&info, TRUE);
     // Refused before decoding: a few bytes of header may claim 65500 x 65500.
     if (!PictureWithinLimit(info.image_width, info.image_height)) {
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     }
+    bounds.CheckCoefficients(info);
     ChooseOutputSpace(info);
     jpeg_start_decompress(&info);
 

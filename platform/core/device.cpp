@@ -74,6 +74,17 @@ bool Device::PollIo(int timeoutMs) {
     return ran;
 }
 
+void Device::TapInput(const InputEvent& event) {
+    lastInput_ = std::chrono::steady_clock::now();
+    if (inputTap_) inputTap_(event);
+}
+
+int Device::RunIdleTask() {
+    if (!idleTask_) return -1;
+    auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastInput_);
+    return idleTask_(quiet.count());
+}
+
 void Device::OnShutdown(std::function<void()> callback) { shutdown_.push_back(std::move(callback)); }
 
 void Device::RecordLaunch(std::u16string line) { launches_.push_back(std::move(line)); }

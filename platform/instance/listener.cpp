@@ -108,10 +108,13 @@ protocol::Reply Serve(const protocol::Request& request) {
         case protocol::Kind::HasWindow: reply.result = 1; break;
         case protocol::Kind::Activate: reply.result = SetForegroundWindow(window) ? 1 : 0; break;
         case protocol::Kind::Send: {
-            // A recording keeps a handed-over path as the input it is.
+            // A recording keeps a handed-over path as the input it is: the
+            // host file, which a replay on another home reaches too.
             InputEvent handedOver;
             handedOver.kind = InputEvent::Kind::Open;
-            handedOver.path = WideToUtf8(request.text);
+            const std::optional<std::filesystem::path> host =
+                request.text.starts_with(u'\\') ? files::DeviceToHost(request.text) : std::nullopt;
+            handedOver.path = host ? host->string() : WideToUtf8(request.text);
             if (request.message == WM_COMMAND && !request.text.empty()) Device::Get().TapInput(handedOver);
             // A host path names a folder the second start mounted for itself:
             // this copy mounts it for its own session.

@@ -20,6 +20,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "platform/jpeg_bounds.h"
 #include "platform/kernel.h"
 #include "platform/picture_limits.h"
 #include "platform/png_over_white.h"
@@ -256,10 +257,6 @@ void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(
 
 void QuietJpeg(j_common_ptr, int) {}
 
-void StopScanFlood(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) OnJpegError(info);
-}
-
 // The size of the thumbnail of a pw x ph picture in a width x height cell:
 // fitted inside with its proportions kept, never enlarged.
 SIZE FitInCell(int pw, int ph, int width, int height) {
@@ -289,8 +286,7 @@ HBITMAP LoadJpeg(std::span<const uint8_t> data, int cellWidth, int cellHeight) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnJpegError;
     error.manager.emit_message = QuietJpeg;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = StopScanFlood;
+    JpegBounds bounds;
     HBITMAP volatile result = nullptr;
     JSAMPLE* volatile row = nullptr;
     if (setjmp(error.jump)) {
@@ -300,11 +296,11 @@ HBITMAP LoadJpeg(std::span<const uint8_t> data, int cellWidth, int cellHeight) {
         return nullptr;
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
-    info.mem->max_memory_to_use = kMaxJpegLibraryMemory;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    bounds.Install(info);
     jpeg_read_header(&info, TRUE);
     if (!PictureWithinLimit(info.image_width, info.image_height)) OnJpegError(reinterpret_cast<j_common_ptr>(&info));
+    bounds.CheckCoefficients(info);
     info.out_color_space = JCS_RGB;
     ChooseJpegScale(info, cellWidth, cellHeight);
     jpeg_start_decompress(&info);

@@ -101,8 +101,10 @@ constexpr size_t kTreeOrder[3] = {1, 2, 0};
 class Registry {
 public:
     Registry() : file_(*platform::Device::Get().options().settingsFile) {
-        std::optional<platform::settings::Tree> stored = platform::settings::LoadFile(file_);
-        kept_ = !stored;
+        const std::optional<std::string>& starting = platform::Device::Get().options().startingSettings;
+        std::optional<platform::settings::Tree> stored =
+            starting ? platform::settings::Parse(*starting) : platform::settings::LoadFile(file_);
+        kept_ = !stored && !starting;
         platform::settings::Tree tree = stored ? std::move(*stored) : *platform::settings::Parse("");
         for (size_t i = 0; i < 3; ++i) roots_[kTreeOrder[i]] = FromText(tree.roots[i]);
         SeedDeviceFacts();
@@ -150,10 +152,15 @@ public:
         if (IsRoot(key)) Save();
     }
 
-    void Save() {
-        if (kept_) return;
+    platform::settings::Tree Current() const {
         platform::settings::Tree tree;
         for (size_t index : kTreeOrder) tree.roots.push_back(*ToText(*roots_[index]));
+        return tree;
+    }
+
+    void Save() {
+        if (kept_) return;
+        const platform::settings::Tree tree = Current();
         std::string error;
         if (platform::settings::SaveFile(file_, tree, &error)) {
             dirty_ = false;
@@ -223,6 +230,15 @@ Entry* FindValue(Node& node, LPCWSTR name) {
 }
 
 }  // namespace
+
+namespace platform::settings {
+
+std::string StoreText() {
+    Registry* registry = g_registry.Get();
+    return registry ? Format(registry->Current()) : "";
+}
+
+}  // namespace platform::settings
 
 LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, SECURITY_ATTRIBUTES*, HKEY* result,
                      DWORD* disposition) {

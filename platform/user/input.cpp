@@ -2,6 +2,7 @@
 // the Back-key override or the focused window; the stylus to the open menu,
 // the soft-key labels or the window under it (or the capture window).
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/internal/screen_layout.h"
 #include "platform/internal/windowing.h"
@@ -158,6 +159,14 @@ void DeliverInput(const InputEvent& input) {
     // see the same pause between two presses.
     InputEvent event = input;
     event.time = MessageClock();
+    // A host path handed over is taken against the current folder here,
+    // once, so the program and a recording both hold the file it names.
+    if (event.kind == InputEvent::Kind::Open && !event.path.starts_with('\\') &&
+        !std::filesystem::path(event.path).is_absolute()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(event.path, ec);
+        if (!ec) event.path = absolute.string();
+    }
     if (Device::Exists() && event.kind != InputEvent::Kind::End) Device::Get().TapInput(event);
     switch (event.kind) {
         case InputEvent::Kind::KeyDown:

@@ -56,9 +56,10 @@ HWND NextPaint(HWND filter) {
     return nullptr;
 }
 
-// The queue is empty and nothing needs painting: show the screen, then wait
-// for input. Once the input has ended, each wait takes the ending a step on,
-// until every loop that still waits gets WM_QUIT.
+// The queue is empty and nothing needs painting: the device's idle work,
+// then show the screen and wait for input (or until the idle work is due).
+// Once the input has ended, each wait takes the ending a step on, until
+// every loop that still waits gets WM_QUIT.
 void WaitForInput() {
     State& st = S();
     if (st.inputEnded) {
@@ -70,13 +71,16 @@ void WaitForInput() {
         DeliverInput(InputEvent{});  // no backend: no input at all
         return;
     }
+    const int wake = Device::Get().RunIdleTask();
+    if (wake == 0) return;
     if (st.dirty) {
         backend->Present(ComposeScreen());
         st.lastPresent = GetTickCount();
     }
     if (PostDueTimer()) return;
     InputEvent event;
-    if (backend->NextEvent(event, MsToNextTimer())) DeliverInput(event);
+    const int timer = MsToNextTimer();
+    if (backend->NextEvent(event, wake < 0 ? timer : timer < 0 ? wake : std::min(wake, timer))) DeliverInput(event);
 }
 
 // A long run of posted work (thumbnails made one at a time, say) never lets

@@ -118,6 +118,30 @@ Bytes JpegScanFlood(int width, int height, int scans) {
     return bytes;
 }
 
+Bytes JpegArithmeticScanBomb(int width, int height, int components, int scans) {
+    Bytes bytes = {0xFF, 0xD8};
+    auto segment = [&](uint8_t marker, const Bytes& payload) {
+        const size_t length = payload.size() + 2;
+        bytes.insert(bytes.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length)});
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
+    };
+    Bytes table(65, 1);
+    table[0] = 0;  // 8-bit table 0
+    segment(0xDB, table);
+    // Progressive, arithmetic: SOF10.
+    Bytes frame = {8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), uint8_t(components)};
+    for (int c = 1; c <= components; ++c) frame.insert(frame.end(), {uint8_t(c), 0x11, 0});
+    segment(0xCA, frame);
+    segment(0xDD, {0, 1});  // a restart interval of one MCU
+    Bytes dc = {uint8_t(components)};
+    for (int c = 1; c <= components; ++c) dc.insert(dc.end(), {uint8_t(c), 0});
+    dc.insert(dc.end(), {0, 0, 0});
+    segment(0xDA, dc);
+    for (int i = 1; i < scans; ++i) segment(0xDA, {1, uint8_t(1 + i % components), 0, 1, 63, 0});
+    bytes.insert(bytes.end(), {0xFF, 0xD9});
+    return bytes;
+}
+
 namespace {
 
 void PutBig32(Bytes& out, uint32_t value) {

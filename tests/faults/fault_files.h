@@ -28,6 +28,12 @@ Bytes JpegClaiming(int width, int height, bool progressive = false);
 // A progressive JPEG's headers claiming width x height, then `scans` empty
 // scans of all three components.
 Bytes JpegScanFlood(int width, int height, int scans);
+// A progressive JPEG coded arithmetically with a restart every MCU, of
+// `components` components (each at full resolution), claiming width x
+// height: a scan of all components' DC, then `scans` - 1 empty scans of one
+// component's AC coefficients in turn. Each block of each scan costs a
+// restart, as the markers are missing.
+Bytes JpegArithmeticScanBomb(int width, int height, int components, int scans);
 // A BMP header block claiming width x height at the depth, then 64 bytes
 // of pixels and, below 16 bits a pixel, no more than a two-colour table.
 Bytes BmpClaiming(int32_t width, int32_t height, uint16_t bitsPerPixel);

@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Each empty scan costs a pass over 12 million pixels.
         HostilePicture{"ThousandEmptyScans", "scans.jpg", [] { return faults::JpegScanFlood(4000, 3000, 1000); }},
+        // Within the scan limit, near the size limit, each block a restart:
+        // 3 KB that took 47 s to decode.
+        HostilePicture{"ArithmeticScansOfOneComponent", "grey.jpg",
+                       [] { return faults::JpegArithmeticScanBomb(13000, 13000, 1, 300); }},
+        HostilePicture{"ArithmeticScansOfThreeComponents", "colour.jpg",
+                       [] { return faults::JpegArithmeticScanBomb(7500, 7500, 3, 300); }},
+        // Its coefficients alone would take a gigabyte.
+        HostilePicture{"ArithmeticScansPastTheCoefficientMemory", "huge.jpg",
+                       [] { return faults::JpegArithmeticScanBomb(10000, 10000, 3, 300); }},
         // A small 1-bit file whose 24-bit form is past the bitmap limit:
         // it would open, and then could be neither edited nor saved.
         HostilePicture{"OneBitTooWideForTwentyFourBits", "wide.bmp",

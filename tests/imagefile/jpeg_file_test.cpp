@@ -4,12 +4,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
 #include <jpeglib.h>
+
+#include "platform/jpeg_bounds.h"
 
 #include "image_file_test_support.h"
 #include "imagefile/bmp_file.h"
@@ -198,6 +202,52 @@ TEST_F(JpegFileTest, HugeDeclaredSizeIsRefusedBeforeDecoding) {
     }
     WriteBytes(path, file);
     EXPECT_EQ(ReadJpegFile(path.c_str()), nullptr);
+}
+
+// A start marker and then zeros without end: a decode that finds no picture
+// stops once it has read past the bound, not at the end of the data.
+TEST(JpegBoundsTest, EndlessZerosAfterTheStartMarkerEndTheDecode) {
+    struct Endless {
+        jpeg_source_mgr source{};
+        JOCTET block[65536] = {0xFF, 0xD8};
+        int64_t handed = 0;
+    } endless;
+    endless.source.init_source = [](j_decompress_ptr) {};
+    endless.source.term_source = [](j_decompress_ptr) {};
+    endless.source.resync_to_restart = jpeg_resync_to_restart;
+    endless.source.skip_input_data = [](j_decompress_ptr info, long bytes) {
+        info->src->next_input_byte += std::min<long>(bytes, long(info->src->bytes_in_buffer));
+        info->src->bytes_in_buffer -= size_t(std::min<long>(bytes, long(info->src->bytes_in_buffer)));
+    };
+    endless.source.fill_input_buffer = [](j_decompress_ptr info) -> boolean {
+        auto* self = reinterpret_cast<Endless*>(info->src);
+        if (self->handed > 0) self->block[0] = self->block[1] = 0;
+        self->handed += int64_t(sizeof self->block);
+        info->src->next_input_byte = self->block;
+        info->src->bytes_in_buffer = sizeof self->block;
+        return TRUE;
+    };
+    struct Failure {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+    } failure;
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<Failure*>(common->err)->jump, 1);
+    };
+    failure.manager.emit_message = [](j_common_ptr, int) {};
+    platform::JpegBounds bounds;
+    jpeg_create_decompress(&info);
+    if (setjmp(failure.jump) == 0) {
+        info.src = &endless.source;
+        bounds.Install(info);
+        jpeg_read_header(&info, TRUE);
+        ADD_FAILURE() << "a header was found in zeros";
+    }
+    EXPECT_EQ(failure.manager.msg_code, platform::JpegBounds::kNoPicture);
+    EXPECT_LE(endless.handed, platform::kMaxJpegBytesBeforeScan + int64_t(sizeof endless.block));
+    jpeg_destroy_decompress(&info);
 }
 
 TEST_F(JpegFileTest, SaveIntoAMissingFolderOrOfAnEmptyBlockFails) {

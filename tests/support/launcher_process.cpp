@@ -36,11 +36,12 @@ pid_t StartLauncher(const Launch& launch, const std::filesystem::path& scratch) 
     if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
     for (const std::string& name : launch.unset) unsetenv(name.c_str());
     for (const auto& [name, value] : launch.set) setenv(name.c_str(), value.c_str(), 1);
+    const std::string program = launch.program.empty() ? TINTORA_LAUNCHER : launch.program.string();
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TINTORA_LAUNCHER));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(TINTORA_LAUNCHER, argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
 }
 

@@ -16,6 +16,7 @@ struct Outcome {
 };
 
 struct Launch {
+    std::filesystem::path program;  // empty: the launcher
     std::vector<std::string> args;
     std::filesystem::path cwd;       // empty: this process's
     std::vector<std::string> unset;  // variables removed from the environment

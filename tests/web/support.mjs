@@ -62,8 +62,13 @@ export async function startBrowser() {
 // shows its first screen and waits. The screen-truth check runs after every
 // input unless asked not to; `errors` collects every console error (a
 // failed check among them) and uncaught exception.
-export async function openTintora(session, { profile = 'smartphone', screenTruth = true } = {}) {
+export async function openTintora(session, options = {}) {
   const context = await session.browser.newContext({ acceptDownloads: true });
+  return { context, ...await openPage(session, context, options) };
+}
+
+// Another tab of the same browser profile, as openTintora opens the first.
+export async function openPage(session, context, { profile = 'smartphone', screenTruth = true } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
@@ -73,7 +78,7 @@ export async function openTintora(session, { profile = 'smartphone', screenTruth
   if (screenTruth && !await page.evaluate(() => Module.tintoraWeb.checksScreens)) {
     throw new Error('the page does not check the screen');
   }
-  return { context, page, errors };
+  return { page, errors };
 }
 
 // A later visit: the page loaded again in the same browser profile.

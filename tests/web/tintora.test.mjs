@@ -9,8 +9,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  bringIn, clickButton, devicePicture, differingPixels, openTintora, press, reload, runDesktop, saveToDisk, settle, startBrowser,
-  stored, tempHome, testData,
+  bringIn, clickButton, devicePicture, differingPixels, openPage, openTintora, press, reload, runDesktop, saveToDisk, settle,
+  startBrowser, stored, tempHome, testData,
 } from './support.mjs';
 
 let session;
@@ -242,6 +242,46 @@ describe('settings and dialogs', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+});
+
+describe('unsaved work', () => {
+  // The desktop's first screen after a run that left kStroke unsaved.
+  function desktopRecovered() {
+    const home = tempHome('recovered');
+    runDesktop(home, kStroke, ['--recover']);
+    const png = path.join(home, 'screen.png');
+    runDesktop(home, 'screenshot ' + png + '\n', ['--recover']);
+    return png;
+  }
+
+  const ends = [
+    { name: 'a reload', async end(context, page) {
+      await reload(page);
+      return page;
+    } },
+    // A discarded tab's page is gone without a word to it: its renderer
+    // ends as a crashed one does, and the tab is opened again.
+    { name: 'a tab the browser discards', async end(context, page) {
+      const cdp = await context.newCDPSession(page);
+      const crashed = page.waitForEvent('crash');
+      // The page never answers: it is gone.
+      cdp.send('Page.crash').catch(() => {});
+      await crashed;
+      return (await openPage(session, context)).page;
+    } },
+  ];
+  for (const { name, end } of ends) {
+    test(`a stroke outlives ${name} and comes back as on the desktop`, async () => {
+      const png = desktopRecovered();
+      const { context, page, errors } = await openTintora(session);
+      await press(page, kStroke);
+      await stored(page);
+      const again = await end(context, page);
+      assert.equal(await differingPixels(again, png), 0);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 });
 
 describe('the end', () => {

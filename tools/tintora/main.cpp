@@ -18,10 +18,13 @@
 #include "platform/internal/files.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/instance.h"
+#include "platform/internal/script.h"
+#include "platform/internal/settings_text.h"
 #include "platform/resource.h"
 #include "resources/module.h"
 #include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"
+#include "tools/launch_support/recovery.h"
 #include "tools/tintora/options.h"
 #ifdef TINTORA_HAVE_SDL
 #include "tools/tintora/desktop_module.h"
@@ -51,17 +54,36 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
-// The first lines of a recording: how to replay it.
+// A word the shell reads back as it is.
+std::string ShellQuoted(std::string_view word) {
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=") ==
+            std::string_view::npos)
+        return std::string(word);
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The first lines of a recording: how to replay it. The recording holds
+// the settings the session started with, so any home will do, and a fresh
+// one keeps the replay apart from a running copy.
 std::string RecordingHeader(const launcher::Options& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string replay = "tintora --headless --home " + fs::absolute(options.home, ec).string();
+    std::string replay = "tintora --headless --home \"$(mktemp -d)\"";
     if (options.profile.name != "smartphone") replay += " --profile " + options.profile.name;
+    const std::optional<platform::DeviceProfile> named = platform::FindProfile(options.profile.name);
+    if (named &&
+        (named->screenWidth != options.profile.screenWidth || named->screenHeight != options.profile.screenHeight))
+        replay += " --screen " + std::to_string(options.profile.screenWidth) + "x" +
+                  std::to_string(options.profile.screenHeight);
+    if (named && named->dpi != options.profile.dpi) replay += " --dpi " + std::to_string(options.profile.dpi);
     for (const platform::Mount& mount : options.mounts)
-        replay += " --mount '" + platform::WideToUtf8(mount.devicePath) + "=" + mount.hostPath.string() + "'";
-    replay += " --script " + fs::absolute(*options.record, ec).string();
-    if (options.path) replay += " " + fs::absolute(*options.path, ec).string();
-    return "Tintora session\nreplay it on the same files and home with:\n  " + replay;
+        replay += " --mount " + ShellQuoted(platform::WideToUtf8(mount.devicePath) + "=" + mount.hostPath.string());
+    replay += " --script " + ShellQuoted(fs::absolute(*options.record, ec).string());
+    if (options.path) replay += " " + ShellQuoted(fs::absolute(*options.path, ec).string());
+    return "Tintora session\nreplay it on the same files, on any home, with:\n  " + replay;
 }
 
 constexpr char kNoDisplay[] = "tintora: no display; use --headless (with --script FILE) to run without one\n";
@@ -116,6 +138,12 @@ int main(int argc, char** argv) {
     launcher::DesktopModule desktop;
 #endif
     platform::DeviceOptions deviceOptions;
+    // A replay starts from the settings its recording started from.
+    deviceOptions.startingSettings = platform::script::LeadingSettings(script);
+    if (deviceOptions.startingSettings && !platform::settings::Parse(*deviceOptions.startingSettings, &error)) {
+        std::fprintf(stderr, "tintora: the settings lines of the script are damaged: %s\n", error.c_str());
+        return 2;
+    }
     deviceOptions.profile = options->profile;
     deviceOptions.home = std::filesystem::absolute(options->home, ec);
     deviceOptions.mounts = options->mounts;
@@ -128,7 +156,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<platform::SessionRecorder> recorder;
     if (options->record) {
-        recorder = platform::SessionRecorder::Create(*options->record, RecordingHeader(*options), &error);
+        recorder = platform::SessionRecorder::Create(*options->record, RecordingHeader(*options),
+                                                     platform::settings::StoreText(), &error);
         if (!recorder) {
             std::fprintf(stderr, "tintora: cannot write the recording %s: %s\n", options->record->c_str(),
                          error.c_str());
@@ -175,7 +204,11 @@ int main(int argc, char** argv) {
         commandLine = u"\"" + *devicePath + u"\"";
     }
 
+    // A run with a window keeps unsaved work in the home; a headless run only
+    // when asked, so that scripts replay the same whatever the home holds.
+    if (!options->headless || options->recover) KeepRecoveryCopy(!options->path);
     int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    FinishRecoveryCopy();
     if (platform::instance::HandOverFailed()) {
         std::fprintf(stderr,
                      "tintora: another copy of Tintora runs on the home %s but did not take the hand-over in time "
@@ -187,5 +220,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tintora: %s\n", headless->error().c_str());
         return 1;
     }
+    // Finish has said why on standard error.
+    if (recorder && !recorder->Finish()) return 1;
     return status;
 }

@@ -22,6 +22,8 @@ const char kOptions[] =
     "  --keypad on|off         the keypad below the screen (default: as last time, on)\n"
     "  --record FILE           write every input of the session to FILE as a script\n"
     "                          that replays it: tintora --headless --script FILE\n"
+    "  --recover               headless runs: keep the recovery copy of unsaved work\n"
+    "                          in the home and start from it, as a window does\n"
     "  --home DIR              settings, device files and instance socket\n"
     "                          (default $XDG_DATA_HOME/tintora or ~/.local/share/tintora)\n"
     "  --mount DEVICEPATH=DIR  mount a host folder into the device, e.g.\n"
@@ -169,6 +171,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(&v)) return std::nullopt;
             if (v.empty()) return Fail(error, "--record needs a file"), std::nullopt;
             options.record = ExpandHome(v);
+        } else if (name == "--recover") {
+            if (!flag(&options.recover)) return std::nullopt;
         } else if (name == "--home") {
             if (!value(&v)) return std::nullopt;
             if (v.empty()) return Fail(error, "--home needs a folder"), std::nullopt;

@@ -19,6 +19,9 @@ struct Options {
     int scale = 0;                                // 0: the largest that fits the desktop
     std::optional<bool> keypad;                   // unset: as the desktop settings keep it
     std::optional<std::filesystem::path> record;  // the session's inputs, as a script
+    // Headless runs: the recovery copy in the home is read and written, as
+    // runs with a window always do.
+    bool recover = false;
     std::filesystem::path home;
     std::vector<platform::Mount> mounts;
     std::optional<std::filesystem::path> path;  // the picture to open

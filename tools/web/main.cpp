@@ -17,6 +17,7 @@
 #include "resources/module.h"
 #include "tools/launch_support/automation.h"
 #include "tools/launch_support/help_page.h"
+#include "tools/launch_support/recovery.h"
 
 namespace {
 
@@ -71,8 +72,11 @@ int main(int argc, char** argv) {
     InstallAutomation();
     InstallHelpPage();
 
+    // A tab starts from the work the last one left unsaved.
+    KeepRecoveryCopy(true);
     std::u16string commandLine;
     int status = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    FinishRecoveryCopy();
     platform::WebBackend::ShowEnded(status);
     return status;
 }

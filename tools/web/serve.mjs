@@ -5,6 +5,7 @@
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
 
 const kTypes = {
@@ -16,8 +17,16 @@ const kTypes = {
   '.data': 'application/octet-stream',
 };
 
+// Answers a request with a status of its own and no body but a word.
+function refuse(response, status) {
+  response.writeHead(status, { 'Content-Type': 'text/plain' }).end(status === 404 ? 'Not found\n' : 'Bad request\n');
+}
+
 export function serve(folder, port = 0, host = '127.0.0.1') {
-  const root = path.resolve(folder);
+  // Links are resolved before the check, so the real root is what a path
+  // must stay inside.
+  const root = fs.realpathSync(path.resolve(folder));
+  const inside = (file) => file === root || file.startsWith(root + path.sep);
   const server = http.createServer((request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -27,30 +36,52 @@ export function serve(folder, port = 0, host = '127.0.0.1') {
     try {
       name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     } catch {
-      response.writeHead(400).end();
+      refuse(response, 400);
+      return;
+    }
+    if (name.includes('\0')) {
+      refuse(response, 400);
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(root, '.' + name);
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      response.writeHead(404).end();
+    const asked = path.resolve(root, '.' + name);
+    if (!inside(asked)) {
+      refuse(response, 404);
       return;
     }
-    fs.stat(file, (error, stat) => {
-      if (error || !stat.isFile()) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found\n');
+    fs.realpath(asked, (linkError, file) => {
+      if (linkError || !inside(file)) {
+        refuse(response, 404);
         return;
       }
-      response.writeHead(200, {
-        'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': stat.size,
-        'Cache-Control': 'no-cache',
+      // Opened without blocking, so a FIFO in the folder cannot hold the
+      // server; what is answered is what was opened.
+      fs.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK, (openError, fd) => {
+        if (openError) {
+          refuse(response, 404);
+          return;
+        }
+        fs.fstat(fd, (statError, stat) => {
+          if (statError || !stat.isFile()) {
+            fs.close(fd, () => {});
+            refuse(response, 404);
+            return;
+          }
+          response.writeHead(200, {
+            'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream',
+            'Content-Length': stat.size,
+            'Cache-Control': 'no-cache',
+          });
+          if (request.method === 'HEAD') {
+            fs.close(fd, () => {});
+            response.end();
+            return;
+          }
+          // The status is already out: a read error, or a client gone, can
+          // only cut the answer short, and the file is closed either way.
+          pipeline(fs.createReadStream(null, { fd }), response, () => {});
+        });
       });
-      if (request.method === 'HEAD') {
-        response.end();
-        return;
-      }
-      fs.createReadStream(file).pipe(response);
     });
   });
   return new Promise((resolve, reject) => {

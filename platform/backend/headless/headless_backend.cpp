@@ -144,6 +144,13 @@ public:
             std::optional<script::Command> command = script::ParseLine(text, &reason);
             if (!command) return Fail(reason);
             if (command->op == script::Command::Op::Nothing) continue;
+            // The launcher gave the settings lines to the store before the
+            // program started; later ones would come too late.
+            if (command->op == script::Command::Op::Settings) {
+                if (began_) return Fail("settings: only before the first other command");
+                continue;
+            }
+            began_ = true;
             return Run(*command, out);
         }
         return Step::Finished;
@@ -297,6 +304,7 @@ private:
                 finished_ = true;
                 return step;
             }
+            case Op::Settings: return Step::Events;
         }
         return Step::Events;
     }
@@ -305,6 +313,7 @@ private:
     size_t script_ = 0;
     size_t line_ = 0;
     bool finished_ = false;
+    bool began_ = false;  // a command other than `settings` has run
     std::string error_;
     std::set<int> down_;
     std::optional<Pause> pause_;

@@ -1,6 +1,9 @@
 #include "platform/internal/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/user.h"
@@ -37,34 +40,6 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
-// The words of a menu path: a word in double quotes may hold blanks; an
-// unquoted word that starts with '#' begins a comment.
-std::optional<std::vector<std::string>> QuotedWords(std::string_view s, std::string* reason) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    for (;;) {
-        while (i < s.size() && IsBlank(s[i])) ++i;
-        if (i == s.size() || s[i] == '#') return words;
-        if (s[i] == '"') {
-            const size_t close = s.find('"', i + 1);
-            if (close == std::string_view::npos) {
-                *reason = "unclosed quote";
-                return std::nullopt;
-            }
-            words.emplace_back(s.substr(i + 1, close - i - 1));
-            i = close + 1;
-            if (i < s.size() && !IsBlank(s[i])) {
-                *reason = "text after a closing quote";
-                return std::nullopt;
-            }
-            continue;
-        }
-        const size_t start = i;
-        while (i < s.size() && !IsBlank(s[i])) ++i;
-        words.emplace_back(s.substr(start, i - start));
-    }
-}
-
 bool Fail(std::string* error, std::string reason) {
     if (error) *error = std::move(reason);
     return false;
@@ -85,6 +60,67 @@ bool ParseNumber(std::string_view word, int low, int high, int* out, std::string
                                std::string(word) + "'");
     *out = value;
     return true;
+}
+
+// The escapes of a quoted text, each with the character it stands for.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'"', '"'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+
+// The text in double quotes that starts s[open]: where it ends, just past
+// its closing quote, or nullopt with the reason.
+std::optional<size_t> ReadQuoted(std::string_view s, size_t open, std::string* out, std::string* reason) {
+    out->clear();
+    for (size_t i = open + 1; i < s.size(); ++i) {
+        if (s[i] == '"') {
+            if (i + 1 < s.size() && !IsBlank(s[i + 1])) return Reject(reason, "text after a closing quote");
+            return i + 1;
+        }
+        if (s[i] != '\\') {
+            *out += s[i];
+            continue;
+        }
+        if (++i == s.size()) break;
+        const auto* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.first == s[i]; });
+        if (escape == std::end(kEscapes)) return Reject(reason, "unknown escape '\\" + std::string(1, s[i]) + "'");
+        *out += escape->second;
+    }
+    return Reject(reason, "unclosed quote");
+}
+
+// The words of a menu path: a word in double quotes may hold blanks; an
+// unquoted word that starts with '#' begins a comment.
+std::optional<std::vector<std::string>> QuotedWords(std::string_view s, std::string* reason) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    for (;;) {
+        while (i < s.size() && IsBlank(s[i])) ++i;
+        if (i == s.size() || s[i] == '#') return words;
+        if (s[i] == '"') {
+            std::string word;
+            std::optional<size_t> end = ReadQuoted(s, i, &word, reason);
+            if (!end) return std::nullopt;
+            words.push_back(std::move(word));
+            i = *end;
+            continue;
+        }
+        const size_t start = i;
+        while (i < s.size() && !IsBlank(s[i])) ++i;
+        words.emplace_back(s.substr(start, i - start));
+    }
+}
+
+// A file argument, quoted or the rest of the line; `raw` still holds any
+// trailing comment, which may only follow a closing quote.
+bool ParseFile(std::string_view raw, std::string* out, std::string* error) {
+    if (!raw.starts_with('"')) {
+        *out = std::string(CutComment(raw));
+        return out->empty() ? Fail(error, "missing file name") : true;
+    }
+    std::optional<size_t> end = ReadQuoted(raw, 0, out, error);
+    if (!end) return false;
+    std::string_view after = CutComment(raw.substr(*end));
+    if (!after.empty()) return Fail(error, "unexpected '" + std::string(after) + "'");
+    return out->empty() ? Fail(error, "missing file name") : true;
 }
 
 struct NamedKey {
@@ -123,6 +159,37 @@ std::string KeyNameOf(int key) {
     return key >= 10 && key <= 254 ? std::to_string(key) : "";
 }
 
+std::string QuoteFile(std::string_view path) {
+    // Most names read back as they are, and stay easy to read.
+    std::string plain;
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) { return (unsigned char)c < 0x20; });
+    if (!control && ParseFile(path, &plain, nullptr) && plain == path) return plain;
+    std::string quoted = "\"";
+    for (char c : path) {
+        const auto* escape =
+            std::find_if(std::begin(kEscapes), std::end(kEscapes), [&](const auto& e) { return e.second == c; });
+        if (escape != std::end(kEscapes)) {
+            quoted += '\\';
+            c = escape->first;
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::optional<std::string> LeadingSettings(std::string_view script) {
+    std::optional<std::string> text;
+    while (!script.empty()) {
+        size_t end = script.find('\n');
+        std::string_view line = script.substr(0, end);
+        script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+        std::optional<Command> command = ParseLine(line, nullptr);
+        if (!command || (command->op != Command::Op::Nothing && command->op != Command::Op::Settings)) break;
+        if (command->op == Command::Op::Settings) text = text.value_or("") + command->text + "\n";
+    }
+    return text;
+}
+
 std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     std::string_view body = Trim(line);
     Command command;
@@ -133,9 +200,10 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     std::string_view name = body.substr(0, split);
     std::string_view rest = Trim(body.substr(split));
 
-    if (name == "type") {
-        if (rest.empty()) return Reject(error, "type: missing text");
-        command.op = Command::Op::Type;
+    // The text of these may hold '#'.
+    if (name == "type" || name == "settings") {
+        if (rest.empty()) return Reject(error, std::string(name) + ": missing text");
+        command.op = name == "type" ? Command::Op::Type : Command::Op::Settings;
         command.text = std::string(rest);
         return command;
     }
@@ -150,6 +218,7 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
         return command;
     }
 
+    const std::string_view raw = rest;
     rest = CutComment(rest);
     struct Spec {
         std::string_view name;
@@ -182,20 +251,18 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     command.op = spec->op;
     const std::string prefix = std::string(name) + ": ";
 
+    std::string reason;
     if (spec->args == Spec::File) {
-        if (rest.empty()) return Reject(error, prefix + "missing file name");
-        command.text = std::string(rest);
+        if (!ParseFile(raw, &command.text, &reason)) return Reject(error, prefix + reason);
         return command;
     }
     if (spec->args == Spec::NumberFile) {
         if (rest.empty()) return Reject(error, prefix + "missing argument");
         size_t split = 0;
         while (split < rest.size() && !IsBlank(rest[split])) ++split;
-        std::string reason;
         if (!ParseNumber(rest.substr(0, split), 0, kMaxSleepMs, &command.count, &reason))
             return Reject(error, prefix + reason);
-        command.text = std::string(Trim(rest.substr(split)));
-        if (command.text.empty()) return Reject(error, prefix + "missing file name");
+        if (!ParseFile(Trim(raw.substr(split)), &command.text, &reason)) return Reject(error, prefix + reason);
         return command;
     }
 
@@ -215,7 +282,6 @@ std::optional<Command> ParseLine(std::string_view line, std::string* error) {
     if (args.size() > wanted + optional)
         return Reject(error, prefix + "unexpected '" + std::string(args[wanted + optional]) + "'");
 
-    std::string reason;
     auto failWith = [&](const std::string& why) { return Reject(error, prefix + why); };
     switch (spec->args) {
         case Spec::Key:

@@ -314,7 +314,11 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
 
         if (faceDue_) ShowFace();
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-        if (timeoutMs >= 0 && elapsed >= timeoutMs) return false;
+        if (timeoutMs >= 0 && elapsed >= timeoutMs) {
+            // The program's idle work runs now, and may write to the folders.
+            unstored_ = true;
+            return false;
+        }
         int left = timeoutMs < 0 ? -1 : timeoutMs - elapsed;
         if (std::optional<long long> repeatIn = repeat_.WaitMs(Clock::now())) {
             left = left < 0 ? int(*repeatIn) : std::min(left, int(*repeatIn));

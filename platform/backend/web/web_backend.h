@@ -82,7 +82,7 @@ private:
     bool stylusDown_ = false;
     int heldButton_ = -1;
     keypad::HoldRepeat repeat_;  // while a keypad button is held
-    bool unstored_ = false;      // input arrived since the folders were last stored
+    bool unstored_ = false;      // input or idle work came since the folders were last stored
     Clock::time_point lastYield_;
     std::unique_ptr<ScreenTruth> truth_;
     bool truthDue_ = false;

@@ -260,6 +260,8 @@ Module.tintoraWeb = (() => {
     store,
     status,
     ended(code) {
+      // What the program wrote as it ended reaches the storage.
+      store();
       status('Tintora has ended' + (code ? ' (status ' + code + ')' : '') + '. Reload the page to start it again.');
       document.body.classList.add('ended');
     },

@@ -5,6 +5,7 @@
 // Launcher, backends and tests use this header; the program does not.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,9 @@ struct DeviceOptions {
     std::filesystem::path home;  // every piece of per-user state lives under it
     std::vector<Mount> mounts;
     std::optional<std::filesystem::path> settingsFile;  // default: home / "settings.reg"
+    // The settings store's text the run starts from in place of the file's
+    // (a replay of a recording); saved to the file as usual.
+    std::optional<std::string> startingSettings;
 };
 
 // What a backend delivers. Stylus positions are device-screen pixels. Open
@@ -152,9 +156,17 @@ public:
     // hands over (as an Open event), before the program does: a session
     // recording.
     void SetInputTap(std::function<void(const InputEvent&)> tap) { inputTap_ = std::move(tap); }
-    void TapInput(const InputEvent& event) const {
-        if (inputTap_) inputTap_(event);
-    }
+    void TapInput(const InputEvent& event);
+
+    // Work for the moments the program waits for input with nothing queued:
+    // `quietMs` is how long ago the last input arrived. It returns how long
+    // the wait may last before it runs again, in milliseconds: -1 to wait
+    // for input alone, 0 when it queued work (painting, messages) that the
+    // program does first.
+    using IdleTask = std::function<int(long long quietMs)>;
+    void SetIdleTask(IdleTask task) { idleTask_ = std::move(task); }
+    // Runs the task; -1 without one.
+    int RunIdleTask();
 
     // The file name of the document the program shows, empty when it has
     // none; the launcher knows where the program keeps it. Desktop windows
@@ -183,6 +195,8 @@ private:
     std::vector<IoSource> ioSources_;
     AutomationHandler automation_;
     std::function<void(const InputEvent&)> inputTap_;
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
+    IdleTask idleTask_;
     std::function<std::u16string()> documentName_;
     std::vector<std::function<void()>> shutdown_;
     std::vector<std::u16string> launches_;

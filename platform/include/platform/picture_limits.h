@@ -2,7 +2,7 @@
 // and the shell's thumbnail picker, so that a file the program refuses is
 // never decoded at full cost just to draw its thumbnail. Each limit is far
 // beyond any real picture and keeps a few hostile bytes from claiming
-// gigabytes or minutes.
+// gigabytes or minutes; platform/jpeg_bounds.h adds those of a JPEG decode.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +12,6 @@
 // at 24 bits, so a picture past this could be opened but not edited or
 // saved. About 178 million pixels.
 inline constexpr int64_t kMaxPictureBytes = int64_t{512} << 20;
-
-// The memory the JPEG library may take for one decode (a progressive
-// file's coefficients of the whole picture among it).
-inline constexpr long kMaxJpegLibraryMemory = 1L << 30;
-
-// Scans a JPEG file may hold before its decode is stopped. Real files have
-// at most a few dozen; each scan costs a pass over the whole picture.
-inline constexpr int kMaxJpegScans = 300;
 
 // Whether a picture of this size is within kMaxPictureBytes.
 inline bool PictureWithinLimit(int64_t width, int64_t height) {

@@ -47,6 +47,10 @@ TEST(ScriptParse, GoodLines) {
         {"key SPACE", Op::Key, VK_SPACE, u' '},
         {"open /tmp/a b.bmp", Op::Open, 0, 0, 1, 0, 0, "/tmp/a b.bmp"},
         {"open \\My Documents\\x.jpg", Op::Open, 0, 0, 1, 0, 0, "\\My Documents\\x.jpg"},
+        {"open \"/tmp/pic #1.bmp \"  # quoted", Op::Open, 0, 0, 1, 0, 0, "/tmp/pic #1.bmp "},
+        {"open \"a\\\"b\\\\c\\nd\\re\\tf\"", Op::Open, 0, 0, 1, 0, 0, "a\"b\\c\nd\re\tf"},
+        {"await 10 \"go #2\"", Op::Await, 0, 0, 10, 0, 0, "go #2"},
+        {"settings \"Title\"=\"a #1\"", Op::Settings, 0, 0, 1, 0, 0, "\"Title\"=\"a #1\""},
         {"up DOWN", Op::Up, VK_DOWN},
         {"hold RIGHT 20", Op::Hold, VK_RIGHT, 0, 20},
         {"pad 2 3", Op::Pad, '2', u'2', 3},
@@ -81,6 +85,24 @@ TEST(ScriptParse, GoodLines) {
     }
 }
 
+TEST(ScriptParse, AnyFileNameQuotedReadsBackAsItWas) {
+    for (std::string name : {"/tmp/a.bmp", "\\My Documents\\x.jpg", "pic #1.bmp", "trailing ", " leading", "#first",
+                             "\"quoted\"", "back\\slash\\", "line\nbreak", "tab\there", "", "é #ü"}) {
+        SCOPED_TRACE(name);
+        const std::string quoted = platform::script::QuoteFile(name);
+        std::string error;
+        std::optional<Command> command = ParseLine("open " + quoted, &error);
+        if (name.empty()) {
+            EXPECT_FALSE(command);
+            continue;
+        }
+        ASSERT_TRUE(command) << error;
+        EXPECT_EQ(command->text, name);
+        EXPECT_EQ(quoted.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(platform::script::QuoteFile("/tmp/a b.bmp"), "/tmp/a b.bmp") << "a plain name stays plain";
+}
+
 TEST(ScriptParse, MenuPathsTakeQuotedTexts) {
     const struct {
         const char* line;
@@ -90,6 +112,7 @@ TEST(ScriptParse, MenuPathsTakeQuotedTexts) {
         {"menu File \"Save As\"", {"File", "Save As"}},
         {"menu  \"Paste From\"\t# Edit is open already", {"Paste From"}},
         {"menu \"a # b\" Next", {"a # b", "Next"}},
+        {"menu \"say \\\"hi\\\"\"", {"say \"hi\""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -154,6 +177,14 @@ TEST(ScriptParse, BadLinesSayWhy) {
         {"await go.flag", "await: bad number 'go.flag'"},
         {"await 3600001 go.flag", "await: number out of range 0..3600000: '3600001'"},
         {"quit now", "quit: unexpected 'now'"},
+        {"open \"a.bmp", "open: unclosed quote"},
+        {"open \"a.bmp\\\"", "open: unclosed quote"},
+        {"open \"a\\x\"", "open: unknown escape '\\x'"},
+        {"open \"a\" b", "open: unexpected 'b'"},
+        {"open \"a\"b", "open: text after a closing quote"},
+        {"menu \"a\\\"", "menu: unclosed quote"},
+        {"open \"\"", "open: missing file name"},
+        {"settings", "settings: missing text"},
         {"menu", "menu: missing item text"},
         {"menu # File", "menu: missing item text"},
         {"menu File \"Save As", "menu: unclosed quote"},

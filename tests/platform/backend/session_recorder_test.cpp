@@ -1,10 +1,17 @@
 // Session recordings: what a run of inputs is written as, that the file is
 // a whole script after every single input (a kill can come at any time),
-// and that running the recording gives the program the same inputs again.
+// that running the recording gives the program the same inputs again, and
+// pipes, FIFOs and devices as the target.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/backend/record/session_recorder.h"
 #include "platform/internal/script.h"
@@ -81,7 +88,7 @@ protected:
     // to be a whole script after each event.
     std::string Record(const std::vector<InputEvent>& events) {
         std::string error;
-        auto recorder = platform::SessionRecorder::Create(file_, "head", &error);
+        auto recorder = platform::SessionRecorder::Create(file_, "head", "", &error);
         EXPECT_TRUE(recorder) << error;
         if (!recorder) return "";
         for (size_t i = 0; i < events.size(); ++i) {
@@ -129,9 +136,10 @@ TEST_F(Recording, InputsBecomeScriptLinesAndRepeatsBecomeCounts) {
         {"the stylus",
          {Stylus(Kind::StylusDown, 1, 2), Stylus(Kind::StylusMove, 3, 4), Stylus(Kind::StylusUp, 5, 6)},
          "press 1 2\ndrag 3 4\nrelease 5 6\n"},
-        {"paths handed over",
-         {Open("/home/u/a b.jpg"), Open("\\My Documents\\x.bmp"), Open("two\nlines")},
-         "open /home/u/a b.jpg\nopen \\My Documents\\x.bmp\n"},
+        {"paths handed over, quoted where they must be",
+         {Open("/home/u/a b.jpg"), Open("\\My Documents\\x.bmp"), Open("/p/pic #1.bmp "), Open("two\nlines\"\\")},
+         "open /home/u/a b.jpg\nopen \\My Documents\\x.bmp\nopen \"/p/pic #1.bmp \"\n"
+         "open \"two\\nlines\\\"\\\\\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +152,7 @@ TEST_F(Recording, ALongHoldStaysWithinWhatAScriptLineHolds) {
     for (int i = 1; i < platform::script::kMaxRepeat + 5; ++i) events.push_back(Repeat(VK_DOWN));
     events.push_back(Up(VK_DOWN));
     std::string error;
-    auto recorder = platform::SessionRecorder::Create(file_, "", &error);
+    auto recorder = platform::SessionRecorder::Create(file_, "", "", &error);
     ASSERT_TRUE(recorder);
     for (const InputEvent& e : events) recorder->Record(e);
     EXPECT_EQ(Read(file_), "down DOWN 10000\nhold DOWN 5\n");
@@ -169,6 +177,8 @@ TEST_F(Recording, RunningTheRecordingGivesTheSameInputsAgain) {
                                             Down(VK_LEFT),
                                             Repeat(VK_LEFT),
                                             Open("/tmp/p.bmp"),
+                                            Open("/tmp/pic #1.bmp "),
+                                            Open("\\a \"b\"\\c\nd"),
                                             Repeat(VK_LEFT),
                                             Up(VK_LEFT),
                                             Pad(Kind::KeyDown, '2', 5000),
@@ -209,8 +219,117 @@ TEST_F(Recording, RunningTheRecordingGivesTheSameInputsAgain) {
 
 TEST_F(Recording, AFileThatCannotBeMadeIsAnError) {
     std::string error;
-    EXPECT_FALSE(platform::SessionRecorder::Create(dir_ / "missing" / "x.txt", "", &error));
+    EXPECT_FALSE(platform::SessionRecorder::Create(dir_ / "missing" / "x.txt", "", "", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Recording, TheSettingsItStartsFromFollowTheHeaderAndAreWhatAReplayStartsFrom) {
+    const std::string store = "; store\n\n[HKEY_CURRENT_USER\\A]\n\"Title\"=\"a #1 \"\n";
+    std::string error;
+    auto recorder = platform::SessionRecorder::Create(file_, "head", store, &error);
+    ASSERT_TRUE(recorder) << error;
+    recorder->Record(Down(VK_RETURN));
+    recorder->Record(Up(VK_RETURN));
+    const std::string text = Read(file_);
+    EXPECT_EQ(text,
+              "# head\nsettings ; store\nsettings [HKEY_CURRENT_USER\\A]\nsettings \"Title\"=\"a #1 \"\nkey ENTER\n");
+    EXPECT_EQ(platform::script::LeadingSettings(text), "; store\n[HKEY_CURRENT_USER\\A]\n\"Title\"=\"a #1 \"\n");
+    EXPECT_EQ(platform::script::LeadingSettings("# head\nkey ENTER\nsettings x\n"), std::nullopt);
+}
+
+// A FIFO whose reader this test holds, opened before the recorder opens it.
+class PipeRecording : public Recording {
+protected:
+    void SetUp() override { ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0); }
+    void TearDown() override {
+        if (reader_ >= 0) close(reader_);
+        Recording::TearDown();
+    }
+    void OpenReader() { reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+    // What has arrived so far.
+    std::string Take() {
+        std::string text;
+        char buffer[65536];
+        for (ssize_t n; (n = read(reader_, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        return text;
+    }
+    fs::path fifo_ = dir_ / "fifo";
+    int reader_ = -1;
+};
+
+TEST_F(PipeRecording, AFifoWithoutAReaderIsRefusedAtOnce) {
+    std::string error;
+    EXPECT_FALSE(platform::SessionRecorder::Create(fifo_, "", "", &error));
+    EXPECT_NE(error.find("no program reads"), std::string::npos) << error;
+}
+
+TEST_F(PipeRecording, APipeGetsEveryLineByAppending) {
+    OpenReader();
+    std::string error;
+    auto recorder = platform::SessionRecorder::Create(fifo_, "head", "", &error);
+    ASSERT_TRUE(recorder) << error;
+    for (const InputEvent& e : {Down(VK_RETURN), Up(VK_RETURN), Down(VK_RIGHT), Repeat(VK_RIGHT), Repeat(VK_RIGHT),
+                                Up(VK_RIGHT), Open("/p/pic #1.bmp")})
+        recorder->Record(e);
+    EXPECT_EQ(Take(), "# head\nkey ENTER\nhold RIGHT 3\nopen \"/p/pic #1.bmp\"\n");
+    // A key still down: its line goes out with the next input, or at the end.
+    recorder->Record(Down(VK_LEFT));
+    recorder->Record(Repeat(VK_LEFT));
+    EXPECT_EQ(Take(), "");
+    recorder->Record(Stylus(Kind::StylusDown, 1, 2));
+    EXPECT_EQ(Take(), "down LEFT 2\npress 1 2\n");
+    recorder->Record(Repeat(VK_LEFT));
+    EXPECT_TRUE(recorder->Finish());
+    EXPECT_EQ(Take(), "down LEFT\n");
+}
+
+TEST_F(PipeRecording, AReaderThatFallsBehindNeverHoldsTheProgramUp) {
+    OpenReader();
+    std::string error;
+    auto recorder = platform::SessionRecorder::Create(fifo_, "", "", &error);
+    ASSERT_TRUE(recorder) << error;
+    // Far more than a pipe holds, while nobody reads.
+    constexpr int kPresses = 20000;
+    for (int i = 0; i < kPresses; ++i) {
+        recorder->Record(Down(VK_LEFT));
+        recorder->Record(Up(VK_LEFT));
+    }
+    std::string arrived;
+    std::thread reader([&] {
+        pollfd readable{reader_, POLLIN, 0};
+        while (poll(&readable, 1, -1) > 0) {
+            std::string more = Take();
+            if (more.empty()) break;
+            arrived += more;
+        }
+    });
+    EXPECT_TRUE(recorder->Finish());
+    recorder.reset();
+    reader.join();
+    size_t lines = size_t(std::count(arrived.begin(), arrived.end(), '\n'));
+    EXPECT_EQ(lines, size_t(kPresses));
+}
+
+TEST_F(PipeRecording, AWriteThatFailsEndsTheRecordingWithOneLineAndTheProgramGoesOn) {
+    const struct {
+        const char* what;
+        fs::path target;
+    } cases[] = {{"a full device", "/dev/full"}, {"a reader that went away", fifo_}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenReader();
+        std::string error;
+        auto recorder = platform::SessionRecorder::Create(c.target, "", "", &error);
+        ASSERT_TRUE(recorder) << error;
+        close(reader_);
+        reader_ = -1;
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) recorder->Record(Open("/p/x.bmp"));
+        EXPECT_FALSE(recorder->Finish());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("ended early"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // function, so the headless backend, tests and the fuzzer share it.
 //
 // One command a line. A line whose first non-blank character is '#' is a
-// comment; in every command but `type` (whose text may hold '#'), a word
-// that starts with '#' begins a trailing comment. File arguments take the
-// rest of the line, so host paths may hold spaces. `menu` takes the texts of
-// menu items, each in double quotes when it holds a blank: menu File "Save As".
+// comment; in every command but `type` and `settings` (whose text may hold
+// '#'), a word that starts with '#' begins a trailing comment. File
+// arguments take the rest of the line, so host paths may hold spaces; one in
+// double quotes may hold anything, '\\', '"' and line breaks escaped, so a
+// recording gives back any name exactly. `menu` takes the texts of menu
+// items, each in double quotes when it holds a blank: menu File "Save As".
 #pragma once
 
 #include <optional>
@@ -35,7 +37,8 @@ struct Command {
         Sleep,
         Await,
         Menu,
-        Quit
+        Quit,
+        Settings
     };
     Op op = Op::Nothing;
     int key = 0;      // virtual-key code (Key, Down, Up, Hold, Pad)
@@ -43,7 +46,9 @@ struct Command {
     int count = 1;    // Key, Pad: presses; Down, Hold: key-downs; Sleep: milliseconds; Await: the deadline in ms
     int x = 0;        // stylus commands: device-screen pixels
     int y = 0;
-    std::string text;                // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host path
+    // Type: UTF-8 text; Open: a path; Screenshot, Dump, Picture, Await: host
+    // path; Settings: a line of the settings store's text
+    std::string text;
     std::vector<std::string> items;  // Menu: the texts of the items on the path, UTF-8
 };
 
@@ -54,6 +59,15 @@ inline constexpr int kMaxCoordinate = 32767;
 
 // The command of one line, or nullopt with the reason in `error`.
 std::optional<Command> ParseLine(std::string_view line, std::string* error);
+
+// A file argument as ParseLine reads it back whatever it holds: as it is
+// when it reads back so, else quoted.
+std::string QuoteFile(std::string_view path);
+
+// The settings store's text that the `settings` lines at the start of a
+// script give the run, before the program reads its settings; nullopt when
+// the script starts with none.
+std::optional<std::string> LeadingSettings(std::string_view script);
 
 // A key name (LEFT, ENTER, SOFT1, SPACE, 0-9, A-Z, ... or a decimal code 1-254):
 // its virtual-key code and the character it types, or nullopt.

@@ -48,4 +48,7 @@ inline constexpr size_t kMaxValueNameLength = 16383;
 std::optional<Tree> Parse(std::string_view text, std::string* error = nullptr);
 std::string Format(const Tree& tree);
 
+// The current device's store as the next save would write it.
+std::string StoreText();
+
 }  // namespace platform::settings
