@@ -76,7 +76,8 @@ include(ExternalProject)
 set(web_cmake_args
   -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
   -DCMAKE_BUILD_TYPE=Release
-  "-DCMAKE_C_FLAGS=${web_third_party_flags}")
+  "-DCMAKE_C_FLAGS=${web_third_party_flags}"
+  "-DCMAKE_C_FLAGS_RELEASE=${CMAKE_C_FLAGS_RELEASE}")
 
 # Its type-size probes run a program, which the compiler's Node.js emulator
 # cannot start here; wasm32 sizes are fixed anyway.
@@ -84,7 +85,8 @@ set(jpeg_build "${CMAKE_BINARY_DIR}/deps/libjpeg-turbo")
 ExternalProject_Add(web_jpeg_build
   SOURCE_DIR "${jpeg_dir}"
   BINARY_DIR "${jpeg_build}"
-  CMAKE_ARGS ${web_cmake_args} -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+  # The decoder's C paths at -O3, for the compiler to vectorise what it can.
+  CMAKE_ARGS ${web_cmake_args} "-DCMAKE_C_FLAGS_RELEASE=-O3 -msimd128 -DNDEBUG" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
              -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE
   BUILD_COMMAND ${CMAKE_COMMAND} --build . --target jpeg-static
   BUILD_BYPRODUCTS "${jpeg_build}/libjpeg.a"
@@ -101,7 +103,9 @@ ExternalProject_Add(web_freetype_build
   SOURCE_DIR "${freetype_dir}"
   BINARY_DIR "${freetype_build}"
   # Its compressed fonts go through the zlib above, as Debian builds it.
-  CMAKE_ARGS ${web_cmake_args} -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON
+  # Small rather than fast: each glyph is rendered once and then drawn from
+  # the cache, and FreeType is the largest part of the module.
+  CMAKE_ARGS ${web_cmake_args} "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON
              -DZLIB_INCLUDE_DIR=${zlib_dir}
              -DZLIB_LIBRARY=$<TARGET_FILE:web_zlib> -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
              -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON

@@ -1,13 +1,29 @@
-// Figures of the browser build for docs/performance.md, in Debian's
-// headless Chromium: the time from asking for the page to its first screen,
-// opening a picture brought in from the disk (until the program waits
-// again), and one step of a held arrow with the pen down. Each figure is the
-// median of its runs, each run in a fresh browser profile.
+// Figures of the browser build for docs/performance.md: the bundle's size,
+// plain and gzipped; and in Debian's headless Chromium the time from asking
+// for the page to its first screen, opening a picture brought in from the
+// disk (until the program waits again), and one step of a held arrow with
+// the pen down. Each time is the median of its runs, each run in a fresh
+// browser profile.
 //   node bench/web/measure.mjs PICTURE [RUNS]   (from the checkout; the web
 //   build in build-web/web or $TINTORA_WEB_DIR)
+import fs from 'node:fs';
+import path from 'node:path';
 import { performance } from 'node:perf_hooks';
+import zlib from 'node:zlib';
 
-import { openTintora, press, settle, startBrowser } from '../../tests/web/support.mjs';
+import { openTintora, press, settle, startBrowser, webFolder } from '../../tests/web/support.mjs';
+
+let plain = 0;
+let gzipped = 0;
+const sizes = [];
+for (const name of fs.readdirSync(webFolder).sort()) {
+  const bytes = fs.readFileSync(path.join(webFolder, name));
+  const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+  plain += bytes.length;
+  gzipped += packed;
+  sizes.push(`${name} ${(bytes.length / 1e3).toFixed(1)} kB (${(packed / 1e3).toFixed(1)} kB)`);
+}
+console.log(`the bundle: ${(plain / 1e6).toFixed(2)} MB, ${(gzipped / 1e6).toFixed(2)} MB gzip -9: ${sizes.join(', ')}`);
 
 const [picture, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
@@ -23,6 +39,9 @@ for (let i = 0; i < runs; ++i) {
   const { context, page } = await openTintora(session, { screenTruth: false });
   firstScreen.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].startTime +
                                              Number(document.getElementById('screen').dataset.firstFrameAt)));
+  // The service worker has kept its offline copy, so it takes no time from
+  // what follows.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   if (picture) {
     const count = await page.evaluate(() => Module.tintoraWeb.received());
     const before = performance.now();

@@ -61,19 +61,23 @@ export async function startBrowser() {
 // The page of a fresh browser profile (its own storage), once the program
 // shows its first screen and waits. The screen-truth check runs after every
 // input unless asked not to; `errors` collects every console error (a
-// failed check among them) and uncaught exception.
-export async function openTintora(session, options = {}) {
-  const context = await session.browser.newContext({ acceptDownloads: true });
+// failed check among them) and uncaught exception. `device` is the
+// browser's viewport, pixel ratio and touch (Playwright's context options);
+// `initScript` runs in the page before its own scripts.
+export async function openTintora(session, { device = {}, initScript, ...options } = {}) {
+  const context = await session.browser.newContext({ acceptDownloads: true, ...device });
+  if (initScript) await context.addInitScript(initScript);
   return { context, ...await openPage(session, context, options) };
 }
 
-// Another tab of the same browser profile, as openTintora opens the first.
-export async function openPage(session, context, { profile = 'smartphone', screenTruth = true } = {}) {
+// Another tab of the same browser profile, as openTintora opens the first;
+// `url` is the served build's address.
+export async function openPage(session, context, { profile = 'smartphone', screenTruth = true, url = session.url } = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(session.url + '?profile=' + profile + (screenTruth ? '&screen-truth' : ''));
+  await page.goto(url + '?profile=' + profile + (screenTruth ? '&screen-truth' : ''));
   await shown(page);
   if (screenTruth && !await page.evaluate(() => Module.tintoraWeb.checksScreens)) {
     throw new Error('the page does not check the screen');
@@ -176,6 +180,14 @@ export function tempHome(name) {
 
 export function devicePicture(home, name) {
   return path.join(home, 'device', 'My Documents', 'My Pictures', name);
+}
+
+// The desktop's screen after the same keys, as a PNG file.
+export function desktopScreen(name, keys, args = []) {
+  const home = tempHome(name);
+  const png = path.join(home, 'screen.png');
+  runDesktop(home, keys + 'screenshot ' + png + '\n', args);
+  return png;
 }
 
 // The desktop build run headless on a script, in `home`.

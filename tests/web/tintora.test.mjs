@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  bringIn, clickButton, devicePicture, differingPixels, openPage, openTintora, press, reload, runDesktop, saveToDisk, settle,
+  bringIn, clickButton, desktopScreen, devicePicture, differingPixels, openPage, openTintora, press, reload, runDesktop, saveToDisk, settle,
   startBrowser, stored, tempHome, testData,
 } from './support.mjs';
 
@@ -25,14 +25,6 @@ function saveAs(name, typeSteps = 0) {
 }
 
 const kStroke = 'key ENTER\nkey RIGHT 20\nkey DOWN 12\nkey LEFT 7\nkey ENTER\n';
-
-// The desktop's screen after the same keys, as a PNG file.
-function desktopScreen(name, keys, args = []) {
-  const home = tempHome(name);
-  const png = path.join(home, 'screen.png');
-  runDesktop(home, keys + 'screenshot ' + png + '\n', args);
-  return png;
-}
 
 describe('the page', () => {
   for (const profile of ['smartphone', 'smartphone-176', 'smartphone-qwerty', 'smartphone-2003', 'pocketpc']) {

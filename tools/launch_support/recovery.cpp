@@ -102,7 +102,7 @@ bool Restore(Keeper& keeper) {
     }
     recovery::Document& document = *found.document;
     CTextString path(document.path.c_str());
-    if (g_editor.RestoreDocument(CreateBitmapFromBlock(document.picture), path, document.type) !=
+    if (g_editor.RestoreDocument(CreateBitmapFromBlock(document.Picture()), path, document.type) !=
         CCanvasEditor::kDocumentDone) {
         std::fprintf(stderr, "tintora: the recovery copy %s cannot be opened now; it stays for a later start\n",
                      keeper.file.c_str());

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,9 @@ namespace {
 
 // The file: the magic, then little-endian 32-bit fields (version, document
 // type, width, height, the path's length in UTF-16 units), the path in
-// UTF-16LE, the rows, and a CRC-32 of all that comes before it.
+// UTF-16LE, the rows, and an Adler-32 checksum of all that comes before it
+// (a third of a CRC's time on a large picture, and as sure to catch a copy
+// cut short or a run of damaged bytes).
 constexpr std::array<uint8_t, 8> kMagic = {'T', 'N', 'T', 'R', 'C', 'O', 'P', 'Y'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kFieldCount = 5;
@@ -36,7 +37,7 @@ constexpr int64_t kMaxCopyBytes = int64_t{kHeaderBytes} + 2 * int64_t{kMaxPathUn
 constexpr int kLowestType = -1;
 constexpr int kHighestType = 4;
 
-constexpr size_t kCrcChunk = size_t{1} << 20;
+constexpr size_t kChecksumChunk = size_t{1} << 20;
 
 int64_t RowBytes(int width) { return (int64_t{width} * 3 + 3) / 4 * 4; }
 
@@ -48,13 +49,13 @@ uint32_t Get32(const uint8_t* in) {
     return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
 }
 
-uint32_t Crc(uint32_t crc, std::span<const uint8_t> bytes) {
+uint32_t Checksum(uint32_t sum, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
-        size_t n = std::min(bytes.size(), kCrcChunk);
-        crc = uint32_t(crc32(crc, bytes.data(), uInt(n)));
+        size_t n = std::min(bytes.size(), kChecksumChunk);
+        sum = uint32_t(adler32(sum, bytes.data(), uInt(n)));
         bytes = bytes.subspan(n);
     }
-    return crc;
+    return sum;
 }
 
 std::string_view Bytes(std::span<const uint8_t> bytes) {
@@ -90,7 +91,7 @@ bool Write(const fs::path& file, const PixelBlock& picture, std::u16string_view 
     }
     std::span<const uint8_t> rows(picture.bits, size_t(picture.bytesPerRow) * size_t(picture.height));
     std::vector<uint8_t> check;
-    Put32(check, Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), rows));
+    Put32(check, Checksum(Checksum(uint32_t(adler32(0, nullptr, 0)), head), rows));
 
     std::optional<platform::host::ReplacementFile> out = platform::host::ReplacementFile::Create(file);
     if (!out) return fail("create a temporary file", errno);
@@ -100,7 +101,7 @@ bool Write(const fs::path& file, const PixelBlock& picture, std::u16string_view 
 }
 
 Found Read(const fs::path& file) {
-    const platform::host::FileRead read = platform::host::ReadRegularFile(file, size_t(kMaxCopyBytes));
+    platform::host::FileRead read = platform::host::ReadRegularFile(file, size_t(kMaxCopyBytes));
     switch (read.status) {
     case platform::host::FileRead::Status::Read:
         break;
@@ -118,35 +119,34 @@ Found Read(const fs::path& file) {
         return Bad("not a recovery copy of this version");
     const uint8_t* field = &head[kMagic.size() + 4];
     Document document;
-    PixelBlock& picture = document.picture;
     document.type = int(int32_t(Get32(field)));
-    picture.width = int32_t(Get32(field + 4));
-    picture.height = int32_t(Get32(field + 8));
+    document.width = int(int32_t(Get32(field + 4)));
+    document.height = int(int32_t(Get32(field + 8)));
     const uint32_t pathUnits = Get32(field + 12);
     if (document.type < kLowestType || document.type > kHighestType) return Bad("of an unknown image type");
-    if (!PictureWithinLimit(picture.width, picture.height) || pathUnits > kMaxPathUnits)
+    if (!PictureWithinLimit(document.width, document.height) || pathUnits > kMaxPathUnits)
         return Bad("of a picture or path past the limits");
-    picture.bytesPerRow = int32_t(RowBytes(picture.width));
-    picture.bitsPerPixel = 24;
     const size_t pathSize = size_t(pathUnits) * 2;
-    const size_t rowsSize = size_t(picture.bytesPerRow) * size_t(picture.height);
+    const size_t rowsSize = size_t(RowBytes(document.width)) * size_t(document.height);
     if (bytes.size() != kHeaderBytes + pathSize + rowsSize + kCheckBytes)
         return Bad("not of the size its header gives");
     std::span<const uint8_t> path = bytes.subspan(kHeaderBytes, pathSize);
     std::span<const uint8_t> rows = bytes.subspan(kHeaderBytes + pathSize, rowsSize);
-    if (Crc(Crc(Crc(uint32_t(crc32(0, nullptr, 0)), head), path), rows) != Get32(&bytes[bytes.size() - kCheckBytes]))
+    if (Checksum(Checksum(Checksum(uint32_t(adler32(0, nullptr, 0)), head), path), rows) !=
+        Get32(&bytes[bytes.size() - kCheckBytes]))
         return Bad("damaged (its check does not match)");
 
-    picture.storage.reset(new (std::nothrow) uint8_t[rowsSize]);
-    if (!picture.storage) return Bad("too large for the memory there is");
-    picture.bits = picture.storage.get();
-    std::copy(rows.begin(), rows.end(), picture.bits);
     for (size_t i = 0; i < path.size(); i += 2) document.path.push_back(char16_t(path[i] | path[i + 1] << 8));
-
+    document.rowsAt = kHeaderBytes + pathSize;
+    document.bytes = std::move(read.bytes);
     Found found;
     found.kind = Found::Kind::Document;
     found.document = std::move(document);
     return found;
+}
+
+PixelBlock Document::Picture() {
+    return PixelBlock{width, height, int32_t(RowBytes(width)), 24, reinterpret_cast<uint8_t*>(bytes.data()) + rowsAt};
 }
 
 bool SetAside(const fs::path& file, std::string_view suffix, fs::path* aside) {

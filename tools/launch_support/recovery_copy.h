@@ -15,9 +15,17 @@
 namespace recovery {
 
 struct Document {
-    PixelBlock picture;   // holds its rows
     std::u16string path;  // the device path, empty when the picture has none
     int type = -1;
+    int width = 0;
+    int height = 0;
+    // The file as read, whose rows the picture shows from `rowsAt` on.
+    std::string bytes;
+    size_t rowsAt = 0;
+
+    // A block that shows the rows where they lie, valid while the document
+    // stands unchanged.
+    PixelBlock Picture();
 };
 
 // Writes the copy through a replacement file beside `file` (made

@@ -18,6 +18,9 @@ constexpr int kMargin = 6;
 constexpr int kGap = 4;
 constexpr int kSoftKeyHeight = 22;
 constexpr int kRowHeight = 20;
+// On a phone of 3 device pixels per CSS pixel, whose screen takes 4 device
+// pixels a phone pixel, 40 CSS pixels: a finger's width.
+constexpr int kTouchRowHeight = 30;
 constexpr int kCorner = 8;
 constexpr int kLabelPixels = 11;
 constexpr int kHoverPixels = 9;
@@ -67,37 +70,45 @@ HFONT MakeFont(int pixels, bool bold) {
 // toolbox labels name, in their keyboard rows.
 constexpr std::string_view kQwertyRows[] = {"QWERTYUIOP", "A"};
 
-Keypad::Keypad(const DeviceProfile& profile) {
+Keypad::Keypad(const DeviceProfile& profile, Layout layout) {
     const bool pocketPc = profile.platformType == u"PocketPC";
+    const bool touch = layout == Layout::kTouch;
+    const int rowHeight = touch ? kTouchRowHeight : kRowHeight;
     width_ = profile.screenWidth;
     const int inner = width_ - 2 * kMargin;
     auto add = [&](int key, int x, int y, int w, int h) { buttons_.push_back({key, x, y, w, h}); };
 
     int y = kMargin;
-    const int half = (inner - kGap) / 2;
-    add(VK_F1, kMargin, y, half, kSoftKeyHeight);
-    add(VK_F2, width_ - kMargin - half, y, half, kSoftKeyHeight);
-    y += kSoftKeyHeight + kGap;
+    if (!touch) {
+        const int half = (inner - kGap) / 2;
+        add(VK_F1, kMargin, y, half, kSoftKeyHeight);
+        add(VK_F2, width_ - kMargin - half, y, half, kSoftKeyHeight);
+        y += kSoftKeyHeight + kGap;
+    }
 
     // Three columns: the navigation pad's cross, then the number grid.
     const int column = (inner - 2 * kGap) / 3;
     const int left = kMargin + (inner - 3 * column - 2 * kGap) / 2;
     auto cell = [&](int key, int col, int row) {
-        add(key, left + col * (column + kGap), y + row * (kRowHeight + kGap), column, kRowHeight);
+        add(key, left + col * (column + kGap), y + row * (rowHeight + kGap), column, rowHeight);
     };
+    if (touch) {
+        cell(VK_F1, 0, 0);
+        cell(VK_F2, 2, 0);
+    }
     cell(VK_UP, 1, 0);
     cell(VK_LEFT, 0, 1);
     cell(VK_RETURN, 1, 1);
     cell(VK_RIGHT, 2, 1);
     cell(VK_DOWN, 1, 2);
     if (!pocketPc) cell(VK_ESCAPE, 2, 2);
-    y += 3 * kRowHeight + 2 * kGap;
+    y += 3 * rowHeight + 2 * kGap;
     if (HasNumberKeys(profile)) {
         y += 2 * kGap;
         const int grid[4][3] = {{'1', '2', '3'}, {'4', '5', '6'}, {'7', '8', '9'}, {VK_F8, '0', VK_F9}};
         for (int row = 0; row < 4; ++row)
             for (int col = 0; col < 3; ++col) cell(grid[row][col], col, row);
-        y += 4 * kRowHeight + 3 * kGap;
+        y += 4 * rowHeight + 3 * kGap;
     } else if (profile.hasKeyboard) {
         // Keys as wide as the top row allows; each row starts half a key
         // further right, as a keyboard's rows do.
@@ -108,8 +119,8 @@ Keypad::Keypad(const DeviceProfile& profile) {
         for (size_t row = 0; row < std::size(kQwertyRows); ++row) {
             const int x = first + int(row) * (key + kGap) / 2;
             for (size_t i = 0; i < kQwertyRows[row].size(); ++i)
-                add(kQwertyRows[row][i], x + int(i) * (key + kGap), y, key, kRowHeight);
-            y += kRowHeight + kGap;
+                add(kQwertyRows[row][i], x + int(i) * (key + kGap), y, key, rowHeight);
+            y += rowHeight + kGap;
         }
         y -= kGap;
     }

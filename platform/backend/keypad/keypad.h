@@ -30,13 +30,18 @@ struct Button {
     int x, y, width, height;  // device pixels from the keypad's top-left
 };
 
+// The desktop's keypad has short rows under a row of soft keys; the touch
+// keypad, for a finger, rows tall enough to hit, with the soft keys beside
+// the navigation pad's Up as on a phone.
+enum class Layout { kDesktop, kTouch };
+
 class Keypad {
 public:
     // Telephone profiles get soft keys, the navigation pad with its centre,
     // Back and 0-9, * and #; a telephone with a keyboard the letter keys the
     // program uses (Q to P and A) in place of the number keys; the Pocket
     // PC profile its hardware buttons: soft keys and the navigation pad.
-    explicit Keypad(const DeviceProfile& profile);
+    explicit Keypad(const DeviceProfile& profile, Layout layout = Layout::kDesktop);
 
     int width() const { return width_; }
     int height() const { return height_; }

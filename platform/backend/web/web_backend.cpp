@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <span>
 #include <system_error>
 
 #include "backend/headless/screen_truth.h"
@@ -26,9 +27,14 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs), {
 });
 // One turn of the page's event loop: it paints, and queues what arrived.
 EM_ASYNC_JS(void, YieldToPage, (), { await new Promise((resolve) => setTimeout(resolve, 0)); });
-EM_JS(void, ShowFrame, (const uint8_t* rgba, int width, int height), {
-    Module.tintoraWeb.show(rgba, width, height);
+EM_JS(void, ShowScreen, (const uint8_t* rgba, int width, int height), {
+    Module.tintoraWeb.showScreen(rgba, width, height);
 });
+EM_JS(void, ShowKeypad, (const uint8_t* rgba, int width, int height), {
+    Module.tintoraWeb.showKeypad(rgba, width, height);
+});
+EM_JS(int, PageIsTouch, (), { return Module.tintoraWeb.touch() ? 1 : 0; });
+EM_JS(void, ShowDesktopKeys, (const char* hint), { Module.tintoraWeb.desktopKeys(UTF8ToString(hint)); });
 EM_ASYNC_JS(char*, MountPageStorage, (const char* folder), {
     const reason = await Module.tintoraWeb.mount(UTF8ToString(folder));
     return reason ? allocateUTF8(reason) : 0;
@@ -54,8 +60,10 @@ constexpr int kStoreDelayMs = 300;
 // shows the screen, so the page shows its progress.
 constexpr auto kLongestBusy = std::chrono::milliseconds(50);
 
-// A page event is its kind and these fields: repeat, ctrl, shift, x, y (the
-// pointer's canvas pixels; the page's room for the phone for kArea).
+// A page event is its kind and these fields: repeat (for a pointer: whether
+// it can hover, as a mouse can and a finger cannot), ctrl, shift, x, y (the
+// pointer's canvas pixels; the page's room for the phone in device pixels
+// for kArea).
 enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea };
 constexpr int kFieldCount = 5;
 constexpr int kKeyNameSize = 32;
@@ -65,6 +73,29 @@ constexpr std::u16string_view kPicturesFolder = u"\\My Documents\\My Pictures";
 constexpr int kMostOfOneName = 999;
 
 WebBackend* g_current = nullptr;
+
+// The desktop keys as the page's hint names them: "Left, Right, Up, Down
+// (navigation pad), Enter (centre key), ...".
+std::string DesktopKeysHint() {
+    std::string hint;
+    for (const keypad::KeyMapRow& row : keypad::KeyMapRows()) {
+        if (row.keys == "mouse") continue;
+        hint += (hint.empty() ? "" : ", ") + row.keys + " (" + row.device + ")";
+    }
+    return hint;
+}
+
+// Rows of 0x00RRGGBB pixels as the page's canvas takes them.
+void ToRgba(std::span<const uint32_t> pixels, std::vector<uint8_t>& rgba) {
+    rgba.resize(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t p = pixels[i];
+        rgba[i * 4] = uint8_t(p >> 16);
+        rgba[i * 4 + 1] = uint8_t(p >> 8);
+        rgba[i * 4 + 2] = uint8_t(p);
+        rgba[i * 4 + 3] = 0xFF;
+    }
+}
 
 std::string JsonText(std::string_view text) {
     std::string out = "\"";
@@ -105,8 +136,11 @@ std::optional<std::u16string> FreeDevicePath(const std::u16string& name) {
 }  // namespace
 
 WebBackend::WebBackend(const DeviceProfile& profile, Hooks hooks)
-    : profile_(profile), hooks_(std::move(hooks)), keypad_(profile) {
+    : profile_(profile),
+      hooks_(std::move(hooks)),
+      keypad_(profile, PageIsTouch() ? keypad::Layout::kTouch : keypad::Layout::kDesktop) {
     g_current = this;
+    ShowDesktopKeys(DesktopKeysHint().c_str());
     int area[2] = {0, 0};
     PageArea(area);
     FitArea(area[0], area[1]);
@@ -126,14 +160,20 @@ void WebBackend::FitArea(int width, int height) {
     auto [faceWidth, faceHeight] = keypad::FaceSize(profile_, &keypad_, zoom);
     face_ = keypad::FitFace(profile_, &keypad_, faceWidth, faceHeight);
     keypadChanged_ = true;
-    // Where the screen and each button are on the canvas, and the desktop
-    // keys a button stands for, for the page's hover text and its tests.
+    // The canvas's size; where the screen, the keypad and each button are
+    // on it, with the desktop keys a button stands for, for the page's hover
+    // text and its tests; the body's colour for the page around the phone.
     auto rect = [&](int x, int y, int w, int h) {
         return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(w) +
                ",\"height\":" + std::to_string(h);
     };
-    std::string json = "{\"zoom\":" + std::to_string(zoom) + ",\"screen\":{" +
+    char body[8];
+    std::snprintf(body, sizeof body, "#%06x", unsigned(keypad::kBodyColour));
+    std::string json = "{\"zoom\":" + std::to_string(zoom) + ",\"width\":" + std::to_string(faceWidth) +
+                       ",\"height\":" + std::to_string(faceHeight) + ",\"body\":" + JsonText(body) + ",\"screen\":{" +
                        rect(face_.screenX, face_.screenY, profile_.screenWidth * zoom, profile_.screenHeight * zoom) +
+                       "},\"keypad\":{" +
+                       rect(face_.keypadX, face_.keypadY, keypad_.width() * zoom, keypad_.height() * zoom) +
                        "},\"buttons\":[";
     for (size_t i = 0; i < keypad_.buttons().size(); ++i) {
         const keypad::Button& b = keypad_.buttons()[i];
@@ -176,36 +216,21 @@ void WebBackend::Present(const ScreenImage& screen) {
 void WebBackend::ShowFace() {
     faceDue_ = false;
     if (screen_.empty()) return;
-    const int zoom = face_.zoom;
-    auto [width, height] = keypad::FaceSize(profile_, &keypad_, zoom);
-    std::vector<uint32_t> face(size_t(width) * height, keypad::kBodyColour);
-    for (int y = 0; y < profile_.screenHeight * zoom; ++y) {
-        const uint32_t* from = screen_.data() + size_t(y / zoom) * profile_.screenWidth;
-        uint32_t* to = face.data() + size_t(face_.screenY + y) * width + face_.screenX;
-        for (int x = 0; x < profile_.screenWidth * zoom; ++x) to[x] = from[x / zoom];
-    }
-    const int padWidth = keypad_.width() * zoom;
+    // The page scales the screen up by whole device pixels; the keypad's
+    // labels are drawn at the zoom, so they stay sharp.
     if (keypadChanged_) {
-        keypadPixels_.assign(size_t(padWidth) * keypad_.height() * zoom, keypad::kBodyColour);
+        const int zoom = face_.zoom;
+        keypadPixels_.assign(size_t(keypad_.width()) * zoom * keypad_.height() * zoom, keypad::kBodyColour);
         keypad_.Draw(keypadPixels_, zoom);
         keypadChanged_ = false;
+        ToRgba(keypadPixels_, rgba_);
+        ShowKeypad(rgba_.data(), keypad_.width() * zoom, keypad_.height() * zoom);
     }
-    for (int y = 0; y < keypad_.height() * zoom; ++y) {
-        std::copy_n(keypadPixels_.data() + size_t(y) * padWidth, padWidth,
-                    face.data() + size_t(face_.keypadY + y) * width + face_.keypadX);
-    }
-    rgba_.resize(face.size() * 4);
-    for (size_t i = 0; i < face.size(); ++i) {
-        uint32_t p = face[i];
-        rgba_[i * 4] = uint8_t(p >> 16);
-        rgba_[i * 4 + 1] = uint8_t(p >> 8);
-        rgba_[i * 4 + 2] = uint8_t(p);
-        rgba_[i * 4 + 3] = 0xFF;
-    }
-    ShowFrame(rgba_.data(), width, height);
+    ToRgba(screen_, rgba_);
+    ShowScreen(rgba_.data(), profile_.screenWidth, profile_.screenHeight);
 }
 
-bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
+bool WebBackend::PointerEvent(int kind, bool hovers, int x, int y, InputEvent& event) {
     const keypad::FacePoint point = keypad::Locate(face_, profile_, &keypad_, x, y);
     const int button = point.button;
     event.x = point.screenX;
@@ -218,6 +243,7 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
                 return true;
             }
             if (button < 0) return false;
+            if (!hovers) keypadChanged_ = keypad_.SetHover(-1) || keypadChanged_;
             heldButton_ = button;
             keypadChanged_ = keypad_.SetPressed(button) || keypadChanged_;
             faceDue_ = true;
@@ -232,7 +258,8 @@ bool WebBackend::PointerEvent(int kind, int x, int y, InputEvent& event) {
                 event.kind = InputEvent::Kind::StylusMove;
                 return true;
             }
-            if (keypad_.SetHover(button)) keypadChanged_ = faceDue_ = true;
+            // A finger shows no desktop keys: it leaves no hover behind.
+            if (keypad_.SetHover(hovers ? button : -1)) keypadChanged_ = faceDue_ = true;
             return false;
         default:
             if (stylusDown_) {
@@ -280,7 +307,6 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         int kind = arrivals_.empty() ? TakePageEvent(fields.data(), key.data(), int(key.size())) : kNone;
         bool delivered = false;
         event = InputEvent{};
-        event.repeat = fields[0] != 0;
         event.ctrl = fields[1] != 0;
         event.shift = fields[2] != 0;
         if (!arrivals_.empty()) {
@@ -289,6 +315,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
             arrivals_.erase(arrivals_.begin());
             delivered = true;
         } else if (kind == kKeyDown || kind == kKeyUp) {
+            event.repeat = fields[0] != 0;
             keypad::DeviceKey phone = keypad::MapDesktopKey(key.data(), event.ctrl);
             if (phone.key) {
                 event.kind = kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
@@ -300,7 +327,7 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
             FitArea(fields[3], fields[4]);
             faceDue_ = true;
         } else if (kind != kNone) {
-            delivered = PointerEvent(kind, fields[3], fields[4], event);
+            delivered = PointerEvent(kind, fields[0] != 0, fields[3], fields[4], event);
         } else {
             delivered = KeypadRepeat(event);
         }
@@ -342,10 +369,13 @@ void WebBackend::Receive(const std::string& name, const uint8_t* bytes, size_t s
         TellPage(("No room for " + WideToUtf8(fileName) + " in the pictures folder.").c_str());
         return;
     }
-    std::ofstream out(*host, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes), std::streamsize(size));
-    out.close();
-    if (!out) {
+    // One write larger than the stream's buffer goes to the tab's file
+    // system whole, which sizes the file once instead of growing it a
+    // buffer at a time.
+    std::FILE* out = std::fopen(host->c_str(), "wb");
+    bool stored = out && std::fwrite(bytes, 1, size, out) == size;
+    if (out && std::fclose(out) != 0) stored = false;
+    if (!stored) {
         std::error_code ec;
         std::filesystem::remove(*host, ec);
         TellPage(("Could not store " + WideToUtf8(fileName) + " in the device.").c_str());

@@ -1,6 +1,7 @@
-// The browser backend: the phone on the page's canvas at the largest integer
-// zoom that fits, its screen above the desktop keypad (shared with the
-// desktop backends: clicked or touched, held while held), the keyboard
+// The browser backend: the phone on the page's canvas at the largest whole
+// number of device pixels a phone pixel that fits, its screen above the
+// keypad (shared with the desktop backends, in its touch layout where a
+// finger is the pointer: clicked or touched, held while held), the keyboard
 // through the desktop key map, the pointer on the screen as the stylus. It
 // yields to the browser while the program waits for input (the build's
 // asynchronous unwinding), so the program's nested modal loops run
@@ -66,7 +67,7 @@ private:
     void ShowFace();
     // A page event in canvas pixels as the device's input; false when it is
     // none (the keypad's hover, a point on no button).
-    bool PointerEvent(int kind, int x, int y, InputEvent& event);
+    bool PointerEvent(int kind, bool hovers, int x, int y, InputEvent& event);
     bool KeypadRepeat(InputEvent& event);
 
     DeviceProfile profile_;

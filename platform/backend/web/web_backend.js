@@ -1,10 +1,12 @@
 // The page's side of the web backend (web_backend.cpp): the queue of input
-// from the keyboard and the pointer, the frames on the canvas (the backend
-// draws the phone at its zoom, the canvas shows it pixel for pixel), the
-// browser's storage behind the device's folders, and the page's controls for
-// pictures on the person's own disk. The page holds a canvas
-// #screen, a file input #open-from-disk, a button #save-to-disk and a line
-// #status.
+// from the keyboard and the pointer, the frames on the canvas, the browser's
+// storage behind the device's folders, and the page's controls for pictures
+// on the person's own disk. The canvas is sized in device pixels and placed
+// on whole device pixels, so each phone pixel is a square of them: the
+// backend draws the keypad at its zoom and the page scales the screen up
+// without smoothing. The page holds a canvas #screen and, beside or below
+// it, #controls with a file input #open-from-disk, a button #save-to-disk, a
+// line #hint and a line #status.
 Module.tintoraWeb = (() => {
   const Kind = { keyDown: 1, keyUp: 2, pointerDown: 3, pointerMove: 4, pointerUp: 5, area: 6 };
   const queue = [];
@@ -18,7 +20,14 @@ Module.tintoraWeb = (() => {
   let received = 0;
   // The program waits for input with no deadline: until input comes it does nothing.
   let untilInput = false;
-  let layout = { zoom: 1, screen: { x: 0, y: 0, width: 0, height: 0 }, buttons: [] };
+  let layout = { zoom: 1, width: 0, height: 0, screen: { x: 0, y: 0, width: 0, height: 0 },
+                 keypad: { x: 0, y: 0, width: 0, height: 0 }, buttons: [] };
+  let screenScratch = null;
+  let persistAsked = false;
+  // CSS pixels between the phone and the page's controls.
+  const kControlsGap = 6;
+  // A press of a keypad button buzzes this long, where the device can.
+  const kPressBuzzMs = 10;
 
   function element(id) { return document.getElementById(id); }
 
@@ -39,10 +48,53 @@ Module.tintoraWeb = (() => {
     wake();
   }
 
-  // The room the page leaves for the phone, in canvas pixels.
+  // A finger is the pointer: the keypad takes its touch layout and the hint
+  // speaks of taps.
+  function touch() { return window.matchMedia('(pointer: coarse)').matches; }
+
+  // The controls go beside the phone on a screen wider than tall, else below.
+  function beside() { return window.innerWidth > window.innerHeight; }
+
+  // The room the page leaves for the phone, in device pixels.
   function area() {
-    const reserved = ['controls', 'status'].reduce((sum, id) => sum + (element(id) ? element(id).offsetHeight : 0), 0);
-    return [Math.max(1, window.innerWidth - 32), Math.max(1, window.innerHeight - reserved - 48)];
+    const ratio = window.devicePixelRatio || 1;
+    const controls = element('controls');
+    controls.classList.toggle('beside', beside());
+    const width = beside() ? window.innerWidth - 2 * (controls.offsetWidth + kControlsGap) : window.innerWidth;
+    const height = beside() ? window.innerHeight : window.innerHeight - controls.offsetHeight - kControlsGap;
+    return [Math.max(1, Math.floor(width * ratio)), Math.max(1, Math.floor(height * ratio))];
+  }
+
+  // The canvas at whole device pixels, centred, with the controls beside or
+  // below it.
+  function place() {
+    const ratio = window.devicePixelRatio || 1;
+    const controls = element('controls');
+    const wide = beside();
+    controls.classList.toggle('beside', wide);
+    // Whole CSS pixels, which are whole device pixels at a whole ratio; at
+    // any other the browser puts the canvas on the nearest device pixel.
+    const below = wide ? 0 : (controls.offsetHeight + kControlsGap) * ratio;
+    const left = Math.max(0, Math.floor((window.innerWidth * ratio - layout.width) / 2 / ratio)) * ratio;
+    const top = Math.max(0, Math.floor((window.innerHeight * ratio - layout.height - below) / 2 / ratio)) * ratio;
+    if (canvas.width !== layout.width || canvas.height !== layout.height) {
+      canvas.width = layout.width;
+      canvas.height = layout.height;
+    }
+    canvas.style.width = layout.width / ratio + 'px';
+    canvas.style.height = layout.height / ratio + 'px';
+    canvas.style.left = left / ratio + 'px';
+    canvas.style.top = top / ratio + 'px';
+    if (wide) {
+      controls.style.left = (left + layout.width) / ratio + kControlsGap + 'px';
+      controls.style.top = Math.max(0, (top + layout.height / 2) / ratio - controls.offsetHeight / 2) + 'px';
+    } else {
+      controls.style.left = '0px';
+      controls.style.top = (top + layout.height) / ratio + kControlsGap + 'px';
+    }
+    context.fillStyle = layout.body;
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    document.body.style.background = layout.body;
   }
 
   // Canvas pixels under a pointer event.
@@ -54,9 +106,10 @@ Module.tintoraWeb = (() => {
 
   function pointer(kind, e) {
     const [x, y] = canvasPoint(e);
-    push(kind, [0, 0, 0, x, y]);
+    push(kind, [e.pointerType === 'mouse' ? 1 : 0, 0, 0, x, y]);
     const button = layout.buttons.find((b) => x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height);
-    canvas.title = button ? button.keys : '';
+    canvas.title = button && e.pointerType === 'mouse' ? button.keys : '';
+    if (kind === Kind.pointerDown && button && navigator.vibrate) navigator.vibrate(kPressBuzzMs);
   }
 
   // Keys the browser keeps for itself (reload, full screen, its tools) and
@@ -145,6 +198,8 @@ Module.tintoraWeb = (() => {
     };
     canvas.addEventListener('pointerup', up);
     canvas.addEventListener('pointercancel', up);
+    // A long press on the phone is a held key or the stylus, never the
+    // browser's menu.
     canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
     const open = element('open-from-disk');
@@ -173,15 +228,35 @@ Module.tintoraWeb = (() => {
     });
   }
 
+  // A store that leaves a file behind says so on the page, and tries again
+  // a while later as well as at the next pause of input.
+  const kStoreRetryMs = 5000;
+  let unkept = false;
+  let retry = null;
   function store() {
+    // Files the program keeps should outlast the browser's clean-ups of
+    // storage: asked once, when it first keeps one.
+    if (!persistAsked && navigator.storage && navigator.storage.persist) {
+      persistAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
     ++storesAsked;
-    storing = storing.then(() => new Promise((resolve) => {
-      FS.syncfs(false, (error) => {
-        if (error) status('The browser did not keep the device\'s files: ' + error);
-        ++storesDone;
-        resolve();
-      });
-    }));
+    storing = storing.then(async () => {
+      let failed;
+      try {
+        failed = await Module.tintoraStorage.store();
+      } catch (error) {
+        failed = [String(error)];
+      }
+      if (failed.length) {
+        status('The browser did not keep ' + failed.join(', ') + '; Tintora tries again.');
+        if (retry === null) retry = setTimeout(() => { retry = null; store(); }, kStoreRetryMs);
+      } else if (unkept) {
+        status('The browser keeps the device\'s files again.');
+      }
+      unkept = failed.length > 0;
+      ++storesDone;
+    });
   }
 
   attach();
@@ -212,9 +287,20 @@ Module.tintoraWeb = (() => {
       });
     },
     area(size) { HEAP32.set(area(), size >> 2); },
-    // The screen's and the keypad buttons' places on the canvas.
+    touch,
+    // The hint names the keys the person has: a finger's taps and holds, or
+    // the desktop's keys.
+    desktopKeys(keys) {
+      element('hint').textContent = touch() ? 'Tap a key, hold it to repeat; draw on the screen.'
+                                            : 'Keys: ' + keys + '; or click the keypad. A picture dropped here opens.';
+    },
+    // The canvas's size, and the screen's, the keypad's and its buttons'
+    // places on it, in device pixels.
     layout(value) {
-      if (value) layout = value;
+      if (value) {
+        layout = value;
+        place();
+      }
       return layout;
     },
     // The virtual-key codes that pick the open menu's item with the text.
@@ -235,28 +321,27 @@ Module.tintoraWeb = (() => {
     // As isWaiting, and no deadline of its own (a held key's repeat, the
     // store after input pauses) is due: it stays as it is until input comes.
     isQuiet() { return waker !== null && queue.length === 0 && untilInput; },
-    show(rgba, width, height) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-      }
+    showKeypad(rgba, width, height) {
       context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                                         width, height), 0, 0);
+                                         width, height), layout.keypad.x, layout.keypad.y);
+    },
+    showScreen(rgba, width, height) {
+      if (!screenScratch || screenScratch.width !== width || screenScratch.height !== height) {
+        screenScratch = new OffscreenCanvas(width, height);
+      }
+      screenScratch.getContext('2d').putImageData(
+        new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
+      const { x, y, width: w, height: h } = layout.screen;
+      context.imageSmoothingEnabled = false;
+      context.drawImage(screenScratch, x, y, w, h);
       if (!canvas.dataset.frames) {
         status('');
         canvas.dataset.firstFrameAt = performance.now();
+        if (Module.onFirstScreen) Module.onFirstScreen();
       }
       canvas.dataset.frames = (Number(canvas.dataset.frames) || 0) + 1;
     },
-    async mount(folder) {
-      try {
-        FS.mkdirTree(folder);
-        FS.mount(IDBFS, {}, folder);
-      } catch (error) {
-        return 'cannot mount ' + folder + ': ' + error;
-      }
-      return new Promise((resolve) => FS.syncfs(true, (error) => resolve(error ? String(error) : '')));
-    },
+    mount(folder) { return Module.tintoraStorage.mount(folder); },
     store,
     status,
     ended(code) {
