@@ -2,6 +2,7 @@
 
 #include "app/cursor_step.h"
 #include "app/globals.h"
+#include "app/not_opened.h"
 #include "app/settings.h"
 #include "app/tool_items.h"
 #include "dialogs/chooser_dialog.h"
@@ -90,7 +91,11 @@ bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
         CTextString path(reinterpret_cast<LPCWSTR>(lParam));
         // Nothing covers the window while a second start hands over its
         // path, so nothing else has it drawn again.
-        if (g_editor.OpenPath(path) == 0) InvalidateRect(window, nullptr, TRUE);
+        if (g_editor.OpenPath(path) == 0) {
+            InvalidateRect(window, nullptr, TRUE);
+        } else {
+            TellPathNotOpened(path, GetLastError());
+        }
         return true;
     }
     default:
@@ -101,11 +106,15 @@ bool OnDocumentCommand(HWND window, UINT command, LPARAM lParam) {
 bool OnCommand(HWND window, UINT command, LPARAM lParam) {
     switch (command) {
     case kCopyCommand:
-        g_editor.CopySelection();
+        if (g_editor.CopySelection()) g_editor.OfferPasteBlock();
         return true;
     case kPasteCommand:
         g_editor.SetPasteMode(true);
         return true;
+    case kPasteClipboardCommand:
+        if (DWORD error = g_editor.PasteClipboard(); error != ERROR_SUCCESS) TellNotOpened(kClipboardName, error);
+        return true;
+
     case kClearCommand:
         g_editor.ClearSelection();
         return true;
@@ -340,7 +349,7 @@ BOOL InitInstance(HINSTANCE instance, int showCommand, LPCWSTR path) {
 
     if (path) {
         CTextString openPath(path);
-        g_editor.OpenPath(openPath);
+        if (g_editor.OpenPath(openPath) != 0) TellPathNotOpened(openPath, GetLastError());
     }
 
     ShowWindow(window, showCommand);

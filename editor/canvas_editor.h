@@ -85,6 +85,15 @@ public:
     int ClearSelection();
     void SetPasteMode(bool on);
     int CommitPaste();
+    // The system clipboard beside the program's own block. Offering puts the
+    // block there for other programs (Copy does, after it acts). Pasting
+    // takes a picture another program offers there as the block and floats
+    // it as Paste does; with no picture there, the program's own block
+    // floats. 0, or the error of an offered picture that cannot be read
+    // (ERROR_FILE_TOO_LARGE past the picture limit), the block and the
+    // screen then left as they were.
+    void OfferPasteBlock();
+    DWORD PasteClipboard();
 
     // Document commands: kDocumentDone, or a negative code on failure (the
     // window procedure reports any result below zero). A cancelled browser
@@ -107,6 +116,11 @@ public:
     int CopyTo();
     int PasteFrom();
     int ShowProperties();
+    // Saves the whole picture under the path without asking, as Save As
+    // does once a name is chosen: the path becomes the document's and the
+    // type written its type. For a picture saved from around the phone (the
+    // browser's "Save to disk").
+    int SaveTo(const CTextString& path);
 
     // Whether the picture differs from the one last opened or saved; a
     // picture taken back to that point counts as unchanged.

@@ -146,6 +146,14 @@ int CCanvasEditor::SaveAs(bool selectionOnly) {
     return result;
 }
 
+int CCanvasEditor::SaveTo(const CTextString& path) {
+    int result = SavePicture(path, false, &documentType);
+    if (result == kDocumentDone) {
+        documentPath.Assign(path);
+    }
+    return result;
+}
+
 int CCanvasEditor::SavePicture(const CTextString& path, bool selectionOnly, int* typeOut) {
     if (!selectionOnly && picture.bitmap == nullptr) {
         return kDocumentFailed;

@@ -77,8 +77,11 @@ HBITMAP ReadBmpPicture(CPictureSource& source) {
     }
     size_t blockSize = pixelOffset - kFileHeaderSize;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockSize == 0 ? 1 : blockSize]);
-    if (block == nullptr || source.Read(block.get(), blockSize) != blockSize ||
-        !SizeWithinLimit(block.get(), blockSize)) {
+    if (block == nullptr || source.Read(block.get(), blockSize) != blockSize) {
+        return nullptr;
+    }
+    if (!SizeWithinLimit(block.get(), blockSize)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
         return nullptr;
     }
     void* pixels = nullptr;

@@ -117,7 +117,9 @@ HBITMAP ReadGifPicture(CPictureSource& source) {
         int width = std::max<int>(gif->SWidth, frame.Left + frame.Width);
         int height = std::max<int>(gif->SHeight, frame.Top + frame.Height);
         // Refused before anything is made: a few bytes may claim any size.
-        if (frame.Width > 0 && frame.Height > 0 && PictureWithinLimit(width, height)) {
+        if (!PictureWithinLimit(width, height)) {
+            SetLastError(ERROR_FILE_TOO_LARGE);
+        } else if (frame.Width > 0 && frame.Height > 0) {
             picture = CreateBlankBitmap(width, height);
         }
         BITMAP facts = {};

@@ -15,6 +15,19 @@ LPCWSTR ImageTypeName(int type) {
     }
 }
 
+LPCWSTR ImageTypeExtension(int type) {
+    switch (type) {
+    case IMAGE_TYPE_JPEG:
+        return u".jpg";
+    case IMAGE_TYPE_PNG:
+        return u".png";
+    case IMAGE_TYPE_GIF:
+        return u".gif";
+    default:
+        return u".bmp";
+    }
+}
+
 int ImageTypeFromPath(const CTextString& path) {
     CTextString extension = path.SplitAtLast('.', false);
     WCHAR head[5] = {};

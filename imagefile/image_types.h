@@ -17,6 +17,10 @@ enum ImageType : int {
 // The display name of a type; "Unknown" for anything but 1 to 4. A constant.
 LPCWSTR ImageTypeName(int type);
 
+// The extension a file of the type is named with (".jpg"); ".bmp", the
+// written form of an unknown type, for anything but 2 to 4. A constant.
+LPCWSTR ImageTypeExtension(int type);
+
 // The type named by the first four characters of the path's extension (the
 // text after its last full stop, or the whole path without one): any "jp..."
 // is JPEG; "bmp", "png" and "gif" exactly; -1 otherwise.

@@ -102,6 +102,7 @@ HBITMAP ReadJpegPicture(CPictureSource& source) {
     jpeg_read_header(&info, TRUE);
     // Refused before decoding: a few bytes of header may claim 65500 x 65500.
     if (!PictureWithinLimit(info.image_width, info.image_height)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     }
     bounds.CheckCoefficients(info);

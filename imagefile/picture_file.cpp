@@ -32,21 +32,33 @@ const PictureFormat kFormats[] = {
     {IMAGE_TYPE_JPEG, "\xff\xd8", 2, ReadJpegPicture, WriteJpegFile},
 };
 
+// The last error tells why nothing was read: ERROR_BAD_FORMAT when no
+// format's signature begins the bytes, ERROR_FILE_TOO_LARGE when the
+// format's reader found the picture past the picture limit, ERROR_READ_FAULT
+// for anything else (a stream that fails, a file of the format that makes no
+// sense).
 HBITMAP ReadPicture(CPictureSource& source, int* typeOut) {
     uint8_t head[kSignatureBytes] = {};
     size_t got = source.Read(head, kSignatureBytes);
-    if (!source.Rewind()) {
+    // A folder opens as a stream, and its first read fails.
+    if ((source.file != nullptr && ferror(source.file)) || !source.Rewind()) {
+        SetLastError(ERROR_READ_FAULT);
         return nullptr;
     }
     for (const PictureFormat& format : kFormats) {
         if (got >= format.signatureLength && std::memcmp(head, format.signature, format.signatureLength) == 0) {
+            SetLastError(ERROR_SUCCESS);
             HBITMAP picture = format.read(source);
+            if (picture == nullptr && GetLastError() != ERROR_FILE_TOO_LARGE) {
+                SetLastError(ERROR_READ_FAULT);
+            }
             if (picture != nullptr && typeOut != nullptr) {
                 *typeOut = format.type;
             }
             return picture;
         }
     }
+    SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
 }
 
@@ -83,6 +95,7 @@ HBITMAP ReadPictureFileWith(LPCWSTR path, HBITMAP (*read)(CPictureSource& source
 HBITMAP ReadPictureFile(LPCWSTR path, int* typeOut) {
     FILE* file = path != nullptr ? _wfopen(path, u"rb") : nullptr;
     if (file == nullptr) {
+        SetLastError(ERROR_READ_FAULT);
         return nullptr;
     }
     CPictureSource source(file);
@@ -93,6 +106,7 @@ HBITMAP ReadPictureFile(LPCWSTR path, int* typeOut) {
 
 HBITMAP ReadPictureBytes(const uint8_t* bytes, size_t size, int* typeOut) {
     if (bytes == nullptr) {
+        SetLastError(ERROR_READ_FAULT);
         return nullptr;
     }
     CPictureSource source(bytes, size);

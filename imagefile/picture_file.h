@@ -11,7 +11,9 @@
 
 // A new bitmap of the picture the file holds, or null for a file that is
 // not a picture of a known format within the picture limit; typeOut, when
-// given, receives the format's image type.
+// given, receives the format's image type. After null the last error says
+// why: ERROR_BAD_FORMAT for bytes of no known format, ERROR_FILE_TOO_LARGE
+// for a picture past the limit, ERROR_READ_FAULT for the rest.
 HBITMAP ReadPictureFile(LPCWSTR path, int* typeOut);
 // The same for a file's bytes held in memory.
 HBITMAP ReadPictureBytes(const uint8_t* bytes, size_t size, int* typeOut);

@@ -55,6 +55,7 @@ HBITMAP ReadPngPicture(CPictureSource& source) {
     png_uint_32 height = png_get_image_height(png, info);
     // Refused before decoding: thirteen bytes of header may claim any size.
     if (!PictureWithinLimit(width, height)) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
         png_error(png, "the picture is larger than the program's limit");
     }
     AskPngForBgrOverWhite(png, info);

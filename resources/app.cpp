@@ -80,6 +80,8 @@ constexpr std::array kStrings = {
 constexpr std::array kAccelerators = {
     ACCEL{FVIRTKEY | FCONTROL, 'A', kAboutCommand},
     ACCEL{FVIRTKEY | FCONTROL, 'Q', 1},
+    ACCEL{FVIRTKEY | FCONTROL, 'C', kCopyCommand},
+    ACCEL{FVIRTKEY | FCONTROL, 'V', kPasteClipboardCommand},
 };
 
 constexpr std::array kAcceleratorTables = {

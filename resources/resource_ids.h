@@ -27,6 +27,9 @@ constexpr int kChooseColorCommand = 40048;
 constexpr int kPropertiesCommand = 40051;
 constexpr int kCursorWrapCommand = 40061;
 constexpr int kPenWidthCommand = 40062;
+// Ctrl+V: a picture from the desktop's or the browser's clipboard, else the
+// program's own block, floats to be placed. No menu item sends it.
+constexpr int kPasteClipboardCommand = 40070;
 
 // Commands of the program's own dialogs.
 constexpr int kDoneCommand = 40034;

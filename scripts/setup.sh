@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libjpeg62-turbo-dev libpng-dev libgif-dev libimagequant-dev python3-pil
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libx11-dev libxtst6 libjpeg-turbo-progs openbox xdotool
+  xvfb xauth libx11-dev libxtst6 libjpeg-turbo-progs xclip openbox xdotool
   clang libclang-rt-14-dev
 )
 if $web; then

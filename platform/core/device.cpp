@@ -1,4 +1,5 @@
 #include "platform/device.h"
+#include "platform/host.h"
 
 #include <poll.h>
 
@@ -89,4 +90,13 @@ void Device::OnShutdown(std::function<void()> callback) { shutdown_.push_back(st
 
 void Device::RecordLaunch(std::u16string line) { launches_.push_back(std::move(line)); }
 
+void Device::ShowNotice(std::u16string text) {
+    if (backend_) backend_->ShowNotice(text);
+    notices_.push_back(std::move(text));
+}
+
 }  // namespace platform
+
+void ShowHostNotice(LPCWSTR text) {
+    if (text && platform::Device::Exists()) platform::Device::Get().ShowNotice(std::u16string(text));
+}

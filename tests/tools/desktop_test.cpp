@@ -124,6 +124,39 @@ TEST_F(Desktop, F12SavesTheScreenInThePicturesFolderAndNamesItInTheTitle) {
         << o.err;
 }
 
+// A picture that cannot be read, given on the command line or dropped: the
+// title says why for a moment, then names the document again.
+TEST_F(Desktop, APictureThatCannotBeOpenedIsNamedInTheTitleForAMoment) {
+    DesktopSession session(server_.display(), Scratch("not-opened"));
+    const fs::path bad = session.dir() / "notes.bmp";
+    std::ofstream(bad) << "a shopping list, not a picture";
+    ASSERT_EQ(session.Start({"--scale", "1", bad.string()}), "");
+    std::string title;
+    EXPECT_TRUE(WaitUntil([&] {
+        return (title = session.x().Title(session.window())) ==
+               "Not opened: notes.bmp: not a BMP, JPEG, PNG or GIF picture - Tintora";
+    })) << title;
+    EXPECT_TRUE(WaitUntil([&] { return (title = session.x().Title(session.window())) == "Tintora"; })) << title;
+
+    const platform::keypad::Face face = launcher_test::FaceOf(session, "smartphone");
+    const fs::path huge = session.dir() / "huge.bmp";
+    // A small BMP whose header then claims 30000 x 30000 pixels, past the
+    // picture limit.
+    testing_support::WriteBmp(huge, testing_support::Filled(4, 4, 0));
+    testing_support::Bytes bytes = testing_support::ReadBytes(huge);
+    constexpr size_t kWidthAt = 18, kHeightAt = 22;
+    for (size_t at : {kWidthAt, kHeightAt}) {
+        bytes[at] = 30000 & 0xFF;
+        bytes[at + 1] = 30000 >> 8;
+    }
+    testing_support::WriteBytes(huge, bytes);
+    ASSERT_EQ(session.x().DropFile(session.window(), face.screenX + 100, face.screenY + 100, huge.string(), 20000), "");
+    EXPECT_TRUE(WaitUntil([&] {
+        return (title = session.x().Title(session.window())) == "Not opened: huge.bmp: too large - Tintora";
+    })) << title;
+    EXPECT_EQ(session.Stop().status, 0);
+}
+
 // The desktop's own files found as what is not a file: desktop.conf a FIFO
 // nobody writes, the user-dirs file a link to an endless device. The window
 // opens at once, F12 saves into ~/Pictures, F3 works for the session, and

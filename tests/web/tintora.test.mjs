@@ -103,6 +103,21 @@ describe('saving', () => {
     });
   }
 
+  // A picture without a file is saved as the desktop's Save saves it when
+  // the suggested name is kept: "Image" in the document's type.
+  const kSaveAsSuggested = 'key SOFT1\nkey SOFT1\n';
+  test('Save to disk of a new picture saves it as Image.bmp and brings that down', async () => {
+    const home = tempHome('new');
+    runDesktop(home, kStroke + kSaveAsSuggested);
+    const { context, page, errors } = await openTintora(session);
+    await press(page, kStroke);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'Image.bmp');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(home, 'Image.bmp'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('a picture of thousands of colours saved as GIF is reduced as on the desktop', async () => {
     const picture = path.join(testData, 'bmpsuite/g/rgb24.bmp');
     const home = tempHome('gif');
@@ -118,13 +133,31 @@ describe('saving', () => {
     await context.close();
   });
 
-  test('Save to disk before any save says what to do and brings nothing down', async () => {
-    const { context, page } = await openTintora(session);
-    let downloads = 0;
-    page.on('download', () => ++downloads);
-    await page.click('#save-to-disk');
-    assert.match(await page.textContent('#status'), /save it in Tintora first/);
-    assert.equal(downloads, 0);
+  test('Save to disk saves unsaved changes first', async () => {
+    const more = 'key ENTER\nkey UP 9\nkey ENTER\n';
+    const home = tempHome('changed');
+    runDesktop(home, kStroke + saveAs('stroke') + more + 'key SOFT1\n');
+    const { context, page, errors } = await openTintora(session);
+    await press(page, kStroke + saveAs('stroke') + more);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'stroke.bmp');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(home, 'stroke.bmp'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('Save to disk of an uploaded picture that was edited saves it in its type', async () => {
+    const made = tempHome('made');
+    runDesktop(made, kStroke + saveAs('photo', 1));
+    const photo = devicePicture(made, 'photo.jpg');
+    runDesktop(made, kStroke + kSaveAsSuggested, [photo]);
+    const { context, page, errors } = await openTintora(session);
+    await bringIn(page, photo);
+    await press(page, kStroke);
+    const download = await saveToDisk(page);
+    assert.equal(download.name, 'Image.jpg');
+    assert.ok(download.bytes.equals(fs.readFileSync(devicePicture(made, 'Image.jpg'))), 'the two saves differ');
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });
@@ -191,13 +224,15 @@ describe('pictures from the disk', () => {
     }
   });
 
-  test('one dropped on the page opens, and a bad one changes nothing, as on the desktop', async () => {
+  test('one dropped on the page opens, and a bad one changes nothing, as on the desktop, and says why', async () => {
     const bad = path.join(tempHome('bad'), 'broken.jpg');
     fs.writeFileSync(bad, 'not a picture');
     for (const file of [picture, bad]) {
       const { context, page } = await openTintora(session);
       await bringIn(page, file, { drop: true });
       assert.equal(await differingPixels(page, desktopOpened(file)), 0, path.basename(file));
+      assert.equal(await page.textContent('#status'),
+                   file === bad ? 'Not opened: broken.jpg: not a BMP, JPEG, PNG or GIF picture' : '');
       await context.close();
     }
   });

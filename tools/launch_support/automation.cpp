@@ -216,5 +216,6 @@ std::string DumpEditorState() {
     std::vector<std::u16string> boxes;
     for (const auto& box : platform::controls::MessageBoxHistory()) boxes.push_back(box.caption + u": " + box.text);
     json.Texts("messageBoxes", boxes);
+    json.Texts("notices", platform::Device::Get().notices());
     return json.Finish();
 }

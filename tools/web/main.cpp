@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/winmain.h"
 #include "backend/web/web_backend.h"
+#include "imagefile/image_types.h"
 #include "platform/device.h"
 #include "platform/internal/files.h"
 #include "platform/internal/instance.h"
@@ -28,6 +29,27 @@ std::optional<std::u16string> DocumentPath() {
     LPCWSTR wide = g_editor.Snapshot().documentPath.GetWide();
     if (!wide || !*wide) return std::nullopt;
     return std::u16string(wide);
+}
+
+// "Image", or the stem of a document whose file is gone, with the extension
+// of the document's type.
+std::u16string NewFileName() {
+    std::u16string name = u"Image";
+    if (std::optional<std::u16string> path = DocumentPath()) {
+        std::u16string file = path->substr(path->find_last_of(u'\\') + 1);
+        std::u16string stem = file.substr(0, file.rfind(u'.'));
+        if (!stem.empty()) name = stem;
+    }
+    return name + ImageTypeExtension(g_editor.Snapshot().documentType);
+}
+
+std::optional<std::u16string> SaveDocument(const std::optional<std::u16string>& newPath) {
+    if (newPath) {
+        if (g_editor.SaveTo(CTextString(newPath->c_str())) != CCanvasEditor::kDocumentDone) return std::nullopt;
+        return newPath;
+    }
+    if (g_editor.IsModified() && g_editor.Save() != CCanvasEditor::kDocumentDone) return std::nullopt;
+    return DocumentPath();
 }
 
 }  // namespace
@@ -62,7 +84,7 @@ int main(int argc, char** argv) {
     // The program keeps its settings when its window goes, which a closing tab
     // never lets it see; they are kept whenever the device's files are.
     auto backend = std::make_unique<platform::WebBackend>(
-        device.profile(), platform::WebBackend::Hooks{DocumentPath, [] { SaveSettings(); }});
+        device.profile(), platform::WebBackend::Hooks{DocumentPath, [] { SaveSettings(); }, NewFileName, SaveDocument});
     if (screenTruth) backend->CheckScreenTruth();
     device.SetBackend(std::move(backend));
     device.SetLaunchForReal(true);

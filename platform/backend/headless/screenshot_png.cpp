@@ -1,6 +1,6 @@
-// Screenshots through libpng. The file is written beside its final name and
-// renamed into place, so a failure never leaves a half-written picture under
-// the name asked for.
+// Screenshots through libpng, as files or as bytes. A file is written
+// beside its final name and renamed into place, so a failure never leaves a
+// half-written picture under the name asked for.
 #include <png.h>
 #include <unistd.h>
 
@@ -28,8 +28,17 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendToBuffer(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+void FlushNothing(png_structp) {}
+
 // Kept apart from the caller's objects: longjmp skips destructors here.
-bool WriteRows(FILE* file, const ScreenImage& image, const std::vector<png_bytep>& rows, PngFailure* failure) {
+// Writes to the file, or to the buffer when there is no file.
+bool WriteRows(FILE* file, std::vector<uint8_t>* buffer, const ScreenImage& image, const std::vector<png_bytep>& rows,
+               PngFailure* failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
     if (!png) {
         failure->reason = "out of memory";
@@ -41,7 +50,11 @@ bool WriteRows(FILE* file, const ScreenImage& image, const std::vector<png_bytep
         if (failure->reason.empty()) failure->reason = "out of memory";
         return false;
     }
-    png_init_io(png, file);
+    if (file) {
+        png_init_io(png, file);
+    } else {
+        png_set_write_fn(png, buffer, AppendToBuffer, FlushNothing);
+    }
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -51,18 +64,14 @@ bool WriteRows(FILE* file, const ScreenImage& image, const std::vector<png_bytep
     return true;
 }
 
-}  // namespace
+bool HasPixels(const ScreenImage& image) {
+    return image.width > 0 && image.height > 0 && image.pixels.size() >= size_t(image.width) * size_t(image.height);
+}
 
-bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error) {
-    auto fail = [&](std::string reason) {
-        if (error) *error = std::move(reason);
-        return false;
-    };
-    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < size_t(image.width) * size_t(image.height))
-        return fail("no screen to save");
-
+// The image's rows as libpng takes them: red, green, blue.
+std::vector<png_byte> RgbRows(const ScreenImage& image, std::vector<png_bytep>& rows) {
     std::vector<png_byte> rgb(size_t(image.width) * image.height * 3);
-    std::vector<png_bytep> rows(image.height);
+    rows.resize(image.height);
     for (int y = 0; y < image.height; ++y) {
         png_bytep row = rgb.data() + size_t(y) * image.width * 3;
         rows[y] = row;
@@ -73,6 +82,19 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
             row[x * 3 + 2] = png_byte(p);
         }
     }
+    return rgb;
+}
+
+}  // namespace
+
+bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error) {
+    auto fail = [&](std::string reason) {
+        if (error) *error = std::move(reason);
+        return false;
+    };
+    if (!HasPixels(image)) return fail("no screen to save");
+    std::vector<png_bytep> rows;
+    const std::vector<png_byte> rgb = RgbRows(image, rows);
 
     std::optional<host::ReplacementFile> replacement = host::ReplacementFile::Create(file, 0666);
     if (!replacement) return fail(std::strerror(errno));
@@ -83,7 +105,7 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
         return fail(std::strerror(errno));
     }
     PngFailure failure;
-    bool written = WriteRows(out, image, rows, &failure);
+    bool written = WriteRows(out, nullptr, image, rows, &failure);
     if (std::fflush(out) != 0 && written) {
         written = false;
         failure.reason = std::strerror(errno);
@@ -97,6 +119,16 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
         failure.reason = std::strerror(errno);
     }
     return written || fail(failure.reason);
+}
+
+std::vector<uint8_t> EncodePng(const ScreenImage& image) {
+    std::vector<uint8_t> png;
+    if (!HasPixels(image)) return png;
+    std::vector<png_bytep> rows;
+    const std::vector<png_byte> rgb = RgbRows(image, rows);
+    PngFailure failure;
+    if (!WriteRows(nullptr, &png, image, rows, &failure)) png.clear();
+    return png;
 }
 
 bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error) {

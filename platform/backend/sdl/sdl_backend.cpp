@@ -9,6 +9,7 @@
 #include "backend/keypad/keymap.h"
 #include "backend/sdl/desktop_settings.h"
 #include "backend/sdl/pictures_folder.h"
+#include "backend/sdl/x11_clipboard.h"
 #include "platform/user.h"
 
 namespace platform {
@@ -18,9 +19,11 @@ namespace {
 // Between two slices of waiting for a window event the other sources (the
 // instance socket) get their turn.
 constexpr int kSliceMs = 20;
-// How long the title shows the name of a screenshot just saved.
-constexpr auto kNoticeTime = std::chrono::seconds(3);
+// How long the title shows the name of a screenshot just saved, that the
+// zoom is the largest, and why a picture from outside did not open.
+constexpr auto kScreenshotNoticeTime = std::chrono::seconds(3);
 constexpr auto kLargestZoomNoticeTime = std::chrono::seconds(2);
+constexpr auto kOpenNoticeTime = std::chrono::seconds(4);
 constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
 constexpr int kFrameWidth = 16;
@@ -125,6 +128,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
                                        profile.screenWidth, profile.screenHeight);
     if (!window->screen) return fail(SDL_GetError());
     std::unique_ptr<SdlBackend> backend(new SdlBackend(std::move(window), profile, settings, keypadShown));
+    backend->clipboard_ = desktop::X11Clipboard::Connect();
     backend->Relayout();
     backend->Render();
     // Shown only now: a renderer may make the window again for a visual of
@@ -187,9 +191,13 @@ void SdlBackend::Render() {
 }
 
 void SdlBackend::UpdateTitle() {
-    if (noticeUntil_) return;
-    std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
-    std::string title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    std::string title;
+    if (notice_) {
+        title = notice_->text + " - " + kTitle;
+    } else {
+        std::u16string name = Device::Exists() ? Device::Get().DocumentName() : std::u16string();
+        title = name.empty() ? std::string(kTitle) : WideToUtf8(name) + " - " + kTitle;
+    }
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_->window, title_.c_str());
@@ -230,13 +238,26 @@ void SdlBackend::SaveScreenshot() {
         notice = "Screenshot not saved: " + reason;
     }
     std::fflush(stdout);
-    ShowNotice(notice, kNoticeTime);
+    ShowTitleNotice(std::move(notice), kScreenshotNoticeTime);
 }
 
-void SdlBackend::ShowNotice(const std::string& text, Clock::duration time) {
-    title_ = text + " - " + kTitle;
-    SDL_SetWindowTitle(window_->window, title_.c_str());
-    noticeUntil_ = Clock::now() + time;
+void SdlBackend::ShowTitleNotice(std::string text, Clock::duration howLong) {
+    notice_ = Notice{std::move(text), Clock::now() + howLong};
+    UpdateTitle();
+}
+
+void SdlBackend::ShowNotice(const std::u16string& text) { ShowTitleNotice(WideToUtf8(text), kOpenNoticeTime); }
+
+void SdlBackend::OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) {
+    if (clipboard_) clipboard_->Offer(std::move(picture));
+}
+
+std::vector<std::string> SdlBackend::ClipboardPictureTypes() {
+    return clipboard_ ? clipboard_->PictureTypes() : std::vector<std::string>();
+}
+
+ClipboardBytes SdlBackend::ReadClipboard(const std::string& type, size_t limit) {
+    return clipboard_ ? clipboard_->Read(type, limit) : ClipboardBytes{};
 }
 
 void SdlBackend::FitToDisplay() {
@@ -286,7 +307,7 @@ void SdlBackend::StepZoom(int step) {
     const int zoom = std::clamp(face_.zoom + step, 1, kMaxZoom);
     const int display = SDL_GetWindowDisplayIndex(window_->window);
     if (step > 0 && zoom > FitZoom(profile_, ShownKeypad(), display)) {
-        ShowNotice("Largest zoom", kLargestZoomNoticeTime);
+        ShowTitleNotice("Largest zoom", kLargestZoomNoticeTime);
         return;
     }
     auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
@@ -296,12 +317,11 @@ void SdlBackend::StepZoom(int step) {
     Render();
 }
 
-void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad) {
+void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod, bool fromKeypad) {
     InputEvent event;
     event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
     event.key = key;
     event.keypad = fromKeypad;
-    SDL_Keymod mod = SDL_GetModState();
     event.ctrl = (mod & KMOD_CTRL) != 0;
     event.shift = (mod & KMOD_SHIFT) != 0;
     event.ch = down && !event.ctrl ? ch : 0;
@@ -312,7 +332,7 @@ void SdlBackend::QueueKey(int key, char16_t ch, bool down, bool repeat, bool fro
 void SdlBackend::PressButton(int button) {
     const int key = keypad_.buttons()[size_t(button)].deviceKey;
     keypadDirty_ |= keypad_.SetPressed(button);
-    QueueKey(key, KeypadCharacter(key), true, false, true);
+    QueueKey(key, KeypadCharacter(key), true, false, SDL_GetModState(), true);
     if (keypad::Repeats(key)) repeat_.Start(Clock::now());
     Render();
 }
@@ -322,7 +342,7 @@ void SdlBackend::ReleaseButton() {
     if (button < 0) return;
     keypadDirty_ |= keypad_.SetPressed(-1);
     repeat_.Stop();
-    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, true);
+    QueueKey(keypad_.buttons()[size_t(button)].deviceKey, 0, false, false, SDL_GetModState(), true);
     Render();
 }
 
@@ -386,11 +406,12 @@ void SdlBackend::HandleKey(const void* sdlEvent) {
     }
     // Ctrl and Shift reach the device as the keys they are, without repeats.
     if (sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
-        if (!e.repeat) QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false);
+        if (!e.repeat)
+            QueueKey(sym == SDLK_LCTRL || sym == SDLK_RCTRL ? VK_CONTROL : VK_SHIFT, 0, down, false, e.keysym.mod);
         return;
     }
     keypad::DeviceKey key = keypad::MapDesktopKey(KeyName(e.keysym), ctrl);
-    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0);
+    if (key.key) QueueKey(key.key, key.ch, down, e.repeat != 0, e.keysym.mod);
 }
 
 void SdlBackend::Handle(const void* sdlEvent) {
@@ -472,12 +493,13 @@ bool SdlBackend::NextEvent(InputEvent& event, int timeoutMs) {
             return true;
         }
         const Clock::time_point now = Clock::now();
-        if (noticeUntil_ && now >= *noticeUntil_) noticeUntil_.reset();
+        if (notice_ && now >= notice_->until) notice_.reset();
+        if (clipboard_) clipboard_->Pump();
         // The program changes its document without always changing the screen.
         UpdateTitle();
         if (repeat_.Due(now)) {
             const int key = keypad_.buttons()[size_t(keypad_.pressed())].deviceKey;
-            QueueKey(key, KeypadCharacter(key), true, true, true);
+            QueueKey(key, KeypadCharacter(key), true, true, SDL_GetModState(), true);
             continue;
         }
         long long slice = kSliceMs;

@@ -4,9 +4,10 @@
 // keyboard goes through the shared key map, the mouse is the stylus on the
 // screen and presses keypad buttons below it; files dropped on the window
 // are handed to the program as a second start hands its path; the title
-// names the document. It is a module of its own, loaded only by a run with
-// a window, so a headless run neither loads nor sets up the desktop's
-// display and sound libraries.
+// names the document; the program's copy goes to the desktop's clipboard.
+// It is a module of its own, loaded only by a run with a window, so a
+// headless run neither loads nor sets up the desktop's display and sound
+// libraries.
 #pragma once
 
 #include <chrono>
@@ -21,6 +22,10 @@
 #include "platform/device.h"
 
 namespace platform {
+
+namespace desktop {
+class X11Clipboard;
+}
 
 class SdlBackend final : public Backend {
 public:
@@ -37,6 +42,11 @@ public:
 
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    void OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) override;
+    std::vector<std::string> ClipboardPictureTypes() override;
+    ClipboardBytes ReadClipboard(const std::string& type, size_t limit) override;
+    // In the title for a moment.
+    void ShowNotice(const std::u16string& text) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -51,18 +61,22 @@ private:
     void HandleMotion(int x, int y);
     void PressButton(int button);
     void ReleaseButton();
-    void QueueKey(int key, char16_t ch, bool down, bool repeat, bool fromKeypad = false);
+    // With Ctrl and Shift as `mod` (SDL's modifier bits) has them: a key's
+    // own event's, since the state now may be that of keys pressed after it.
+    void QueueKey(int key, char16_t ch, bool down, bool repeat, unsigned mod, bool fromKeypad = false);
 
     void Relayout();
     // The window may not shrink below the face at zoom 1.
     void KeepMinimumSize();
     void Render();
+    // The title names the document, or for a moment a notice; composed here
+    // alone.
     void UpdateTitle();
+    // The title says `text` for `howLong`, then names the document again.
+    void ShowTitleNotice(std::string text, Clock::duration howLong);
     void SaveScreenshot();
     void ToggleKeypad();
     void StepZoom(int step);
-    // The title says `text` for `time`, then names the document again.
-    void ShowNotice(const std::string& text, Clock::duration time);
     // A smaller zoom when the window at this one does not fit its display,
     // and the window moved back inside the display's usable bounds.
     void FitToDisplay();
@@ -82,8 +96,13 @@ private:
     bool keypadDirty_ = true;
     std::deque<InputEvent> pending_;
     bool stylusDown_ = false;
-    keypad::HoldRepeat repeat_;                     // while a keypad button is held
-    std::optional<Clock::time_point> noticeUntil_;  // the title shows a notice until then
+    keypad::HoldRepeat repeat_;  // while a keypad button is held
+    struct Notice {
+        std::string text;
+        Clock::time_point until;
+    };
+    std::optional<Notice> notice_;
+    std::unique_ptr<desktop::X11Clipboard> clipboard_;  // null without an X display
     std::string title_;
     bool closed_ = false;
 };

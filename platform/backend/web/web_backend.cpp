@@ -46,6 +46,17 @@ EM_JS(void, PageArea, (int* size), { Module.tintoraWeb.area(size); });
 EM_JS(void, ShowLayout, (const char* json), { Module.tintoraWeb.layout(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, EndPage, (int status), { Module.tintoraWeb.ended(status); });
 EM_JS(void, TellPageOfScreenTruth, (), { Module.tintoraWeb.checksScreens = true; });
+EM_JS(void, DownloadFromPage, (const char* file), { Module.tintoraWeb.download(UTF8ToString(file)); });
+EM_JS(void, OfferPagePicture, (const uint8_t* png, int size), { Module.tintoraWeb.offerPicture(png, size); });
+// The image types on the clipboard, a line each; null for none.
+EM_ASYNC_JS(char*, PageClipboardTypes, (), {
+    const types = await Module.tintoraWeb.clipboardTypes();
+    return types ? allocateUTF8(types) : 0;
+});
+// The size read into *bytes (malloc'd), or a negative answer.
+EM_ASYNC_JS(int, ReadPageClipboard, (const char* type, double limit, uint8_t** bytes), {
+    return await Module.tintoraWeb.readClipboard(UTF8ToString(type), limit, bytes);
+});
 // clang-format on
 
 namespace platform {
@@ -64,7 +75,10 @@ constexpr auto kLongestBusy = std::chrono::milliseconds(50);
 // it can hover, as a mouse can and a finger cannot), ctrl, shift, x, y (the
 // pointer's canvas pixels; the page's room for the phone in device pixels
 // for kArea).
-enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea };
+enum PageEventKind { kNone = 0, kKeyDown, kKeyUp, kPointerDown, kPointerMove, kPointerUp, kArea, kSaveToDisk };
+// The page's answer for a clipboard picture past the limit (any other
+// negative answer: it cannot be had).
+constexpr int kClipboardTooLarge = -2;
 constexpr int kFieldCount = 5;
 constexpr int kKeyNameSize = 32;
 
@@ -326,6 +340,8 @@ bool WebBackend::NextEvent(InputEvent& event, int timeoutMs) {
         } else if (kind == kArea) {
             FitArea(fields[3], fields[4]);
             faceDue_ = true;
+        } else if (kind == kSaveToDisk) {
+            SaveToDisk();
         } else if (kind != kNone) {
             delivered = PointerEvent(kind, fields[0] != 0, fields[3], fields[4], event);
         } else {
@@ -391,6 +407,61 @@ std::string WebBackend::DocumentFile() const {
     return host && std::filesystem::is_regular_file(*host, ec) ? host->string() : std::string();
 }
 
+void WebBackend::SaveToDisk() {
+    std::optional<std::u16string> newPath;
+    if (DocumentFile().empty()) {
+        const std::u16string name = hooks_.newFileName ? hooks_.newFileName() : u"Image.bmp";
+        newPath = FreeDevicePath(name);
+        if (!newPath) {
+            TellPage(("No room for " + WideToUtf8(name) + " in the pictures folder.").c_str());
+            return;
+        }
+    }
+    std::optional<std::u16string> saved = hooks_.saveDocument ? hooks_.saveDocument(newPath) : std::nullopt;
+    std::optional<std::filesystem::path> host = saved ? files::DeviceToHost(*saved) : std::nullopt;
+    if (!host) {
+        TellPage("Tintora could not save the picture, so nothing was brought down.");
+        return;
+    }
+    // What the program wrote goes to the browser's storage as well.
+    unstored_ = true;
+    DownloadFromPage(host->c_str());
+}
+
+void WebBackend::OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) {
+    const std::vector<uint8_t> png = EncodePng(ScreenImage{picture->width, picture->height, picture->pixels});
+    if (!png.empty()) OfferPagePicture(png.data(), int(png.size()));
+}
+
+std::vector<std::string> WebBackend::ClipboardPictureTypes() {
+    std::vector<std::string> types;
+    char* lines = PageClipboardTypes();
+    if (!lines) return types;
+    std::string_view rest = lines;
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) types.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    free(lines);
+    return types;
+}
+
+ClipboardBytes WebBackend::ReadClipboard(const std::string& type, size_t limit) {
+    ClipboardBytes out;
+    uint8_t* bytes = nullptr;
+    const int size = ReadPageClipboard(type.c_str(), double(limit), &bytes);
+    if (size == kClipboardTooLarge) out.result = ClipboardBytes::Result::TooLarge;
+    if (size >= 0) {
+        out.bytes.assign(bytes, bytes + size);
+        out.result = ClipboardBytes::Result::Read;
+    }
+    free(bytes);
+    return out;
+}
+
+void WebBackend::ShowNotice(const std::u16string& text) { TellPage(WideToUtf8(text).c_str()); }
+
 }  // namespace platform
 
 // Called by the page.
@@ -411,12 +482,5 @@ EMSCRIPTEN_KEEPALIVE const char* tintora_web_menu_item_keys(const char* text) {
         keys += std::to_string(key);
     }
     return keys.c_str();
-}
-
-// The browser-side path of the document's file; empty when it has none.
-EMSCRIPTEN_KEEPALIVE const char* tintora_web_document_file() {
-    static std::string path;
-    path = platform::g_current ? platform::g_current->DocumentFile() : std::string();
-    return path.c_str();
 }
 }

@@ -8,7 +8,9 @@
 // unchanged. Pictures from the person's disk (the page's "Open from disk"
 // control, or a file dropped on the page) land in the device's pictures
 // folder and are handed to the program as a second start hands over its
-// path (an Open input); "Save to disk" brings the document's file down.
+// path (an Open input); "Save to disk" saves the document as it stands and
+// brings its file down. The program's copy goes to the browser's clipboard,
+// and Ctrl+V or the page's paste event brings a picture in from it.
 #pragma once
 
 #include <chrono>
@@ -34,9 +36,19 @@ public:
     // storage, so that state the program keeps in memory reaches them.
     using BeforeStore = std::function<void()>;
 
+    // The file name a picture without a file is saved under for "Save to
+    // disk" ("Image.bmp").
+    using NewFileName = std::function<std::u16string()>;
+    // Saves the document for "Save to disk": as newPath when it is given (the
+    // document has no file), else its unsaved changes to its own file. The
+    // device path of the file, or nothing when it could not be saved.
+    using SaveDocument = std::function<std::optional<std::u16string>(const std::optional<std::u16string>& newPath)>;
+
     struct Hooks {
         DocumentPath documentPath;
         BeforeStore beforeStore;
+        NewFileName newFileName;
+        SaveDocument saveDocument;
     };
 
     WebBackend(const DeviceProfile& profile, Hooks hooks);
@@ -56,14 +68,24 @@ public:
 
     void Present(const ScreenImage& screen) override;
     bool NextEvent(InputEvent& event, int timeoutMs) override;
+    // The browser's clipboard (the Async Clipboard API) and the pictures of
+    // the page's paste event.
+    void OfferClipboardPicture(std::shared_ptr<const ClipboardPicture> picture) override;
+    std::vector<std::string> ClipboardPictureTypes() override;
+    ClipboardBytes ReadClipboard(const std::string& type, size_t limit) override;
+    // On the page's line beside the phone.
+    void ShowNotice(const std::u16string& text) override;
 
     // Called from the page.
     void Receive(const std::string& name, const uint8_t* bytes, size_t size);
-    std::string DocumentFile() const;
 
 private:
     using Clock = std::chrono::steady_clock;
     void FitArea(int width, int height);
+    // "Save to disk": the document saved as it stands, then brought down.
+    void SaveToDisk();
+    // The browser-side path of the document's file; empty when it has none.
+    std::string DocumentFile() const;
     void ShowFace();
     // A page event in canvas pixels as the device's input; false when it is
     // none (the keypad's hover, a point on no button).

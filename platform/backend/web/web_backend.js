@@ -1,14 +1,15 @@
 // The page's side of the web backend (web_backend.cpp): the queue of input
 // from the keyboard and the pointer, the frames on the canvas, the browser's
-// storage behind the device's folders, and the page's controls for pictures
-// on the person's own disk. The canvas is sized in device pixels and placed
-// on whole device pixels, so each phone pixel is a square of them: the
-// backend draws the keypad at its zoom and the page scales the screen up
-// without smoothing. The page holds a canvas #screen and, beside or below
-// it, #controls with a file input #open-from-disk, a button #save-to-disk, a
-// line #hint and a line #status.
+// storage behind the device's folders, the page's controls for pictures on
+// the person's own disk, and the browser's clipboard. The canvas is sized in
+// device pixels and placed on whole device pixels, so each phone pixel is a
+// square of them: the backend draws the keypad at its zoom and the page
+// scales the screen up without smoothing. The page holds a canvas #screen
+// and, beside or below it, #controls with a file input #open-from-disk, a
+// button #save-to-disk, a line #hint and a line #status.
 Module.tintoraWeb = (() => {
-  const Kind = { keyDown: 1, keyUp: 2, pointerDown: 3, pointerMove: 4, pointerUp: 5, area: 6 };
+  const Kind = { keyDown: 1, keyUp: 2, pointerDown: 3, pointerMove: 4, pointerUp: 5, area: 6, saveToDisk: 7 };
+  const Clipboard = { unavailable: -1, tooLarge: -2 };
   const queue = [];
   let waker = null;
   let canvas = null;
@@ -112,12 +113,16 @@ Module.tintoraWeb = (() => {
     if (kind === Kind.pointerDown && button && navigator.vibrate) navigator.vibrate(kPressBuzzMs);
   }
 
+  // Ctrl and these: About, Copy, and Ctrl+V, which reads the clipboard
+  // itself (the browser's own paste would bring the picture in twice).
+  const programChords = ['a', 'c', 'v'];
+
   // Keys the browser keeps for itself (reload, full screen, its tools) and
   // any Alt or Meta chord pass through; the program sees the rest and the
   // page does not act on them.
   function browserKey(e) {
     return e.altKey || e.metaKey || e.key === 'F5' || e.key === 'F11' || e.key === 'F12' ||
-           (e.ctrlKey && e.key.toLowerCase() !== 'a');
+           (e.ctrlKey && !programChords.includes(e.key.toLowerCase()));
   }
 
   function key(kind, e) {
@@ -154,12 +159,8 @@ Module.tintoraWeb = (() => {
     for (const file of files) await receive(file);
   }
 
-  function saveToDisk() {
-    const path = UTF8ToString(Module._tintora_web_document_file());
-    if (!path) {
-      status('This picture has no file yet: save it in Tintora first (the Save soft key).');
-      return;
-    }
+  // The file the program saved for "Save to disk", as a download.
+  function download(path) {
     const name = path.substring(path.lastIndexOf('/') + 1);
     const url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
@@ -169,7 +170,67 @@ Module.tintoraWeb = (() => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    status('Saved ' + name + ' to disk, as it was last saved in Tintora.');
+    status('Saved ' + name + ' to disk.');
+  }
+
+  // The clipboard. The pictures of a paste event stand in for the
+  // browser's clipboard at the next read, which the event asks for with the
+  // program's Ctrl+V.
+  let pasted = null;
+  let offered = new Map();
+
+  function paste(e) {
+    e.preventDefault();
+    const items = e.clipboardData ? Array.from(e.clipboardData.items) : [];
+    pasted = items.filter((i) => i.kind === 'file' && i.type.startsWith('image/')).map((i) => i.getAsFile());
+    push(Kind.keyDown, [0, 1, 0, 0, 0], 'v');
+    push(Kind.keyUp, [0, 1, 0, 0, 0], 'v');
+  }
+
+  async function clipboardTypes() {
+    offered = new Map();
+    if (pasted) {
+      for (const file of pasted) if (!offered.has(file.type)) offered.set(file.type, file);
+      pasted = null;
+    } else if (navigator.clipboard && navigator.clipboard.read) {
+      let items = [];
+      try {
+        items = await navigator.clipboard.read();
+      } catch (error) {
+        // Refused, or nothing there: no picture is offered.
+      }
+      for (const item of items) {
+        for (const type of item.types) {
+          if (type.startsWith('image/') && !offered.has(type)) offered.set(type, item);
+        }
+      }
+    }
+    return Array.from(offered.keys()).join('\n');
+  }
+
+  async function readClipboard(type, limit, bytesOut) {
+    const source = offered.get(type);
+    if (!source) return Clipboard.unavailable;
+    let bytes;
+    try {
+      const blob = source instanceof Blob ? source : await source.getType(type);
+      if (blob.size > limit) return Clipboard.tooLarge;
+      bytes = new Uint8Array(await blob.arrayBuffer());
+    } catch (error) {
+      return Clipboard.unavailable;
+    }
+    const data = _malloc(Math.max(bytes.length, 1));
+    if (!data) return Clipboard.unavailable;
+    HEAPU8.set(bytes, data);
+    HEAPU32[bytesOut >> 2] = data;
+    return bytes.length;
+  }
+
+  function offerPicture(png, size) {
+    if (!navigator.clipboard || !navigator.clipboard.write || typeof ClipboardItem === 'undefined') return;
+    const blob = new Blob([HEAPU8.slice(png, png + size)], { type: 'image/png' });
+    navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })])
+      .catch((error) => status('The browser\'s clipboard did not take the copy: ' + error.message));
   }
 
   function attach() {
@@ -212,8 +273,9 @@ Module.tintoraWeb = (() => {
     const save = element('save-to-disk');
     save.addEventListener('click', () => {
       save.blur();
-      saveToDisk();
+      push(Kind.saveToDisk, [0, 0, 0, 0, 0]);
     });
+    document.addEventListener('paste', paste);
     document.addEventListener('dragover', (e) => {
       e.preventDefault();
       e.dataTransfer.dropEffect = 'copy';
@@ -344,6 +406,10 @@ Module.tintoraWeb = (() => {
     mount(folder) { return Module.tintoraStorage.mount(folder); },
     store,
     status,
+    download,
+    clipboardTypes,
+    readClipboard,
+    offerPicture,
     ended(code) {
       // What the program wrote as it ended reaches the storage.
       store();

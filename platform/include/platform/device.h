@@ -91,6 +91,21 @@ struct ScreenImage {
     std::span<const uint32_t> pixels;
 };
 
+// A picture the program put on the clipboard: 0x00RRGGBB pixels, rows top
+// first, in the form a backend hands on to other programs.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// What a backend read of a picture another program offers on the clipboard.
+struct ClipboardBytes {
+    enum class Result { Read, TooLarge, Unavailable };
+    Result result = Result::Unavailable;
+    std::vector<uint8_t> bytes;
+};
+
 // What the screen shows besides pixels, for automation and tests.
 struct ScreenFacts {
     std::u16string title;     // title strip
@@ -111,6 +126,25 @@ public:
     // the message queue is empty. Returns false when it gave up waiting (the
     // timeout, or Device::PollIo ran a source so that messages may be queued).
     virtual bool NextEvent(InputEvent& event, int timeoutMs) = 0;
+
+    // The system clipboard, where the backend has one. The program copied
+    // a picture: it is offered to other programs until the program copies
+    // again or another program takes the clipboard.
+    virtual void OfferClipboardPicture(std::shared_ptr<const ClipboardPicture>) {}
+    // The MIME types of the pictures another program offers now
+    // ("image/png"); none when nothing is offered or the offer is the
+    // program's own.
+    virtual std::vector<std::string> ClipboardPictureTypes() { return {}; }
+    // The bytes of the picture of one of those types; TooLarge once they pass
+    // `limit`, which is all that is ever read.
+    virtual ClipboardBytes ReadClipboard([[maybe_unused]] const std::string& type, [[maybe_unused]] size_t limit) {
+        return {};
+    }
+
+    // A line for the person beside the phone (the window's title, the
+    // page): why a picture from outside did not open.
+    virtual void ShowNotice(const std::u16string&) {}
+
     // The clock input happens on, in milliseconds: the times of key
     // messages and the timers of windows. A window's backend keeps the
     // wall clock; a scripted one may keep a clock of its own.
@@ -174,6 +208,11 @@ public:
     void SetDocumentName(std::function<std::u16string()> name) { documentName_ = std::move(name); }
     std::u16string DocumentName() const { return documentName_ ? documentName_() : std::u16string(); }
 
+    // A line for the person beside the phone, through the backend; kept for
+    // automation's dump.
+    void ShowNotice(std::u16string text);
+    const std::vector<std::u16string>& notices() const { return notices_; }
+
     // Runs when the device goes away, last registered first: modules drop
     // their state here so that the next device starts clean.
     void OnShutdown(std::function<void()> callback);
@@ -200,6 +239,7 @@ private:
     std::function<std::u16string()> documentName_;
     std::vector<std::function<void()>> shutdown_;
     std::vector<std::u16string> launches_;
+    std::vector<std::u16string> notices_;
     bool launchForReal_ = false;
 };
 
@@ -210,6 +250,8 @@ ScreenFacts CurrentScreenFacts();
 bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error);
 // Writes any image of that form as a PNG file, the same way.
 bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error);
+// The same PNG as bytes; empty when it cannot be made.
+std::vector<uint8_t> EncodePng(const ScreenImage& image);
 
 // UTF-8 <-> platform wide text.
 std::u16string Utf8ToWide(std::string_view text);

@@ -114,6 +114,19 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name);
 LONG RegDeleteKeyW(HKEY parent, LPCWSTR subKey);
 LONG RegCloseKey(HKEY key);
 
+// ---- local memory --------------------------------------------------------
+// Fixed blocks: the handle is the block's address. The clipboard's data
+// travels in them.
+
+typedef HANDLE HLOCAL;
+#define LMEM_FIXED 0x0000u
+#define LMEM_ZEROINIT 0x0040u
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+HLOCAL LocalAlloc(UINT flags, size_t bytes);  // NULL when it cannot be had
+HLOCAL LocalFree(HLOCAL block);               // NULL once freed
+size_t LocalSize(HLOCAL block);
+
 // ---- modules, libraries, processes ---------------------------------------
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR out, DWORD max);  // a device path

@@ -426,6 +426,28 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 LONG GetDialogBaseUnits();
 
+// ---- the clipboard -------------------------------------------------------
+// The program's data goes in local memory blocks (LocalAlloc), which the
+// clipboard owns once set. A device picture put as CF_DIB (a packed bitmap:
+// header, colours, rows) is offered to the other programs of the desktop or
+// the browser; what they offer arrives as registered formats named by
+// their MIME types ("image/png"), each holding the bytes of a file of that
+// type, read when asked for and never more than kMaxClipboardBytes.
+
+#define CF_DIB 8
+inline constexpr size_t kMaxClipboardBytes = size_t{1} << 30;
+
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();  // what was set since EmptyClipboard is offered now
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+// NULL when the format is not offered or its data cannot be had; the last
+// error is ERROR_FILE_TOO_LARGE when it passes kMaxClipboardBytes.
+HANDLE GetClipboardData(UINT format);
+UINT EnumClipboardFormats(UINT format);  // 0 starts; 0 after the last
+UINT RegisterClipboardFormatW(LPCWSTR name);
+int GetClipboardFormatNameW(UINT format, LPWSTR name, int size);
+
 // ---- message boxes -------------------------------------------------------
 
 #define MB_OK 0x00000000u
