@@ -6,6 +6,7 @@
 
 #include "imagefile/picture_file.h"
 #include "platform/picture_limits.h"
+#include "platform/png_over_white.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 // far beyond any real one, and a bound on a small chunk that inflates
 // without end.
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
-
-const png_color_16 kWhite = {0, 255, 255, 255, 255};
 
 // The library's messages go to the standard error stream, as the JPEG
 // library's do; a fatal one returns to the reader's or writer's jump point.
@@ -30,20 +29,6 @@ void ReadFromSource(png_structp png, png_bytep into, size_t count) {
     if (source->Read(into, count) != count) {
         png_error(png, "the file ends early");
     }
-}
-
-// Every form becomes 8-bit blue-green-red rows: palettes and small depths
-// are expanded, grey made colour, 16 bits scaled, and any transparency,
-// from an alpha channel or a transparent colour, laid over white.
-void AskForBgr(png_structp png, png_infop info) {
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_byte type = png_get_color_type(png, info);
-    if ((type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
-        png_set_background(png, &kWhite, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
-    }
-    png_set_bgr(png);
 }
 
 }  // namespace
@@ -73,7 +58,7 @@ HBITMAP ReadPngPicture(CPictureSource& source) {
         SetLastError(ERROR_FILE_TOO_LARGE);
         png_error(png, "the picture is larger than the program's limit");
     }
-    AskForBgr(png, info);
+    AskPngForBgrOverWhite(png, info);
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     uint8_t* storage = nullptr;

@@ -23,6 +23,7 @@ extern "C" {
 #include "platform/jpeg_bounds.h"
 #include "platform/kernel.h"
 #include "platform/picture_limits.h"
+#include "platform/png_over_white.h"
 #include "platform/wstring.h"
 
 namespace platform::pickers {
@@ -137,38 +138,51 @@ HBITMAP LoadBmp(std::span<const uint8_t> data) {
     return bitmap;
 }
 
-// Every colour type and depth through the library's simplified reader, as
-// blue-green-red-alpha, then laid over white as Open lays it: on the
-// samples as they stand, where the library would compose in linear light.
+struct PngBytes {
+    std::span<const uint8_t> data;
+    size_t offset = 0;
+};
+
+void ReadPngBytes(png_structp png, png_bytep into, size_t count) {
+    auto& source = *static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (count > source.data.size() - source.offset) png_error(png, "the file ends early");
+    std::memcpy(into, source.data.data() + source.offset, count);
+    source.offset += count;
+}
+
+void QuietPng(png_structp, png_const_charp) {}
+
+// Every colour type and depth made blue-green-red over white by the rules
+// Open reads by, into a top-down 24-bit DIB. Plain C state only between
+// setjmp and the library calls, so the jump skips no destructor.
 HBITMAP LoadPng(std::span<const uint8_t> data) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return nullptr;
-    if (!WithinWholeDecode(image.width, image.height)) {
-        png_image_free(&image);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, QuietPng);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    image.format = PNG_FORMAT_BGRA;
-    // 16-bit samples are scaled as Open scales them, not taken for linear
-    // light.
-    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    Dib dib = MakeDib(static_cast<int>(image.width), static_cast<int>(image.height), 32);
-    if (!dib.bitmap) {
-        png_image_free(&image);
+    PngBytes source{data};
+    HBITMAP volatile result = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (result) DeleteObject(result);
         return nullptr;
     }
-    if (!png_image_finish_read(&image, nullptr, dib.bits, static_cast<png_int_32>(dib.stride), nullptr)) {
-        DeleteObject(dib.bitmap);
-        return nullptr;
-    }
-    for (int y = 0; y < dib.height; ++y) {
-        uint8_t* p = dib.bits + y * dib.stride;
-        for (int x = 0; x < dib.width; ++x, p += 4) {
-            unsigned alpha = p[3];
-            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * alpha + 255 * (255 - alpha) + 127) / 255);
-        }
-    }
-    return dib.bitmap;
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (!WithinWholeDecode(width, height)) png_error(png, "too large for a thumbnail");
+    AskPngForBgrOverWhite(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    Dib dib = MakeDib(static_cast<int>(width), static_cast<int>(height));
+    result = dib.bitmap;
+    if (!dib.bitmap) png_error(png, "no memory for a thumbnail");
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, dib.bits + y * dib.stride, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
 }
 
 struct GifBytes {

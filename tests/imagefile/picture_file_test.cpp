@@ -155,6 +155,33 @@ INSTANTIATE_TEST_SUITE_P(Forms, PngKinds,
                                          PngCase{"Palette8", PNG_COLOR_TYPE_PALETTE, 8, false, false}),
                          [](const testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
+// The samples stand as the file holds them, whatever gamma it names: a
+// colour keeps its value, and a blend over white is made on the samples,
+// as the picker's thumbnail and a browser make it.
+TEST_F(ImageFileTest, APngsGammaChangesNeitherItsColoursNorItsBlend) {
+    const struct {
+        double gamma;
+        uint16_t alpha;
+        COLORREF expected;
+    } cases[] = {
+        {1 / 2.2, 255, RGB(0x40, 0x80, 0xC0)},
+        {1.0, 255, RGB(0x40, 0x80, 0xC0)},
+        {1 / 2.2, 128, RGB(OverWhite(0x40, 128, 8), OverWhite(0x80, 128, 8), OverWhite(0xC0, 128, 8))},
+        {1.0, 128, RGB(OverWhite(0x40, 128, 8), OverWhite(0x80, 128, 8), OverWhite(0xC0, 128, 8))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gamma " << c.gamma << ", alpha " << c.alpha);
+        Bytes bytes = EncodePng(kWidth, kHeight, {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, c.gamma},
+                                [&](int, int, int channel) -> uint16_t {
+                                    const uint16_t rgba[] = {0x40, 0x80, 0xC0, c.alpha};
+                                    return rgba[channel];
+                                });
+        HBITMAP picture = ReadPictureBytes(bytes.data(), bytes.size(), nullptr);
+        ExpectPixels(picture, kWidth, kHeight, [&](int, int) { return c.expected; });
+        DeleteObject(picture);
+    }
+}
+
 const std::vector<uint32_t> kGifColours = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
 const std::vector<uint32_t> kLocalColours = {0x112233, 0x445566, 0x778899, 0xAABBCC};
 

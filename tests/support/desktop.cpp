@@ -96,6 +96,7 @@ struct XClient::Library {
     TINTORA_X_FUNCTION(TranslateCoordinates);
     TINTORA_X_FUNCTION(GetGeometry);
     TINTORA_X_FUNCTION(ResizeWindow);
+    TINTORA_X_FUNCTION(MoveWindow);
     TINTORA_X_FUNCTION(GetImage);
     unsigned long (*GetPixel)(XImage*, int, int) = nullptr;
     int (*DestroyImage)(XImage*) = nullptr;
@@ -137,6 +138,7 @@ struct XClient::Library {
         TINTORA_X_LOAD(TranslateCoordinates);
         TINTORA_X_LOAD(GetGeometry);
         TINTORA_X_LOAD(ResizeWindow);
+        TINTORA_X_LOAD(MoveWindow);
         TINTORA_X_LOAD(GetImage);
         TINTORA_X_LOAD(GetPixel);
         TINTORA_X_LOAD(DestroyImage);
@@ -384,6 +386,20 @@ std::pair<int, int> XClient::Size(unsigned long window) {
 void XClient::Resize(unsigned long window, int width, int height) {
     Display* d = static_cast<Display*>(display_);
     lib_->ResizeWindow(d, window, unsigned(width), unsigned(height));
+    lib_->Sync(d, False);
+}
+
+std::pair<int, int> XClient::Origin(unsigned long window) {
+    Display* d = static_cast<Display*>(display_);
+    Window child = 0;
+    int x = 0, y = 0;
+    lib_->TranslateCoordinates(d, window, lib_->DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void XClient::Move(unsigned long window, int x, int y) {
+    Display* d = static_cast<Display*>(display_);
+    lib_->MoveWindow(d, window, x, y);
     lib_->Sync(d, False);
 }
 

@@ -93,6 +93,9 @@ public:
     // The window's size; {0, 0} when it is gone.
     std::pair<int, int> Size(unsigned long window);
     void Resize(unsigned long window, int width, int height);
+    // Where the window's top left corner is on the screen.
+    std::pair<int, int> Origin(unsigned long window);
+    void Move(unsigned long window, int x, int y);
     // What the window shows now, read from the screen.
     Image Capture(unsigned long window);
 

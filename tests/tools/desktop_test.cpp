@@ -291,6 +291,20 @@ TEST(DesktopSmallScreen, TheWindowStaysOnTheScreen) {
         << session.x().Title(session.window());
     EXPECT_EQ(session.x().Size(session.window()), sizeAt(2, true));
     EXPECT_EQ(session.Stop().status, 0);
+
+    // Moved low on the screen, a window that Ctrl+plus grows downwards is
+    // moved up, so its keypad stays within reach.
+    ASSERT_EQ(session.Start({"--scale", "1", "--keypad", "on"}), "");
+    const int low = 1200 - sizeAt(1, true).second;
+    session.x().Move(session.window(), 100, low);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Origin(session.window()).second == low; }));
+    session.x().KeyDown(keysym::kControl);
+    session.x().Press(keysym::kEqual);
+    session.x().KeyUp(keysym::kControl);
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Size(session.window()) == sizeAt(2, true); }));
+    EXPECT_TRUE(WaitUntil([&] { return session.x().Origin(session.window()).second + sizeAt(2, true).second <= 1200; }))
+        << "the window's top at " << session.x().Origin(session.window()).second;
+    EXPECT_EQ(session.Stop().status, 0);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -268,16 +268,19 @@ void SdlBackend::FitToDisplay() {
     KeepMinimumSize();
     auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
     SDL_SetWindowSize(window_->window, width, height);
+    MoveOntoDisplay(display, width, height);
+}
+
+void SdlBackend::MoveOntoDisplay(int display, int width, int height) {
     // Grown downwards, the window may now reach past the display's bottom.
     SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0) return;
     int x = 0, y = 0, top = 0, left = 0;
-    if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) == 0) {
-        SDL_GetWindowPosition(window_->window, &x, &y);
-        SDL_GetWindowBordersSize(window_->window, &top, &left, nullptr, nullptr);
-        const int fittedX = std::max(usable.x + left, std::min(x, usable.x + usable.w - width));
-        const int fittedY = std::max(usable.y + top, std::min(y, usable.y + usable.h - height));
-        if (fittedX != x || fittedY != y) SDL_SetWindowPosition(window_->window, fittedX, fittedY);
-    }
+    SDL_GetWindowPosition(window_->window, &x, &y);
+    SDL_GetWindowBordersSize(window_->window, &top, &left, nullptr, nullptr);
+    const int fittedX = std::max(usable.x + left, std::min(x, usable.x + usable.w - width));
+    const int fittedY = std::max(usable.y + top, std::min(y, usable.y + usable.h - height));
+    if (fittedX != x || fittedY != y) SDL_SetWindowPosition(window_->window, fittedX, fittedY);
 }
 
 void SdlBackend::ToggleKeypad() {
@@ -301,12 +304,14 @@ void SdlBackend::ToggleKeypad() {
 void SdlBackend::StepZoom(int step) {
     if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
     const int zoom = std::clamp(face_.zoom + step, 1, kMaxZoom);
-    if (step > 0 && zoom > FitZoom(profile_, ShownKeypad(), SDL_GetWindowDisplayIndex(window_->window))) {
+    const int display = SDL_GetWindowDisplayIndex(window_->window);
+    if (step > 0 && zoom > FitZoom(profile_, ShownKeypad(), display)) {
         ShowTitleNotice("Largest zoom", kLargestZoomNoticeTime);
         return;
     }
     auto [width, height] = keypad::FaceSize(profile_, ShownKeypad(), zoom);
     SDL_SetWindowSize(window_->window, width, height);
+    MoveOntoDisplay(display, width, height);
     Relayout();
     Render();
 }

@@ -80,6 +80,9 @@ private:
     // A smaller zoom when the window at this one does not fit its display,
     // and the window moved back inside the display's usable bounds.
     void FitToDisplay();
+    // The window, of this size on the display, moved so that it lies
+    // within the display's usable bounds.
+    void MoveOntoDisplay(int display, int width, int height);
     const keypad::Keypad* ShownKeypad() const { return keypadShown_ ? &keypad_ : nullptr; }
 
     std::unique_ptr<Window> window_;

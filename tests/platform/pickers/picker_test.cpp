@@ -205,6 +205,14 @@ TEST_F(PickerTest, ThumbnailsShowWhatEachFileHoldsAtTheCellsSize) {
     // Mid grey at 16 bits is mid grey, as Open reads it.
     std::vector<uint8_t> grey16 =
         EncodePng(8, 6, {PNG_COLOR_TYPE_GRAY, 16, false, {}, {}}, [](int, int, int) -> uint16_t { return 0x8080; });
+    // A file's gamma changes neither a colour nor a blend, as Open reads it.
+    std::vector<uint8_t> linear = EncodePng(8, 6, {PNG_COLOR_TYPE_RGB, 8, false, {}, {}, 1.0},
+                                            [](int, int, int c) -> uint16_t { return c == 2 ? 0xC0 : 0x40; });
+    std::vector<uint8_t> halfGamma = EncodePng(8, 6, {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, 1 / 2.2},
+                                               [](int, int, int c) -> uint16_t { return c == 1 ? 128 : 0; });
+    // The centre lies on an odd row, which only the last pass fills.
+    std::vector<uint8_t> interlaced = EncodePng(8, 6, {PNG_COLOR_TYPE_RGB, 8, true, {}, {}},
+                                                [](int, int, int c) -> uint16_t { return c == 2 ? 0xC0 : 0x40; });
     std::vector<uint8_t> gif = EncodeGif(30, 20, {0x00FF00, 0x000000},
                                          {testing_support::GifFrame{0, 0, 30, 20, [](int, int) { return 0; }, {}}});
     const struct {
@@ -223,6 +231,9 @@ TEST_F(PickerTest, ThumbnailsShowWhatEachFileHoldsAtTheCellsSize) {
         {u"png.bmp", png, {64, 48}, {8, 6}, RGB(255, 255, 255)},
         {u"grey16.png", grey16, {64, 48}, {8, 6}, RGB(128, 128, 128)},
         {u"half.png", half, {64, 48}, {8, 6}, RGB(127, 127, 127)},
+        {u"linear.png", linear, {64, 48}, {8, 6}, RGB(0x40, 0x40, 0xC0)},
+        {u"half-gamma.png", halfGamma, {64, 48}, {8, 6}, RGB(127, 127, 127)},
+        {u"interlaced.png", interlaced, {64, 48}, {8, 6}, RGB(0x40, 0x40, 0xC0)},
     };
     for (const auto& c : cases) {
         std::u16string path = kPictures + u"\\" + c.name;

@@ -96,6 +96,7 @@ Bytes EncodePng(int width, int height, const PngForm& form, const SampleFunction
         }
         png_set_tRNS(png, info, alphas.empty() ? nullptr : alphas.data(), static_cast<int>(alphas.size()), &colour);
     }
+    if (form.gamma > 0) png_set_gAMA(png, info, form.gamma);
     png_write_info(png, info);
     int channels = form.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : Channels(form.colorType);
     std::vector<std::vector<uint8_t>> rows;

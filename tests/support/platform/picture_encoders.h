@@ -22,6 +22,8 @@ struct PngForm {
     std::vector<uint16_t> transparent;
     // Palette entries as 0xRRGGBB.
     std::vector<uint32_t> palette;
+    // The gAMA chunk's gamma of the file; none when 0.
+    double gamma = 0;
 };
 
 Bytes EncodePng(int width, int height, const PngForm& form, const SampleFunction& sample);
