@@ -29,6 +29,18 @@ void Redraw(CCanvasEditor& editor) {
 
 // The photo-like 4000 x 3000 picture opened in an editor with the pen at
 // width 8, made on first use and kept between runs.
+// The step last made taken back and done again, over and over: an item is
+// one of the two, with the window drawn after it.
+void UndoAndRedo(benchmark::State& state, CCanvasEditor& editor) {
+    for (auto _ : state) {
+        editor.Undo();
+        Redraw(editor);
+        editor.Redo();
+        Redraw(editor);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
 class HistoryBench {
 public:
     explicit HistoryBench(benchmark::State& state) {
@@ -77,13 +89,7 @@ void BM_UndoRedoStroke(benchmark::State& state) {
     editor.SetActive(true);
     for (int i = 0; i < 100; ++i) editor.MoveCursor(6, 1);
     editor.SetActive(false);
-    for (auto _ : state) {
-        editor.Undo();
-        Redraw(editor);
-        editor.Redo();
-        Redraw(editor);
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    UndoAndRedo(state, editor);
 }
 BENCHMARK(BM_UndoRedoStroke)->UseRealTime();
 
@@ -92,13 +98,7 @@ BENCHMARK(BM_UndoRedoStroke)->UseRealTime();
 void BM_UndoRedoHandOver4000x3000(benchmark::State& state) {
     HistoryBench bench(state);
     CCanvasEditor& editor = bench.editor();
-    for (auto _ : state) {
-        editor.Undo();
-        Redraw(editor);
-        editor.Redo();
-        Redraw(editor);
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
+    UndoAndRedo(state, editor);
 }
 BENCHMARK(BM_UndoRedoHandOver4000x3000)->UseRealTime();
 
