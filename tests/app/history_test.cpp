@@ -91,6 +91,22 @@ TEST(HistoryRun, EveryKindOfStepIsTakenBackAndDoneAgainByteForByte) {
     EXPECT_EQ(run.ReadDump("done8.json").Number("pictureWidth"), 33);
 }
 
+TEST(HistoryRun, AThousandDotsAreTakenBackOneByOneToThePictureTheyWereDrawnOn) {
+    constexpr int kSteps = 1000;
+    ProgramRun run;
+    std::string script = run.PictureTo("start.bmp");
+    // A dot, a step right: each dot a step of its own, wrapping across the picture.
+    for (int i = 0; i < kSteps; ++i) script += "key ENTER\nkey ENTER\nkey RIGHT\n";
+    script += run.DumpTo("drawn.json");
+    for (int i = 0; i < kSteps; ++i) script += kUndo;
+    auto result = run.Run(script + run.PictureTo("back.bmp") + "dump DUMP\n");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(run.ReadDump("drawn.json").Number("undoSteps"), kSteps);
+    EXPECT_EQ(run.LastDump().Number("undoSteps"), 0);
+    EXPECT_EQ(run.LastDump().Number("redoSteps"), kSteps);
+    EXPECT_EQ(ReadBytes(run.File("back.bmp")), ReadBytes(run.File("start.bmp")));
+}
+
 TEST(HistoryRun, UndoEndsAStrokeUnderWayAndTheKeysDoNothingWhileAMenuOrADialogIsUp) {
     ProgramRun run;
     auto result =
