@@ -104,6 +104,7 @@ TEST(Desktop, AStrokeOutlivesAKillOfTheWindowAndTheNextStartBringsItBack) {
 
     testing_support::DesktopSession session(server.display(), dir);
     ASSERT_EQ(session.Start({}), "");
+    EXPECT_EQ(session.x().Title(session.window()).substr(0, 1), "*") << "the window does not mark the work unsaved";
     // Save asks for a name, as the recovered picture has no document path.
     session.x().Press(kF1);
     session.x().Press(kF1);

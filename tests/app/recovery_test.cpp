@@ -65,6 +65,18 @@ TEST(Recovery, TheNextStartOpensTheWorkLeftAtExitUnsavedWithItsPathAndTypeAndASa
     EXPECT_FALSE(Exists(Copy(run))) << "the save left the copy";
 }
 
+TEST(Recovery, ANewPictureAfterARecoveredStartIsUndoneBackToTheRecoveredOne) {
+    LeftWork left;
+    ProgramRun& run = left.run;
+    auto result = run.Run(
+        "menu File New\nkey ENTER\ndown 17\nkey Z\nup 17\n" + run.PictureTo("undone.bmp") + "dump DUMP\n", kRecover);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(ReadBytes(run.File("undone.bmp")), left.picture);
+    EXPECT_TRUE(run.LastDump().Flag("modified"));
+    EXPECT_EQ(run.LastDump().Text("documentPath"), kDrawnPath);
+    EXPECT_EQ(run.LastDump().Number("documentType"), kJpegType);
+}
+
 TEST(Recovery, IsWrittenOnceInputPausesWhileTheProgramRuns) {
     ProgramRun run;
     auto result = run.Run(kStroke + "await " + std::to_string(testing_support::kAwaitMs) + " " + Copy(run).string() +

@@ -339,6 +339,7 @@ describe('unsaved work', () => {
       await stored(page);
       const again = await end(context, page);
       assert.equal(await differingPixels(again, png), 0);
+      assert.ok((await again.title()).startsWith('*'), 'the tab does not mark the work unsaved');
       assert.deepEqual(errors, []);
       await context.close();
     });
