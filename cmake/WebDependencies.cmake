@@ -59,7 +59,10 @@ list(TRANSFORM gif_files PREPEND "${gif_dir}/")
 list(TRANSFORM gif_files APPEND ".c")
 add_library(web_gif STATIC ${gif_files})
 target_include_directories(web_gif SYSTEM PUBLIC "${gif_dir}")
-target_compile_options(web_gif PRIVATE ${web_third_party_flags})
+# Used only when a GIF is saved, and small beside the decoders that run at
+# every open: built for size, to keep the bundle small.
+set(web_for_size_flags -Os)
+target_compile_options(web_gif PRIVATE ${web_third_party_flags} ${web_for_size_flags})
 add_library(GIF::GIF ALIAS web_gif)
 
 set(imagequant_files libimagequant blur mediancut mempool nearest pam kmeans)
@@ -67,7 +70,7 @@ list(TRANSFORM imagequant_files PREPEND "${imagequant_dir}/")
 list(TRANSFORM imagequant_files APPEND ".c")
 add_library(web_imagequant STATIC ${imagequant_files})
 target_include_directories(web_imagequant SYSTEM PUBLIC "${imagequant_dir}")
-target_compile_options(web_imagequant PRIVATE ${web_third_party_flags} -std=c99)
+target_compile_options(web_imagequant PRIVATE ${web_third_party_flags} ${web_for_size_flags} -std=c99)
 add_library(ImageQuant::ImageQuant ALIAS web_imagequant)
 
 # libjpeg-turbo and FreeType configure themselves: their own CMake builds,
