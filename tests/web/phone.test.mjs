@@ -124,6 +124,14 @@ describe('the page around the phone', () => {
       },
     },
     {
+      name: 'a phone, the qwerty profile, whose wider screen is drawn at a smaller zoom',
+      device: kPhone,
+      profile: 'smartphone-qwerty',
+      check(p) {
+        for (const b of p.layout.buttons) assert.ok(b.height / p.ratio >= 40, 'button ' + JSON.stringify(b));
+      },
+    },
+    {
       name: 'a phone turned on its side',
       device: kPhone,
       turned: { width: 844, height: 390 },
@@ -142,7 +150,8 @@ describe('the page around the phone', () => {
   for (const c of cases) {
     test(`on ${c.name} the phone fits at whole device pixels and its screen shows only the program's colours`,
          async () => {
-      const { context, page, errors } = await openTintora(session, { device: c.device });
+      const profile = c.profile || 'smartphone';
+      const { context, page, errors } = await openTintora(session, { device: c.device, profile });
       await page.keyboard.press('4');
       await settle(page);
       if (c.turned) await turn(page, c.turned);
@@ -150,7 +159,7 @@ describe('the page around the phone', () => {
       assertFits(p);
       c.check(p);
       const shot = await page.screenshot();
-      assert.equal(await blurredPixels(page, shot, desktopScreen('chooser', kChooser)), 0);
+      assert.equal(await blurredPixels(page, shot, desktopScreen('chooser', kChooser, ['--profile', profile])), 0);
       // The README's pictures of the page: the phone and its controls.
       if (c.shot && process.env.TINTORA_WEB_SHOTS) {
         const clip = await page.evaluate(() => {

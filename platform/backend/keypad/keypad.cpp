@@ -18,9 +18,12 @@ constexpr int kMargin = 6;
 constexpr int kGap = 4;
 constexpr int kSoftKeyHeight = 22;
 constexpr int kRowHeight = 20;
-// On a phone of 3 device pixels per CSS pixel, whose screen takes 4 device
-// pixels a phone pixel, 40 CSS pixels: a finger's width.
+// On a phone of 3 device pixels per CSS pixel, whose 240-pixel screen takes
+// 4 device pixels a phone pixel, 40 CSS pixels: a finger's width. A wider
+// screen is drawn at a smaller zoom on the same phone, so its rows are that
+// much taller: an eighth of the screen's width.
 constexpr int kTouchRowHeight = 30;
+constexpr int kTouchRowsPerWidth = 8;
 constexpr int kCorner = 8;
 constexpr int kLabelPixels = 11;
 constexpr int kHoverPixels = 9;
@@ -73,7 +76,8 @@ constexpr std::string_view kQwertyRows[] = {"QWERTYUIOP", "A"};
 Keypad::Keypad(const DeviceProfile& profile, Layout layout) : touch_(layout == Layout::kTouch) {
     const bool pocketPc = profile.platformType == u"PocketPC";
     const bool touch = touch_;
-    const int rowHeight = touch ? kTouchRowHeight : kRowHeight;
+    const int rowHeight =
+        touch ? std::max(kTouchRowHeight, profile.screenWidth / kTouchRowsPerWidth) : kRowHeight;
     width_ = profile.screenWidth;
     const int inner = width_ - 2 * kMargin;
     auto add = [&](int key, int x, int y, int w, int h) { buttons_.push_back({key, x, y, w, h}); };
