@@ -21,9 +21,12 @@ uint32_t WallClockMs() {
 
 char16_t KeypadCharacter(int key) { return key >= 'A' && key <= 'Z' ? char16_t(key - 'A' + 'a') : 0; }
 
+std::string ProgramTitle(std::string_view line) {
+    return line.empty() ? std::string(kProgramTitle) : std::string(line) + " - " + kProgramTitle;
+}
+
 std::string Device::DocumentTitle() const {
-    const std::u16string name = DocumentName();
-    const std::string title = name.empty() ? std::string(kProgramTitle) : WideToUtf8(name) + " - " + kProgramTitle;
+    const std::string title = ProgramTitle(WideToUtf8(DocumentName()));
     return DocumentModified() ? "*" + title : title;
 }
 

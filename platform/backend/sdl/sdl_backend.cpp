@@ -28,7 +28,6 @@ constexpr int kMaxZoom = 8;
 // Room for the window's frame when the first zoom is picked.
 constexpr int kFrameWidth = 16;
 constexpr int kFrameHeight = 48;
-constexpr const char* kTitle = kProgramTitle;
 
 // The key as a browser's KeyboardEvent.key names it, which the key map uses.
 std::string KeyName(const SDL_Keysym& sym) {
@@ -119,7 +118,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const DeviceProfile& profile, con
     // screen would open with its top, the screen's title strip, out of reach.
     const int fit = FitZoom(profile, keypadShown ? &pad : nullptr, 0);
     const int scale = settings.scale > 0 ? std::min(settings.scale, fit) : fit;
-    window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, faceWidth * scale,
+    window->window = SDL_CreateWindow(kProgramTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, faceWidth * scale,
                                       faceHeight * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window->window) return fail(SDL_GetError());
     window->renderer = SDL_CreateRenderer(window->window, -1, 0);
@@ -191,12 +190,9 @@ void SdlBackend::Render() {
 }
 
 void SdlBackend::UpdateTitle() {
-    std::string title;
-    if (notice_) {
-        title = notice_->text + " - " + kTitle;
-    } else {
-        title = Device::Exists() ? Device::Get().DocumentTitle() : std::string(kTitle);
-    }
+    std::string title = notice_            ? ProgramTitle(notice_->text)
+                        : Device::Exists() ? Device::Get().DocumentTitle()
+                                           : std::string(kProgramTitle);
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_->window, title_.c_str());

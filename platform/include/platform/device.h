@@ -22,6 +22,9 @@ namespace platform {
 
 // The name the desktop window and the page go by.
 inline constexpr char kProgramTitle[] = "Tintora";
+// A title that shows `line` and then the program's name ("Image.bmp -
+// Tintora"); the program's name alone when `line` is empty.
+std::string ProgramTitle(std::string_view line);
 
 struct DeviceProfile {
     std::string name;
