@@ -1,13 +1,10 @@
-// Screenshots through libpng, as files or as bytes. A file is written
-// beside its final name and renamed into place, so a failure never leaves a
+// Screenshots through libpng, encoded in memory: handed on as bytes, or put
+// in a file that replaces its target whole, so a failure never leaves a
 // half-written picture under the name asked for.
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "platform/device.h"
@@ -36,8 +33,7 @@ void AppendToBuffer(png_structp png, png_bytep data, png_size_t size) {
 void FlushNothing(png_structp) {}
 
 // Kept apart from the caller's objects: longjmp skips destructors here.
-// Writes to the file, or to the buffer when there is no file.
-bool WriteRows(FILE* file, std::vector<uint8_t>* buffer, const ScreenImage& image, const std::vector<png_bytep>& rows,
+bool WriteRows(std::vector<uint8_t>* buffer, const ScreenImage& image, const std::vector<png_bytep>& rows,
                PngFailure* failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnPngError, OnPngWarning);
     if (!png) {
@@ -50,11 +46,7 @@ bool WriteRows(FILE* file, std::vector<uint8_t>* buffer, const ScreenImage& imag
         if (failure->reason.empty()) failure->reason = "out of memory";
         return false;
     }
-    if (file) {
-        png_init_io(png, file);
-    } else {
-        png_set_write_fn(png, buffer, AppendToBuffer, FlushNothing);
-    }
+    png_set_write_fn(png, buffer, AppendToBuffer, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -85,6 +77,17 @@ std::vector<png_byte> RgbRows(const ScreenImage& image, std::vector<png_bytep>& 
     return rgb;
 }
 
+// The image's PNG bytes, or empty with the reason.
+std::vector<uint8_t> Encode(const ScreenImage& image, std::string* reason) {
+    std::vector<png_bytep> rows;
+    const std::vector<png_byte> rgb = RgbRows(image, rows);
+    std::vector<uint8_t> png;
+    PngFailure failure;
+    if (WriteRows(&png, image, rows, &failure)) return png;
+    *reason = failure.reason;
+    return {};
+}
+
 }  // namespace
 
 bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::string* error) {
@@ -93,42 +96,16 @@ bool WritePng(const std::filesystem::path& file, const ScreenImage& image, std::
         return false;
     };
     if (!HasPixels(image)) return fail("no screen to save");
-    std::vector<png_bytep> rows;
-    const std::vector<png_byte> rgb = RgbRows(image, rows);
-
-    std::optional<host::ReplacementFile> replacement = host::ReplacementFile::Create(file, 0666);
-    if (!replacement) return fail(std::strerror(errno));
-    int fd = dup(replacement->fd());
-    FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (!out) {
-        if (fd >= 0) close(fd);
-        return fail(std::strerror(errno));
-    }
-    PngFailure failure;
-    bool written = WriteRows(out, nullptr, image, rows, &failure);
-    if (std::fflush(out) != 0 && written) {
-        written = false;
-        failure.reason = std::strerror(errno);
-    }
-    if (std::fclose(out) != 0 && written) {
-        written = false;
-        failure.reason = std::strerror(errno);
-    }
-    if (written && !replacement->Commit()) {
-        written = false;
-        failure.reason = std::strerror(errno);
-    }
-    return written || fail(failure.reason);
+    std::string reason;
+    const std::vector<uint8_t> png = Encode(image, &reason);
+    if (png.empty()) return fail(reason);
+    const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+    return host::ReplaceFile(file, bytes, 0666) || fail(std::strerror(errno));
 }
 
 std::vector<uint8_t> EncodePng(const ScreenImage& image) {
-    std::vector<uint8_t> png;
-    if (!HasPixels(image)) return png;
-    std::vector<png_bytep> rows;
-    const std::vector<png_byte> rgb = RgbRows(image, rows);
-    PngFailure failure;
-    if (!WriteRows(nullptr, &png, image, rows, &failure)) png.clear();
-    return png;
+    std::string reason;
+    return HasPixels(image) ? Encode(image, &reason) : std::vector<uint8_t>();
 }
 
 bool SaveScreenshotPng(const std::filesystem::path& file, std::string* error) {
