@@ -70,21 +70,21 @@ struct Dib {
     long stride = 0;
 };
 
-// Top-down, 24 or 32 bits a pixel; black until drawn.
-Dib MakeDib(int width, int height, WORD bitsPerPixel = 24) {
+// Top-down, 24 bits a pixel; black until drawn.
+Dib MakeDib(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = bitsPerPixel;
+    info.bmiHeader.biBitCount = 24;
     Dib d;
     void* bits = nullptr;
     d.bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     d.bits = static_cast<uint8_t*>(bits);
     d.width = width;
     d.height = height;
-    d.stride = ((width * (bitsPerPixel / 8)) + 3) & ~3L;
+    d.stride = ((width * 3) + 3) & ~3L;
     return d;
 }
 
@@ -138,16 +138,23 @@ HBITMAP LoadBmp(std::span<const uint8_t> data) {
     return bitmap;
 }
 
-struct PngBytes {
+// The file's bytes as the PNG and GIF libraries take them, from the start.
+struct ByteCursor {
     std::span<const uint8_t> data;
     size_t offset = 0;
+
+    // Up to count bytes into the buffer; the number taken.
+    size_t Take(void* into, size_t count) {
+        size_t n = std::min(count, data.size() - offset);
+        std::memcpy(into, data.data() + offset, n);
+        offset += n;
+        return n;
+    }
 };
 
 void ReadPngBytes(png_structp png, png_bytep into, size_t count) {
-    auto& source = *static_cast<PngBytes*>(png_get_io_ptr(png));
-    if (count > source.data.size() - source.offset) png_error(png, "the file ends early");
-    std::memcpy(into, source.data.data() + source.offset, count);
-    source.offset += count;
+    if (static_cast<ByteCursor*>(png_get_io_ptr(png))->Take(into, count) != count)
+        png_error(png, "the file ends early");
 }
 
 void QuietPng(png_structp, png_const_charp) {}
@@ -162,7 +169,7 @@ HBITMAP LoadPng(std::span<const uint8_t> data) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         return nullptr;
     }
-    PngBytes source{data};
+    ByteCursor source{data};
     HBITMAP volatile result = nullptr;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -185,17 +192,8 @@ HBITMAP LoadPng(std::span<const uint8_t> data) {
     return result;
 }
 
-struct GifBytes {
-    std::span<const uint8_t> data;
-    size_t offset = 0;
-};
-
 int ReadGifBytes(GifFileType* gif, GifByteType* into, int count) {
-    auto& source = *static_cast<GifBytes*>(gif->UserData);
-    size_t n = std::min(static_cast<size_t>(count), source.data.size() - source.offset);
-    std::memcpy(into, source.data.data() + source.offset, n);
-    source.offset += n;
-    return static_cast<int>(n);
+    return static_cast<int>(static_cast<ByteCursor*>(gif->UserData)->Take(into, static_cast<size_t>(count)));
 }
 
 // The first frame alone, its transparent colour and the rest of the screen
@@ -239,7 +237,7 @@ HBITMAP DecodeFirstGifFrame(GifFileType* gif) {
 }
 
 HBITMAP LoadGif(std::span<const uint8_t> data) {
-    GifBytes source{data};
+    ByteCursor source{data};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, ReadGifBytes, &error);
     if (!gif) return nullptr;
