@@ -27,8 +27,6 @@ void Redraw(CCanvasEditor& editor) {
     ReleaseDC(editor.window, dc);
 }
 
-// The photo-like 4000 x 3000 picture opened in an editor with the pen at
-// width 8, made on first use and kept between runs.
 // The step last made taken back and done again, over and over: an item is
 // one of the two, with the window drawn after it.
 void UndoAndRedo(benchmark::State& state, CCanvasEditor& editor) {
@@ -41,6 +39,8 @@ void UndoAndRedo(benchmark::State& state, CCanvasEditor& editor) {
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
+// The photo-like 4000 x 3000 picture opened in an editor with the pen at
+// width 8, made on first use and kept between runs.
 class HistoryBench {
 public:
     explicit HistoryBench(benchmark::State& state) {

@@ -49,14 +49,25 @@ protected:
         editor().MoveCursor(5, 5);
     }
 
+    void ClearHeldSelection() {
+        HoldSelection();
+        ASSERT_EQ(editor().ClearSelection(), 1);
+    }
+
+    // The held selection copied and floating as the paste block.
+    void FloatHeldSelection() {
+        HoldSelection();
+        ASSERT_EQ(editor().CopySelection(), 1);
+        editor().SetPasteMode(true);
+    }
+
     PictureState State() {
         CSurfaceRows rows(editor().picture);
         PictureState state{{}, editor().picture.width, editor().picture.height, u"", own().documentType};
         if (rows.block.bits)
             state.bytes.assign(rows.block.bits,
                                rows.block.bits + static_cast<size_t>(rows.block.bytesPerRow) * rows.block.height);
-        CTextString path(own().documentPath);
-        if (LPCWSTR wide = path.GetWide()) state.path = wide;
+        if (LPCWSTR wide = own().documentPath.GetWide()) state.path = wide;
         return state;
     }
 
@@ -98,16 +109,10 @@ TEST_F(HistoryTest, UndoAndRedoBringBackEveryStepByteForByte) {
              editor().StylusMove(40, 5);
              editor().StylusUp(41, 6);
          }},
-        {"Clear",
-         [&] {
-             HoldSelection();
-             ASSERT_EQ(editor().ClearSelection(), 1);
-         }},
+        {"Clear", [&] { ClearHeldSelection(); }},
         {"a paste reaching past the corner",
          [&] {
-             HoldSelection();
-             ASSERT_EQ(editor().CopySelection(), 1);
-             editor().SetPasteMode(true);
+             FloatHeldSelection();
              editor().MoveCursor(95 - own().cursorX, 77 - own().cursorY);
              ASSERT_EQ(editor().CommitPaste(), 1);
          }},
@@ -300,16 +305,10 @@ TEST_F(HistoryTest, EveryKindOfChangeModifiesAndMovesTheCountAndSavingOrOpeningC
         std::function<void()> change;
     } cases[] = {
         {"a stroke", [&] { Stroke(4); }},
-        {"Clear",
-         [&] {
-             HoldSelection();
-             ASSERT_EQ(editor().ClearSelection(), 1);
-         }},
+        {"Clear", [&] { ClearHeldSelection(); }},
         {"a committed paste",
          [&] {
-             HoldSelection();
-             ASSERT_EQ(editor().CopySelection(), 1);
-             editor().SetPasteMode(true);
+             FloatHeldSelection();
              ASSERT_EQ(editor().CommitPaste(), 1);
          }},
     };

@@ -65,10 +65,7 @@ bool Write(Keeper& keeper) {
     if (!keeper.owned) SetAsideEarlierCopy(keeper);
     const unsigned long count = g_editor.ChangeCount();
     const CanvasEditorSnapshot own = g_editor.Snapshot();
-    // GetWide rebuilds the string's wide copy; asking a copy leaves the
-    // editor's own string untouched.
-    CTextString path(own.documentPath);
-    LPCWSTR wide = path.GetWide();
+    LPCWSTR wide = own.documentPath.GetWide();
     CSurfaceRows rows(g_editor.picture);
     std::string error = "the picture cannot be copied";
     keeper.writtenAt = Clock::now();
