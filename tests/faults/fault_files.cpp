@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,63 +20,18 @@
 
 namespace faults {
 
+constexpr int kWrittenJpegQuality = 85;
+
 void WriteJpeg(const std::filesystem::path& file, int width, int height, const PixelFunction& pixel) {
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, out);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = pixel(x, y);
-            row[x * 3] = static_cast<JSAMPLE>(c >> 16);
-            row[x * 3 + 1] = static_cast<JSAMPLE>(c >> 8);
-            row[x * 3 + 2] = static_cast<JSAMPLE>(c);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(out);
+    WriteBytes(file, testing_support::EncodeJpeg(width, height, pixel, kWrittenJpegQuality));
 }
 
 namespace {
 
 // A 16 x 16 grey JPEG in memory, in three components.
 Bytes SmallJpeg(bool progressive) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &data, &size);
-    info.image_width = 16;
-    info.image_height = 16;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(16 * 3, 128);
-    JSAMPROW rows[1] = {row.data()};
-    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(data, data + size);
-    std::free(data);
-    return bytes;
+    return testing_support::EncodeJpeg(
+        16, 16, [](int, int) { return 0x808080u; }, testing_support::kDefaultJpegQuality, progressive);
 }
 
 // Where the first marker of the kind starts; the end when there is none.

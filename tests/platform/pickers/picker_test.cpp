@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <jpeglib.h>
-}
-
 #include "platform/device.h"
 #include "platform/internal/dialogs.h"
 #include "platform/internal/files.h"
@@ -48,30 +44,8 @@ std::vector<uint8_t> Bmp(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 
 // A baseline JPEG of one colour.
 std::vector<uint8_t> Jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < width; ++x) row.insert(row.end(), {r, g, b});
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> data(out, out + size);
-    std::free(out);
-    return data;
+    const uint32_t colour = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+    return testing_support::EncodeJpeg(width, height, [colour](int, int) { return colour; });
 }
 
 void Write(const std::u16string& path, const std::vector<uint8_t>& data) {

@@ -3,6 +3,11 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 namespace testing_support {
 
 namespace {
@@ -144,6 +149,41 @@ Bytes EncodeGif(int screenWidth, int screenHeight, const std::vector<uint32_t>& 
     }
     EGifCloseFile(gif, &error);
     return out;
+}
+
+Bytes EncodeJpeg(int width, int height, const std::function<uint32_t(int x, int y)>& pixel, int quality,
+                 bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = pixel(x, y);
+            row[x * 3] = static_cast<JSAMPLE>(c >> 16);
+            row[x * 3 + 1] = static_cast<JSAMPLE>(c >> 8);
+            row[x * 3 + 2] = static_cast<JSAMPLE>(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(data, data + size);
+    std::free(data);
+    return bytes;
 }
 
 }  // namespace testing_support

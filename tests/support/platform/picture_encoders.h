@@ -1,5 +1,5 @@
 // PNG and GIF files of every form the readers must take, made by libpng and
-// giflib themselves.
+// giflib themselves, and JPEG files made by the JPEG library.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +45,13 @@ struct GifFrame {
 // map, empty for none.
 Bytes EncodeGif(int screenWidth, int screenHeight, const std::vector<uint32_t>& globalMap,
                 const std::vector<GifFrame>& frames);
+
+// The quality the JPEG library's defaults name.
+inline constexpr int kDefaultJpegQuality = 75;
+
+// A colour JPEG of the pixels (0xRRGGBB) at the quality, baseline or
+// progressive.
+Bytes EncodeJpeg(int width, int height, const std::function<uint32_t(int x, int y)>& pixel,
+                 int quality = kDefaultJpegQuality, bool progressive = false);
 
 }  // namespace testing_support
